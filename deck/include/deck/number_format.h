@@ -1,0 +1,26 @@
+#pragma once
+
+// Number fields of the decks and file names.
+
+#include <string>
+
+namespace deck {
+
+// A w.d field: the value rounded to d decimals, right-aligned in exactly w
+// characters. The zero before the decimal point is left out when the field is
+// otherwise too narrow (-0.00129 in 7.5 gives "-.00129"); a value that still
+// does not fit gives w asterisks.
+std::string fixedField(double value, int width, int decimals);
+
+// An integer right-aligned in `width` characters, w asterisks when it does
+// not fit.
+std::string integerField(long long value, int width);
+
+// The deck number as four digits with leading zeros (5 gives "0005").
+std::string numberText(int deckNumber);
+
+// The shortest decimal text that reads back as the same single-precision
+// value (1 gives "1", 2.5 gives "2.5").
+std::string shortestReal(float value);
+
+} // namespace deck

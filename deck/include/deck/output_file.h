@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace deck {
+
+// A file the generators write, buffered. Write errors are found at close()
+// and reported as InputError naming the file. A file still open when it is
+// destroyed (a failure elsewhere unwound past it) keeps what was written.
+class OutputFile {
+public:
+  enum class Mode { replace, append };
+
+  // Opens `name` for writing, creating it, and replacing or appending to an
+  // earlier file of that name.
+  OutputFile(const std::string& name, Mode mode);
+  // Takes over a descriptor opened for writing.
+  OutputFile(int fd, const std::string& name);
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  void write(std::string_view text);
+  void close();
+
+  const std::string& name() const { return name_; }
+
+private:
+  std::FILE* stream_ = nullptr;
+  std::string name_;
+};
+
+} // namespace deck

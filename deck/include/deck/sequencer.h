@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace deck {
+
+// The entry of one line of the run list: leading blanks skipped, then the
+// first word, which ends at a blank, a comma, a slash or the end of the line.
+std::string runListEntry(const std::string& line);
+
+// Shows the first `count` run scripts named in sequence.dat on standard
+// output, waiting `pauseSeconds` before each: "cat" is run on every entry
+// (as its argument, never through a shell) and waited for; its exit status
+// is ignored. Throws InputError when the list has fewer entries.
+void sequencer(std::int32_t count, int pauseSeconds);
+
+} // namespace deck

@@ -1,0 +1,72 @@
+#include "deck/sequencer.h"
+
+#include "deck/input_error.h"
+#include "deck/parameter_files.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace deck {
+namespace {
+
+constexpr const char* kRunList = "sequence.dat";
+// "cat", a blank and the entry are held in one text line.
+constexpr std::size_t kEntryLength = kTextLineLength - 4;
+
+void showFile(const std::string& entry) {
+  std::fflush(stdout);
+  const char* argv[] = {"cat", "--", entry.c_str(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, "cat", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    std::fprintf(stderr, "cat: cannot be started\n");
+    return;
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+} // namespace
+
+std::string runListEntry(const std::string& line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    return std::string();
+  }
+  const std::size_t end = line.find_first_of(" \t,/\r", start);
+  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void sequencer(std::int32_t count, int pauseSeconds) {
+  // Opening creates an empty list if there is none.
+  const int fd = ::open(kRunList, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    throw InputError(kRunList, "cannot be opened for reading");
+  }
+  ::close(fd);
+  std::ifstream list(kRunList);
+  std::string line;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::string entry;
+    while (entry.empty()) {
+      if (!std::getline(list, line)) {
+        throw InputError(kRunList, "end of file where run script " + std::to_string(i + 1) +
+                                       " of " + std::to_string(count) + " was expected");
+      }
+      entry = runListEntry(line);
+    }
+    if (entry.size() > kEntryLength) {
+      entry.resize(kEntryLength);
+    }
+    ::sleep(static_cast<unsigned>(pauseSeconds));
+    showFile(entry);
+  }
+}
+
+} // namespace deck
