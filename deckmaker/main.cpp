@@ -3,10 +3,9 @@
 // then shows the run scripts. All input comes from the parameter files of
 // the working directory.
 
-#include "deck/input_error.h"
 #include "deck/output_file.h"
-#include "deck/parameter_files.h"
 #include "deck/phantommaker.h"
+#include "deck/run_inputs.h"
 #include "deck/run_list.h"
 #include "deck/sequencer.h"
 #include "deck/world_box.h"
@@ -16,39 +15,23 @@
 
 namespace {
 
-deck::SourceType readSourceType() {
-  const std::int32_t type = deck::readIntegerFile("stype.tmp");
-  if (type != 1 && type != 2) {
-    throw deck::InputError("stype.tmp", "source type must be 1 (discrete) or 2 (spectrum), found " +
-                                            std::to_string(type));
-  }
-  return static_cast<deck::SourceType>(type);
-}
-
 void run() {
-  const deck::SourceType sourceType = readSourceType();
-  // The energy is used by the discrete source only.
-  const float energy =
-      sourceType == deck::SourceType::discrete ? deck::readRealFile("energy.tmp") : 0.0f;
-  const std::int32_t count = deck::readIntegerFile("n.tmp");
-  const std::vector<float> xs = deck::readRealList("x.tmp", count, "n.tmp");
-  const std::vector<float> ys = deck::readRealList("y.tmp", count, "n.tmp");
-  const float z = deck::readRealFile("z.tmp");
-  float radius = deck::readRealFile("r.tmp");
-  const deck::WorldBox box = deck::worldBoxFor(radius);
+  deck::RunInputs inputs = deck::readRunInputs();
+  const deck::WorldBox box = deck::worldBoxFor(inputs.radius);
 
   deck::OutputFile runList("sequence.dat", deck::OutputFile::Mode::replace);
   deck::OutputFile chain("fullrun.sh", deck::OutputFile::Mode::replace);
   const deck::DeckVariant variant = deck::fileDrivenVariant();
   deck::DeckNumbering numbering;
-  for (std::size_t i = 0; i < xs.size(); ++i) {
+  for (std::size_t i = 0; i < inputs.xs.size(); ++i) {
     const std::string script =
-        deck::phantommaker({xs[i], ys[i], z}, radius, box, sourceType, energy, variant, numbering);
+        deck::phantommaker({inputs.xs[i], inputs.ys[i], inputs.z}, inputs.radius, box,
+                           inputs.sourceType, inputs.energy, variant, numbering);
     runList.write(deck::runListLine(script));
     chain.write(deck::chainLine(script));
   }
   runList.close();
-  deck::sequencer(count, 1);
+  deck::sequencer(inputs.count, 1);
   chain.write(deck::kChainEnd);
   chain.close();
 }
