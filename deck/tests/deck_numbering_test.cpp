@@ -1,0 +1,92 @@
+#include "deck/deck_numbering.h"
+#include "deck/input_error.h"
+#include "deck/number_format.h"
+#include "work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <vector>
+
+using testing_support::exists;
+using testing_support::WorkDir;
+using testing_support::writeFile;
+
+namespace {
+
+struct NumberingCase {
+  const char* name;
+  std::vector<std::string> present; // files ('/' suffix: directory) before the run
+  std::vector<int> expected;        // numbers of three decks in a row
+};
+
+class Numbering : public ::testing::TestWithParam<NumberingCase> {};
+
+TEST_P(Numbering, ChoosesTheLowestFreeNumbers) {
+  const NumberingCase& c = GetParam();
+  WorkDir dir;
+  for (const std::string& name : c.present) {
+    if (name.back() == '/') {
+      ASSERT_EQ(mkdir(name.substr(0, name.size() - 1).c_str(), 0755), 0);
+    } else {
+      writeFile(name, "old\n");
+    }
+  }
+  deck::DeckNumbering numbering;
+  for (int expected : c.expected) {
+    deck::NewDeck deck = numbering.claimNext();
+    EXPECT_EQ(deck.number, expected);
+    EXPECT_EQ(deck.name, deck::numberText(expected) + ".i");
+    deck.file.close();
+  }
+  for (const std::string& name : c.present) {
+    if (name.back() != '/') {
+      EXPECT_EQ(testing_support::readFile(name), "old\n") << name << " was replaced";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, Numbering,
+    ::testing::Values(
+        NumberingCase{"empty_directory", {}, {1, 2, 3}},
+        NumberingCase{"after_0001_to_0004", {"0001.i", "0002.i", "0003.i", "0004.i"}, {5, 6, 7}},
+        NumberingCase{"gap_at_0001_filled_first", {"0002.i"}, {1, 3, 4}},
+        NumberingCase{"run_script_and_output_do_not_count", {"0001.sh", "0001.o"}, {1, 2, 3}},
+        NumberingCase{"directory_counts_as_taken", {"0001.i/"}, {2, 3, 4}},
+        NumberingCase{"gaps_present_before_the_run", {"0001.i", "0003.i", "0005.i"}, {2, 4, 6}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Numbering, AllNumbersTakenStopsWithoutReplacingAnyDeck) {
+  WorkDir dir;
+  for (int n = 1; n <= deck::kLastDeckNumber; ++n) {
+    writeFile(deck::numberText(n) + ".i", "old\n");
+  }
+  deck::DeckNumbering numbering;
+  EXPECT_THROW(numbering.claimNext(), deck::InputError);
+  EXPECT_EQ(testing_support::readFile("1001.i"), "old\n");
+}
+
+TEST(Numbering, LastFreeNumberIs1001) {
+  WorkDir dir;
+  for (int n = 1; n < deck::kLastDeckNumber; ++n) {
+    writeFile(deck::numberText(n) + ".i", "");
+  }
+  deck::DeckNumbering numbering;
+  EXPECT_EQ(numbering.claimNext().number, 1001);
+  EXPECT_THROW(numbering.claimNext(), deck::InputError);
+}
+
+TEST(Numbering, TwoGeneratorsInOneDirectoryNeverShareANumber) {
+  WorkDir dir;
+  deck::DeckNumbering first, second;
+  std::vector<int> taken;
+  for (int i = 0; i < 3; ++i) {
+    taken.push_back(first.claimNext().number);
+    taken.push_back(second.claimNext().number);
+  }
+  EXPECT_EQ(taken, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(exists("0006.i"));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "deck/input_error.h"
+#include "deck/sequencer.h"
+#include "work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using testing_support::readFile;
+using testing_support::WorkDir;
+using testing_support::writeFile;
+
+namespace {
+
+TEST(RunListEntry, FirstWordEndsAtBlankCommaOrSlash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {" 0001.sh                    ", "0001.sh"},
+      {"0001.sh 0002.sh", "0001.sh"},
+      {"  0001.sh,0002.sh", "0001.sh"},
+      {"sub/0001.sh", "sub"},
+      {"0001.sh", "0001.sh"},
+      {"   ", ""},
+  };
+  for (const auto& [line, entry] : cases) {
+    EXPECT_EQ(deck::runListEntry(line), entry) << "line '" << line << "'";
+  }
+}
+
+// Runs the sequencer with its standard output sent to a file, returns what
+// it printed.
+std::string sequencerOutput(std::int32_t count) {
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int out = open("shown.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(out, STDOUT_FILENO);
+  close(out);
+  try {
+    deck::sequencer(count, 0);
+  } catch (...) {
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    throw;
+  }
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  return readFile("shown.txt");
+}
+
+class Sequencer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    writeFile("0001.sh", "run one\n");
+    writeFile("0002.sh", "run two\n");
+    writeFile("0003.sh", "run three\n");
+    writeFile("sequence.dat", " 0001.sh   \n 0002.sh extra words\n 0003.sh\n");
+  }
+  WorkDir dir_;
+};
+
+TEST_F(Sequencer, ShowsTheListedScriptsInOrder) {
+  EXPECT_EQ(sequencerOutput(3), "run one\nrun two\nrun three\n");
+}
+
+TEST_F(Sequencer, ShowsOnlyTheFirstCountEntries) { EXPECT_EQ(sequencerOutput(2), "run one\nrun two\n"); }
+
+TEST_F(Sequencer, ZeroCountShowsNothingAndCreatesAMissingList) {
+  unlink("sequence.dat");
+  EXPECT_EQ(sequencerOutput(0), "");
+  EXPECT_TRUE(testing_support::exists("sequence.dat"));
+}
+
+TEST_F(Sequencer, FewerEntriesThanCountFailsNamingTheList) {
+  try {
+    sequencerOutput(4);
+    FAIL() << "no error";
+  } catch (const deck::InputError& error) {
+    EXPECT_EQ(error.file(), "sequence.dat");
+  }
+}
+
+TEST_F(Sequencer, EntryIsAnArgumentNotShellText) {
+  // A shell would run the command after ";"; cat only fails to find the file.
+  writeFile("sequence.dat", " x;touch${IFS}pwned\n");
+  sequencerOutput(1);
+  EXPECT_FALSE(testing_support::exists("pwned"));
+}
+
+} // namespace
