@@ -13,7 +13,9 @@ MaterialVariant materialVariantFor(FractionKind fractions, Particle particle) {
   return neutron ? MaterialVariant::weightNuclides : MaterialVariant::weightElements;
 }
 
-DeckVariant fileDrivenVariant() { return DeckVariant{std::nullopt, RunScriptForm{".sh", ""}}; }
+DeckVariant fileDrivenVariant() {
+  return DeckVariant{std::nullopt, RunScriptForm{".sh", ""}};
+}
 
 DeckVariant photonVariant() {
   TransportOptions photon{"p", "p         ", "p", Particle::photon, MaterialVariant::atomElements};
@@ -46,7 +48,8 @@ Particle readParticle() {
   if (name == "electron") {
     return Particle::electron;
   }
-  throw InputError("part.tmp", "particle must be photon, neutron or electron, found '" + name + "'");
+  throw InputError("part.tmp",
+                   "particle must be photon, neutron or electron, found '" + name + "'");
 }
 
 } // namespace

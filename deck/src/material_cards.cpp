@@ -97,10 +97,14 @@ template <std::size_t N> std::string joinLines(const char* const (&lines)[N]) {
 
 std::string tissueMaterials(MaterialVariant variant) {
   switch (variant) {
-  case MaterialVariant::atomNuclides: return joinLines(kAtomNuclides);
-  case MaterialVariant::atomElements: return joinLines(kAtomElements);
-  case MaterialVariant::weightNuclides: return joinLines(kWeightNuclides);
-  case MaterialVariant::weightElements: return joinLines(kWeightElements);
+  case MaterialVariant::atomNuclides:
+    return joinLines(kAtomNuclides);
+  case MaterialVariant::atomElements:
+    return joinLines(kAtomElements);
+  case MaterialVariant::weightNuclides:
+    return joinLines(kWeightNuclides);
+  case MaterialVariant::weightElements:
+    return joinLines(kWeightElements);
   }
   return std::string();
 }

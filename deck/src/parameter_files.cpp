@@ -13,8 +13,12 @@
 namespace deck {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Whole content of a file, or InputError when it cannot be opened.
 std::string slurp(const std::string& file) {
@@ -130,9 +134,13 @@ float ValueReader::readReal() {
   return value;
 }
 
-std::int32_t readIntegerFile(const std::string& file) { return ValueReader(file).readInteger(); }
+std::int32_t readIntegerFile(const std::string& file) {
+  return ValueReader(file).readInteger();
+}
 
-float readRealFile(const std::string& file) { return ValueReader(file).readReal(); }
+float readRealFile(const std::string& file) {
+  return ValueReader(file).readReal();
+}
 
 std::vector<float> readRealList(const std::string& file, std::int32_t count,
                                 const std::string& countFile) {
@@ -143,11 +151,11 @@ std::vector<float> readRealList(const std::string& file, std::int32_t count,
   try {
     values.reserve(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
-    throw InputError(countFile, "cannot reserve a list of " + std::to_string(count) +
-                                    " values for " + file);
+    throw InputError(countFile,
+                     "cannot reserve a list of " + std::to_string(count) + " values for " + file);
   } catch (const std::length_error&) {
-    throw InputError(countFile, "cannot reserve a list of " + std::to_string(count) +
-                                    " values for " + file);
+    throw InputError(countFile,
+                     "cannot reserve a list of " + std::to_string(count) + " values for " + file);
   }
   ValueReader reader(file);
   for (std::int32_t i = 0; i < count; ++i) {

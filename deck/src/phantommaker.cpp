@@ -12,8 +12,7 @@ std::string phantommaker(const SourcePoint& point, float& radius, const WorldBox
   const bool spectrum = sourceType == SourceType::spectrum;
   const std::int32_t spectrumSize = spectrum ? readIntegerFile("nspc.tmp") : 0;
   const std::string sourceMaterial = trimTrailing(readTextLine("smat.tmp"));
-  const FractionKind fractions =
-      variant.fixedTransport ? FractionKind::atom : readFractionKind();
+  const FractionKind fractions = variant.fixedTransport ? FractionKind::atom : readFractionKind();
   const std::int32_t histories = readIntegerFile("nps.tmp");
   radius = readRealFile("r.tmp");
   const float sourceDensity = -readRealFile("sden.tmp");

@@ -10,6 +10,8 @@ std::string runListLine(const std::string& scriptName) {
   return " " + field + "\n";
 }
 
-std::string chainLine(const std::string& scriptName) { return "./" + scriptName + " &&\n"; }
+std::string chainLine(const std::string& scriptName) {
+  return "./" + scriptName + " &&\n";
+}
 
 } // namespace deck

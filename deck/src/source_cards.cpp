@@ -15,7 +15,9 @@ std::string positionFields(const SourcePoint& point) {
 
 } // namespace
 
-std::string modeCard(const std::string& modeText) { return "mode " + modeText + "\n"; }
+std::string modeCard(const std::string& modeText) {
+  return "mode " + modeText + "\n";
+}
 
 std::string sourceDefinition(SourceType type, Particle particle, float energy,
                              const SourcePoint& point) {

@@ -60,29 +60,40 @@ constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::none, "37 pz 43"},
     {Computed::none, "38 p 0.028571 0.022222 -0.023256 -1   $end def liver"},
     {Computed::none, "39 sq 576 896 144 0 0 0 -9216 8 -4 35 $ stomach-wall"},
-    {Computed::none, "40 sq 310.914543 625.988841 65.363490 0 0 0 -3566.739812 8 -4 35 $ stomach-contents"},
-    {Computed::none, "41 sq 142.988120 293.942933 293.942933 0 0 0 -3514.900218 0 -4.50 8 $urinary bladder-wall"},
-    {Computed::none, "42 sq 105.646247 227.630725 227.630725 0 0 0 -2339.687839 0 -4.50 8 $bladder-content"},
+    {Computed::none,
+     "40 sq 310.914543 625.988841 65.363490 0 0 0 -3566.739812 8 -4 35 $ stomach-contents"},
+    {Computed::none,
+     "41 sq 142.988120 293.942933 293.942933 0 0 0 -3514.900218 0 -4.50 8 $urinary bladder-wall"},
+    {Computed::none,
+     "42 sq 105.646247 227.630725 227.630725 0 0 0 -2339.687839 0 -4.50 8 $bladder-content"},
     {Computed::none, "43 sq 11.9025 8.9401 3.8025 0 0 0 -20.115225 -1.30 -8 -2.30  $testes-left"},
     {Computed::none, "44 sq 11.9025 8.9401 3.8025 0 0 0 -20.115225 1.30 -8 -2.30  $testes-right"},
     {Computed::none, "45 sq 2445.3025 1440.2025 3221.6976 0 0 0 -106517.3769 0 0 91.45 $brain"},
     {Computed::none, "47 pz 75.0"},
-    {Computed::none, "48 sq 0.1764 1.3689 0 0 0 0 -0.24147396 0 2.575 0  $esophagus: thoracic+abdominal portion"},
+    {Computed::none,
+     "48 sq 0.1764 1.3689 0 0 0 0 -0.24147396 0 2.575 0  $esophagus: thoracic+abdominal portion"},
     {Computed::none, "175 sq 0.0144 0.7569 0 0 0 0 -0.01089936 0 2.575 0"},
     {Computed::none, "176 5 cx 0.70"},
     {Computed::none, "177 5 px 0.10"},
     {Computed::none, "178 5 px 7.80"},
-    {Computed::none, "49 sq 6.25 6.25 0 0 0 0 -39.0625 -8.50 -2.36 0 $ULI- upper large intestine  1.ascending colon-wall"},
-    {Computed::none, "50 sq 3.20947225 3.20947225 0 0 0 0 -10.300712135 -8.5 -2.36 0 $ascending colon-contents"},
+    {Computed::none,
+     "49 sq 6.25 6.25 0 0 0 0 -39.0625 -8.50 -2.36 0 $ULI- upper large intestine  1.ascending colon-wall"},
+    {Computed::none,
+     "50 sq 3.20947225 3.20947225 0 0 0 0 -10.300712135 -8.5 -2.36 0 $ascending colon-contents"},
     {Computed::none, "51 pz 14.45"},
     {Computed::none, "52 pz 24.0 $end ac. col."},
-    {Computed::none, "53 sq 0 2.25 6.25 0 0 0 -14.0625 0 -2.36 25.50  $ ULI 2.transverse colon-wall"},
-    {Computed::none, "54 sq 0 0.946729 3.892729 0 0 0 -3.68539433441 0 -2.36 25.50  $ transverse colon-contents"},
+    {Computed::none,
+     "53 sq 0 2.25 6.25 0 0 0 -14.0625 0 -2.36 25.50  $ ULI 2.transverse colon-wall"},
+    {Computed::none,
+     "54 sq 0 0.946729 3.892729 0 0 0 -3.68539433441 0 -2.36 25.50  $ transverse colon-contents"},
     {Computed::none, "55 px 10.50"},
     {Computed::none, "56 px -10.50"},
-    {Computed::none, "57 gq 0.282933 0.220415 0.00663757 0 0.0721253 -0.0288859 -4.541008 -0.628932 &"},
-    {Computed::none, "0.128904 17.669146  $LLI-lower large intestine 1. descending colon-wall      "},
-    {Computed::none, "58 gq 0.556917 0.395554 0.0120398 0 0.129435 -0.056858 -8.938371 -1.128675 &"},
+    {Computed::none,
+     "57 gq 0.282933 0.220415 0.00663757 0 0.0721253 -0.0288859 -4.541008 -0.628932 &"},
+    {Computed::none,
+     "0.128904 17.669146  $LLI-lower large intestine 1. descending colon-wall      "},
+    {Computed::none,
+     "58 gq 0.556917 0.395554 0.0120398 0 0.129435 -0.056858 -8.938371 -1.128675 &"},
     {Computed::none, "0.271613 35.669768  $descending colon-contents       "},
     {Computed::none, "59 pz 8.72"},
     {Computed::none, "61 ty 3.0 0 8.72 5.72 1.57 1.57 $LLI 2. sigmoid colon-upper"},
@@ -92,8 +103,10 @@ constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::none, "65 px 3.0"},
     {Computed::none, "66 gq 1 1 0.00906872 0 0 -0.200501 -20 0 1.78571 87.75  $left leg bone"},
     {Computed::none, "67 gq 1 1 0.00906872 0 0 0.200501 20 0 1.78571 87.75  $right leg bone"},
-    {Computed::none, "68 gq 0.510204 0.137174 0 0 0 0.010352 -19.4898 0 -0.204969 185.878  $left arm bone"},
-    {Computed::none, "69 gq 0.510204 0.137174 0 0 0 0.010352 18.0612 0 0.175983 159.592  $right arm bone"},
+    {Computed::none,
+     "68 gq 0.510204 0.137174 0 0 0 0.010352 -19.4898 0 -0.204969 185.878  $left arm bone"},
+    {Computed::none,
+     "69 gq 0.510204 0.137174 0 0 0 0.010352 18.0612 0 0.175983 159.592  $right arm bone"},
     {Computed::none, "70 pz 69"},
     {Computed::none, "71 tz 0 11.1 68.25 20 0.7883 0.7883 $clavicles"},
     {Computed::none, "72 p 0.89415 1 0 11.1"},
@@ -140,7 +153,8 @@ constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::none, "112 sq 6.25 4 0 0 0 0 -25 0 5.50 0 $ spine-mid, lower"},
     {Computed::none, "113 pz 84.8"},
     {Computed::none, "114 sq 6.25 4 0 0 0 0 -25 0 1.45 0 $ spine-upper"},
-    {Computed::none, "116 sq 3991.080625 2487.515625 5076.5625 0 0 0 -224498.28515625 0 0 91.45 $skull-cranium"},
+    {Computed::none,
+     "116 sq 3991.080625 2487.515625 5076.5625 0 0 0 -224498.28515625 0 0 91.45 $skull-cranium"},
     {Computed::none, "117 sq 81 49 0 0 0 0 -3969 0 0 0 $ facial skeleton"},
     {Computed::none, "118 sq 57.76 31.36 0 0 0 0 -1811.3536 0 0 0 $facial skeleton"},
     {Computed::none, "119 py 0.0"},
@@ -159,8 +173,10 @@ constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::none, "132 gq 1 1 -0.0122007 2 0 0 8 8 1.51769 -31.1977    $thyroid (outside r)"},
     {Computed::none, "133 pz 71.25"},
     {Computed::none, "134 px 0"},
-    {Computed::none, "135 sq 68.0625 612.5625 45.5625 0 0 0 -1378.265625 6.0 6.0 32.50 $left kidney"},
-    {Computed::none, "136 sq 68.0625 612.5625 45.5625 0 0 0 -1378.265625 -6.0 6.0 32.50 $right kidney"},
+    {Computed::none,
+     "135 sq 68.0625 612.5625 45.5625 0 0 0 -1378.265625 6.0 6.0 32.50 $left kidney"},
+    {Computed::none,
+     "136 sq 68.0625 612.5625 45.5625 0 0 0 -1378.265625 -6.0 6.0 32.50 $right kidney"},
     {Computed::none, "137 px -3"},
     {Computed::none, "138 sq 15.6816 2787.84 368.64 0 0 0 -4014.4896 -1.0 0 37 $pancreas"},
     {Computed::none, "139 px -1"},
@@ -177,17 +193,24 @@ constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::none, "149 3 sq 1 1 -0.05175625 0 0 0.4823 -4.4944 0 0 0 $ gall bladder"},
     {Computed::none, "150 3 sq 1 1 -0.05175625 0 0 0.455 -4 0 0 0 $ gall bladder"},
     {Computed::none, "151 4 sq  240.25 710.7556 1849 0 0 0 -17768.89 0 0 0 $ HEART left ventricle"},
-    {Computed::none, "152 4 sq 44.3556 172.6596 729.5401 0 0 0 -2363.709924 0 0 0 $left ventricle wc"},
+    {Computed::none,
+     "152 4 sq 44.3556 172.6596 729.5401 0 0 0 -2363.709924 0 0 0 $left ventricle wc"},
     {Computed::none, "153 4 px 0"},
     {Computed::none, "154 4 sq 1225 3624.08 1849 0 0 0 -90601 0 0 0 $ right ventricle wc"},
-    {Computed::none, "155 4 sq 792.9856 2621.44 1239.04 0 0 0 -50751.0784 0 0 0  $ right ventricle"},
+    {Computed::none,
+     "155 4 sq 792.9856 2621.44 1239.04 0 0 0 -50751.0784 0 0 0  $ right ventricle"},
     {Computed::none, "156 4 pz 0"},
-    {Computed::none, "157 4 sq 240.25 280.2276 729 0 0 0 -7005.69 0 0 0 $left atrium (wall+contents)-part 1"},
-    {Computed::none, "158 4 sq 173.1856 203.9184 574.5609 0 0 0 -4504.557456 0 0 0 $ left atrium (wall+contents)-part 1"},
-    {Computed::none, "159 4 sq 110.25 128.5956 729 0 0 0 -3214.89 0 0 0 $ left atrium (wall+contents)-part 2"},
-    {Computed::none, "160 4 sq 71.5716 84.2724 574.5609 0 0 0 -1861.577316 0 0 0  $ left atrium (wall+contents)part 2"},
+    {Computed::none,
+     "157 4 sq 240.25 280.2276 729 0 0 0 -7005.69 0 0 0 $left atrium (wall+contents)-part 1"},
+    {Computed::none,
+     "158 4 sq 173.1856 203.9184 574.5609 0 0 0 -4504.557456 0 0 0 $ left atrium (wall+contents)-part 1"},
+    {Computed::none,
+     "159 4 sq 110.25 128.5956 729 0 0 0 -3214.89 0 0 0 $ left atrium (wall+contents)-part 2"},
+    {Computed::none,
+     "160 4 sq 71.5716 84.2724 574.5609 0 0 0 -1861.577316 0 0 0  $ left atrium (wall+contents)part 2"},
     {Computed::none, "161 4 sq 1225 1428.84 729 0 0 0 -35721 0 0 0 $ right atrium"},
-    {Computed::none, "162 4 sq 991.6201 1167.5889 574.5609 0 0 0 -25792.038801 0 0 0 $ right atrium wc"},
+    {Computed::none,
+     "162 4 sq 991.6201 1167.5889 574.5609 0 0 0 -25792.038801 0 0 0 $ right atrium wc"},
     {Computed::none, "164 py -4.86"},
     {Computed::none, "165 py 2.20"},
     {Computed::none, "166 pz 17"},
@@ -198,7 +221,9 @@ constexpr SurfaceLine kSurfaceLines[] = {
 };
 
 // " " and the value in a 12.3 field, as the world-box planes take it.
-std::string planeField(float value) { return " " + fixedField(value, 12, 3); }
+std::string planeField(float value) {
+  return " " + fixedField(value, 12, 3);
+}
 
 std::string computedLine(const SurfaceLine& line, const SourcePoint& point, float radius,
                          const WorldBox& box) {
@@ -210,13 +235,20 @@ std::string computedLine(const SurfaceLine& line, const SourcePoint& point, floa
       text += " " + fixedField(value, 9, 3);
     }
     return text;
-  case Computed::xmin: return text + planeField(box.xmin);
-  case Computed::xmax: return text + planeField(box.xmax);
-  case Computed::ymin: return text + planeField(box.ymin);
-  case Computed::ymax: return text + planeField(box.ymax);
-  case Computed::zmin: return text + planeField(box.zmin);
-  case Computed::zmax: return text + planeField(box.zmax);
-  case Computed::none: break;
+  case Computed::xmin:
+    return text + planeField(box.xmin);
+  case Computed::xmax:
+    return text + planeField(box.xmax);
+  case Computed::ymin:
+    return text + planeField(box.ymin);
+  case Computed::ymax:
+    return text + planeField(box.ymax);
+  case Computed::zmin:
+    return text + planeField(box.zmin);
+  case Computed::zmax:
+    return text + planeField(box.zmax);
+  case Computed::none:
+    break;
   }
   return text;
 }

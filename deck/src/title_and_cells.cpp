@@ -120,7 +120,9 @@ std::string withImportance(const std::string& line, const std::string& marker,
 
 } // namespace
 
-std::string deckHeader() { return "c Quorvelin - Adult male\nc Cell Cards\n"; }
+std::string deckHeader() {
+  return "c Quorvelin - Adult male\nc Cell Cards\n";
+}
 
 std::string importanceItem(const std::string& designators, bool zero) {
   return "imp:" + designators + (zero ? "=0" : "=1");
@@ -138,7 +140,7 @@ std::string cellCards(const std::string& designators, float sourceDensity) {
       replaceAll(line, field.marker, fixedField(field.density, field.width, field.decimals));
     }
     block += line.find("{imp0}") != std::string::npos ? withImportance(line, "{imp0}", zeroItem)
-                                                       : withImportance(line, "{imp}", item);
+                                                      : withImportance(line, "{imp}", item);
   }
   block += "c end of cell Cards\n\n";
   return block;

@@ -82,8 +82,9 @@ TEST(CellCards, ThreeDesignatorsFitWithoutContinuation) {
 
 TEST(SourceCards, DiscreteAndSpectrumDefinitions) {
   const deck::SourcePoint point{-100, 0, -80};
-  EXPECT_EQ(deck::sourceDefinition(deck::SourceType::discrete, deck::Particle::photon, 0.661f, point),
-            "c Source Cards\nsdef cel 1 par 2 erg    0.661 pos  -100.000     0.000   -80.000\n");
+  EXPECT_EQ(
+      deck::sourceDefinition(deck::SourceType::discrete, deck::Particle::photon, 0.661f, point),
+      "c Source Cards\nsdef cel 1 par 2 erg    0.661 pos  -100.000     0.000   -80.000\n");
   EXPECT_EQ(deck::sourceDefinition(deck::SourceType::spectrum, deck::Particle::neutron, 0, point),
             "c Source Cards\nsdef cel 1 par 1 erg d1 pos  -100.000     0.000   -80.000 rad d2\n");
   EXPECT_EQ(
@@ -95,13 +96,12 @@ TEST(SourceCards, DiscreteAndSpectrumDefinitions) {
 }
 
 TEST(SourceCards, SpectrumLinesAndSourceRadius) {
-  EXPECT_EQ(deck::spectrumCards({0.661f, 1.173f}, {0.851f, 1.0f}, 1.0f),
-            "si1 l    0.661\n"
-            "             1.173\n"
-            "sp1 d    0.851\n"
-            "       1.000\n"
-            "si2 0 1\n"
-            "sp2 0 1\n");
+  EXPECT_EQ(deck::spectrumCards({0.661f, 1.173f}, {0.851f, 1.0f}, 1.0f), "si1 l    0.661\n"
+                                                                         "             1.173\n"
+                                                                         "sp1 d    0.851\n"
+                                                                         "       1.000\n"
+                                                                         "si2 0 1\n"
+                                                                         "sp2 0 1\n");
   EXPECT_EQ(deck::spectrumCards({}, {}, 2.5f), "si2 0 2.5\nsp2 0 1\n");
   EXPECT_EQ(deck::spectrumCards({0.661f}, {1000.0f}, 1.0f),
             "si1 l    0.661\nsp1 d 1000.000\nsi2 0 1\nsp2 0 1\n");
@@ -174,11 +174,11 @@ struct OptionFileCase {
 // are ignored, other spellings stop the run naming the file.
 TEST(TransportOptions, MaterialOptionAndParticleNames) {
   const OptionFileCase cases[] = {
-      {"matx.tmp", "at%", true},        {"matx.tmp", "wt%   \nx", true},
-      {"matx.tmp", " at%", false},      {"matx.tmp", "AT%", false},
-      {"matx.tmp", "   ", false},       {"part.tmp", "photon    ", true},
-      {"part.tmp", "electron", true},   {"part.tmp", "Photon", false},
-      {"part.tmp", " photon", false},   {"part.tmp", "gamma", false},
+      {"matx.tmp", "at%", true},      {"matx.tmp", "wt%   \nx", true},
+      {"matx.tmp", " at%", false},    {"matx.tmp", "AT%", false},
+      {"matx.tmp", "   ", false},     {"part.tmp", "photon    ", true},
+      {"part.tmp", "electron", true}, {"part.tmp", "Photon", false},
+      {"part.tmp", " photon", false}, {"part.tmp", "gamma", false},
   };
   for (const OptionFileCase& c : cases) {
     WorkDir dir;

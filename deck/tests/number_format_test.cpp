@@ -23,20 +23,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FieldCase{-0.00129, 7, 5, "-.00129"}, // leading zero dropped
                       FieldCase{-0.296, 5, 2, "-0.30"},     // rounded
                       FieldCase{-1.04, 5, 2, "-1.04"},
-                      FieldCase{-100, 9, 5, "*********"},   // does not fit
-                      FieldCase{100, 9, 5, "100.00000"},    // fits exactly
+                      FieldCase{-100, 9, 5, "*********"}, // does not fit
+                      FieldCase{100, 9, 5, "100.00000"},  // fits exactly
                       FieldCase{-100, 9, 3, " -100.000"},
                       FieldCase{-1.87f, 9, 5, " -1.87000"}, // single precision value
-                      FieldCase{-0.5, 9, 5, " -0.50000"},
-                      FieldCase{0, 9, 3, "    0.000"},
-                      FieldCase{0.661f, 8, 3, "   0.661"},
-                      FieldCase{123.4567f, 9, 3, "  123.457"},
-                      FieldCase{-452, 12, 3, "    -452.000"},
-                      FieldCase{10000, 8, 3, "********"},
-                      FieldCase{1000, 8, 3, "1000.000"},
-                      FieldCase{43090, 8, 2, "43090.00"},
-                      FieldCase{45.7, 8, 2, "   45.70"},
-                      FieldCase{0.5, 3, 2, ".50"},
+                      FieldCase{-0.5, 9, 5, " -0.50000"}, FieldCase{0, 9, 3, "    0.000"},
+                      FieldCase{0.661f, 8, 3, "   0.661"}, FieldCase{123.4567f, 9, 3, "  123.457"},
+                      FieldCase{-452, 12, 3, "    -452.000"}, FieldCase{10000, 8, 3, "********"},
+                      FieldCase{1000, 8, 3, "1000.000"}, FieldCase{43090, 8, 2, "43090.00"},
+                      FieldCase{45.7, 8, 2, "   45.70"}, FieldCase{0.5, 3, 2, ".50"},
                       FieldCase{-0.5, 3, 2, "***"}));
 
 TEST(IntegerFields, AlignOrAsterisks) {

@@ -17,9 +17,7 @@ TEST(RunList, ChainLineRunsTheScriptOnlyAfterSuccess) {
 }
 
 TEST(WorldBox, PaddedOutwardOnEveryAxis) {
-  const struct {
-    float radius, reach;
-  } cases[] = {{1.0f, 452.0f}, {2.5f, 453.5f}, {0.0f, 451.0f}};
+  const struct { float radius, reach; } cases[] = {{1.0f, 452.0f}, {2.5f, 453.5f}, {0.0f, 451.0f}};
   for (const auto& c : cases) {
     const deck::WorldBox box = deck::worldBoxFor(c.radius);
     for (float lower : {box.xmin, box.ymin, box.zmin}) {

@@ -28,14 +28,13 @@ TEST_P(RunScripts, OneLineStartingMcnpOnTheDeck) {
 
 INSTANTIATE_TEST_SUITE_P(
     McnpPath, RunScripts,
-    ::testing::Values(
-        ScriptCase{"default_path", "/bin/mcnp5", "/bin/mcnp5 i=0005.i o=0005.o\n"},
-        ScriptCase{"two_leading_blanks_stand_behind_the_path", "  /bin/mcnp5",
-                   "/bin/mcnp5   i=0005.i o=0005.o\n"},
-        ScriptCase{"path_with_options", "mpirun -np 4 mcnp6 tasks 2\nignored",
-                   "mpirun -np 4 mcnp6 tasks 2 i=0005.i o=0005.o\n"},
-        ScriptCase{"path_cut_after_256_characters", std::string(300, 'm'),
-                   std::string(256, 'm') + " i=0005.i o=0005.o\n"}),
+    ::testing::Values(ScriptCase{"default_path", "/bin/mcnp5", "/bin/mcnp5 i=0005.i o=0005.o\n"},
+                      ScriptCase{"two_leading_blanks_stand_behind_the_path", "  /bin/mcnp5",
+                                 "/bin/mcnp5   i=0005.i o=0005.o\n"},
+                      ScriptCase{"path_with_options", "mpirun -np 4 mcnp6 tasks 2\nignored",
+                                 "mpirun -np 4 mcnp6 tasks 2 i=0005.i o=0005.o\n"},
+                      ScriptCase{"path_cut_after_256_characters", std::string(300, 'm'),
+                                 std::string(256, 'm') + " i=0005.i o=0005.o\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunScripts, ReplacesAStaleScriptOfTheSameNumber) {

@@ -65,7 +65,9 @@ TEST_F(Sequencer, ShowsTheListedScriptsInOrder) {
   EXPECT_EQ(sequencerOutput(3), "run one\nrun two\nrun three\n");
 }
 
-TEST_F(Sequencer, ShowsOnlyTheFirstCountEntries) { EXPECT_EQ(sequencerOutput(2), "run one\nrun two\n"); }
+TEST_F(Sequencer, ShowsOnlyTheFirstCountEntries) {
+  EXPECT_EQ(sequencerOutput(2), "run one\nrun two\n");
+}
 
 TEST_F(Sequencer, ZeroCountShowsNothingAndCreatesAMissingList) {
   unlink("sequence.dat");

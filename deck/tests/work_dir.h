@@ -51,6 +51,8 @@ inline std::string readFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+inline bool exists(const std::string& name) {
+  return access(name.c_str(), F_OK) == 0;
+}
 
 } // namespace testing_support

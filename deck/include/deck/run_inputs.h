@@ -10,7 +10,7 @@ namespace deck {
 // What a generator reads once per run, before its first deck.
 struct RunInputs {
   SourceType sourceType;
-  float energy; // MeV; read for the discrete source only, 0 otherwise
+  float energy;              // MeV; read for the discrete source only, 0 otherwise
   std::vector<float> xs, ys; // the path, n points (none for n <= 0)
   std::int32_t count;        // n as read from n.tmp
   float z;                   // source height common to the path
