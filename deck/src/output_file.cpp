@@ -28,6 +28,8 @@ OutputFile::OutputFile(int fd, const std::string& name) : stream_(fdopen(fd, "w"
     ::close(fd);
     throw InputError(name_, why);
   }
+  // A deck is a few tens of kilobytes: one buffer holds it whole.
+  std::setvbuf(stream_, nullptr, _IOFBF, 64 * 1024);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace deck {
 namespace {
@@ -22,11 +22,29 @@ bool isDigit(char c) {
 
 // Whole content of a file, or InputError when it cannot be opened.
 std::string slurp(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     throw InputError(file, "cannot be opened for reading");
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      ::close(fd);
+      throw InputError(file, "cannot be read");
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+    // Parameter files are regular files: a short read is the end.
+    if (static_cast<std::size_t>(got) < sizeof buffer) {
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 // Length of the number at the start of `s`: optional sign, digits with an

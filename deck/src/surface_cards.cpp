@@ -257,8 +257,13 @@ std::string computedLine(const SurfaceLine& line, const SourcePoint& point, floa
 
 std::string surfaceCards(const SourcePoint& point, float radius, const WorldBox& box) {
   std::string block = "c Surface Cards\n";
+  block.reserve(12 * 1024);
   for (const SurfaceLine& line : kSurfaceLines) {
-    block += computedLine(line, point, radius, box);
+    if (line.computed == Computed::none) {
+      block += line.text;
+    } else {
+      block += computedLine(line, point, radius, box);
+    }
     block += '\n';
   }
   block += "c end surface cards\n\n";

@@ -46,9 +46,10 @@ constexpr OrganTally kOrganTallies[] = {
 
 std::string tallyCards(const std::string& tallyParticle) {
   std::string block = "c Tally Cards\n";
+  block.reserve(2048);
   for (const OrganTally& tally : kOrganTallies) {
-    block += std::string(tally.comment) + "\n";
-    block += std::string(tally.card) + tallyParticle + " " + tally.cells + "\n";
+    block.append(tally.comment).append("\n");
+    block.append(tally.card).append(tallyParticle).append(" ").append(tally.cells).append("\n");
   }
   return block;
 }

@@ -3,6 +3,10 @@
 #include "deck/number_format.h"
 
 #include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
 
 namespace deck {
 namespace {
@@ -93,29 +97,56 @@ constexpr DensityField kTissueDensities[] = {
     {"{bone}", -1.4, 5, 2},
 };
 
-void replaceAll(std::string& text, const std::string& marker, const std::string& value) {
-  for (std::size_t at = text.find(marker); at != std::string::npos;
-       at = text.find(marker, at + value.size())) {
-    text.replace(at, marker.size(), value);
+// The texts that stand for the markers of one deck's cell lines.
+struct CellFields {
+  std::string density[5]; // materials 1 to 5
+  std::string item, zeroItem;
+};
+
+// The text that stands for `marker` ("{air}", "{imp}", ...).
+const std::string& fieldFor(std::string_view marker, const CellFields& fields) {
+  if (marker == "{imp}") {
+    return fields.item;
   }
+  if (marker == "{imp0}") {
+    return fields.zeroItem;
+  }
+  if (marker == "{source}") {
+    return fields.density[0];
+  }
+  for (std::size_t i = 0; i < std::size(kTissueDensities); ++i) {
+    if (marker == kTissueDensities[i].marker) {
+      return fields.density[i + 1];
+    }
+  }
+  throw std::logic_error("unknown cell-card marker " + std::string(marker));
 }
 
-// A cell line with its importance item. Where the card text would pass
-// column 80 (long designators), the item moves to a continuation line of
-// its own, so that it is never cut.
-std::string withImportance(const std::string& line, const std::string& marker,
-                           const std::string& item) {
-  const std::size_t at = line.find(marker);
-  if (at == std::string::npos) {
-    return line + "\n";
+// Appends one cell line with its fields filled in. Where the card text
+// would pass column 80 (long designators), the importance item moves to a
+// continuation line of its own, so that it is never cut.
+void appendCellLine(std::string& block, const char* entry, const CellFields& fields) {
+  const std::size_t lineStart = block.size();
+  std::size_t itemAt = std::string::npos;
+  const char* rest = entry;
+  while (const char* open = std::strchr(rest, '{')) {
+    const char* close = std::strchr(open, '}');
+    const std::string_view marker(open, static_cast<std::size_t>(close - open + 1));
+    block.append(rest, static_cast<std::size_t>(open - rest));
+    if (marker.substr(0, 4) == "{imp") {
+      itemAt = block.size();
+    }
+    block += fieldFor(marker, fields);
+    rest = close + 1;
   }
-  const std::string before = line.substr(0, at);
-  const std::string after = line.substr(at + marker.size());
-  const std::string whole = before + item + after;
-  if (whole.substr(0, whole.find('$')).size() <= kCardColumns) {
-    return whole + "\n";
+  block += rest;
+  // The card text ends where the comment begins.
+  const std::size_t comment = block.find('$', lineStart);
+  const std::size_t cardEnd = comment == std::string::npos ? block.size() : comment;
+  if (itemAt != std::string::npos && cardEnd - lineStart > kCardColumns) {
+    block.insert(itemAt, "&\n     ");
   }
-  return before + "&\n     " + item + after + "\n";
+  block += '\n';
 }
 
 } // namespace
@@ -129,18 +160,18 @@ std::string importanceItem(const std::string& designators, bool zero) {
 }
 
 std::string cellCards(const std::string& designators, float sourceDensity) {
-  const std::string item = importanceItem(designators);
-  const std::string zeroItem = importanceItem(designators, true);
-  const std::string sourceField = fixedField(sourceDensity, 9, 5);
+  CellFields fields;
+  fields.density[0] = fixedField(sourceDensity, 9, 5);
+  for (std::size_t i = 0; i < std::size(kTissueDensities); ++i) {
+    const DensityField& field = kTissueDensities[i];
+    fields.density[i + 1] = fixedField(field.density, field.width, field.decimals);
+  }
+  fields.item = importanceItem(designators);
+  fields.zeroItem = importanceItem(designators, true);
   std::string block;
+  block.reserve(4096);
   for (const char* entry : kCellLines) {
-    std::string line = entry;
-    replaceAll(line, "{source}", sourceField);
-    for (const DensityField& field : kTissueDensities) {
-      replaceAll(line, field.marker, fixedField(field.density, field.width, field.decimals));
-    }
-    block += line.find("{imp0}") != std::string::npos ? withImportance(line, "{imp0}", zeroItem)
-                                                      : withImportance(line, "{imp}", item);
+    appendCellLine(block, entry, fields);
   }
   block += "c end of cell Cards\n\n";
   return block;

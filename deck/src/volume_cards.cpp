@@ -2,6 +2,8 @@
 
 #include "deck/number_format.h"
 
+#include <iterator>
+
 namespace deck {
 namespace {
 
@@ -43,21 +45,25 @@ constexpr const char* kTransformationLines[] = {
 } // namespace
 
 std::string volumeAndTransformationCards() {
-  std::string block;
-  const std::size_t lines = sizeof kVolumeLines / sizeof kVolumeLines[0];
-  for (std::size_t i = 0; i < lines; ++i) {
-    block += i == 0 ? "vol" : "  ";
-    const VolumeLine& line = kVolumeLines[i];
-    for (int k = 0; k < line.count; ++k) {
-      const double volume = line.volumes[k];
-      block += " " + (volume == kDefaultVolume ? std::string("j") : fixedField(volume, 8, 2));
+  // The same in every deck: formatted once.
+  static const std::string block = [] {
+    std::string text;
+    const std::size_t lines = std::size(kVolumeLines);
+    for (std::size_t i = 0; i < lines; ++i) {
+      text += i == 0 ? "vol" : "  ";
+      const VolumeLine& line = kVolumeLines[i];
+      for (int k = 0; k < line.count; ++k) {
+        const double volume = line.volumes[k];
+        text += " " + (volume == kDefaultVolume ? std::string("j") : fixedField(volume, 8, 2));
+      }
+      text += i + 1 < lines ? " &\n" : "\n";
     }
-    block += i + 1 < lines ? " &\n" : "\n";
-  }
-  for (const char* line : kTransformationLines) {
-    block += line;
-    block += '\n';
-  }
+    for (const char* line : kTransformationLines) {
+      text += line;
+      text += '\n';
+    }
+    return text;
+  }();
   return block;
 }
 

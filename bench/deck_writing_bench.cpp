@@ -1,0 +1,135 @@
+// Writing n decks through the deck writer into an empty directory, beside
+// the I/O floor: the same bytes written with plain buffered writes.
+//
+// Targets: the cost per deck at n = 1000 stays within 1.5x of n = 10 (the
+// number search must not make a run quadratic), and the deck writer stays
+// within 2x of the floor.
+
+#include "deck/deck_numbering.h"
+#include "deck/phantommaker.h"
+#include "deck/world_box.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <ftw.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A fresh directory holding the control window's default parameter files,
+// entered for the lifetime of the object.
+class BenchDir {
+public:
+  BenchDir() {
+    char pattern[] = "/tmp/quorvelin-bench-XXXXXX";
+    path_ = mkdtemp(pattern);
+    if (chdir(path_.c_str()) != 0) {
+      std::abort();
+    }
+    const std::pair<const char*, const char*> files[] = {
+        {"smat.tmp", "55137 1.0"}, {"sden.tmp", "1.87"}, {"r.tmp", "1"},
+        {"mode.tmp", "p"},         {"tally.tmp", "p"},   {"imp.tmp", "p"},
+        {"part.tmp", "photon"},    {"nps.tmp", "1000000"}, {"mcnpath.tmp", "/bin/mcnp5"},
+        {"matx.tmp", "at%"},
+    };
+    for (const auto& [name, content] : files) {
+      std::ofstream(name) << content;
+    }
+  }
+  // Removed in-process: a forked "rm" would leave the benchmark's memory
+  // copy-on-write and charge the page faults to the next iteration.
+  ~BenchDir() {
+    if (chdir("/tmp") == 0) {
+      nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+  }
+
+private:
+  static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return std::remove(path);
+  }
+  std::string path_;
+};
+
+void writeDecks(int count) {
+  const deck::DeckVariant variant = deck::fileDrivenVariant();
+  const deck::WorldBox box = deck::worldBoxFor(1.0f);
+  deck::DeckNumbering numbering;
+  float radius = 1.0f;
+  for (int i = 0; i < count; ++i) {
+    const deck::SourcePoint point{-100.0f - i % 300, static_cast<float>(i % 7), -80.0f};
+    benchmark::DoNotOptimize(deck::phantommaker(point, radius, box, deck::SourceType::discrete,
+                                                0.661f, variant, numbering));
+  }
+}
+
+std::string slurp(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void setDeckCounter(benchmark::State& state, int count) {
+  state.counters["per_deck"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+}
+
+void BM_DeckWriter(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      BenchDir dir;
+      state.ResumeTiming();
+      writeDecks(count);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  setDeckCounter(state, count);
+}
+
+// The same files, the bytes known in advance: fopen, fwrite, fclose.
+void BM_IoFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string deckText, scriptText;
+  {
+    BenchDir dir;
+    writeDecks(1);
+    deckText = slurp("0001.i");
+    scriptText = slurp("0001.sh");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      BenchDir dir;
+      state.ResumeTiming();
+      for (int i = 1; i <= count; ++i) {
+        char name[16];
+        for (const auto& [suffix, text] :
+             {std::make_pair(".sh", &scriptText), std::make_pair(".i", &deckText)}) {
+          std::snprintf(name, sizeof name, "%04d%s", i, suffix);
+          std::FILE* file = std::fopen(name, "w");
+          std::fwrite(text->data(), 1, text->size(), file);
+          std::fclose(file);
+        }
+      }
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  setDeckCounter(state, count);
+}
+
+BENCHMARK(BM_DeckWriter)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IoFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
