@@ -1,0 +1,31 @@
+#include "cursor.h"
+
+#include <algorithm>
+
+namespace pathpicker {
+
+Cursor initialCursor(unsigned width, unsigned height) {
+  return {static_cast<int>(width / 2.0 + 10), static_cast<int>(height / 2.0)};
+}
+
+Cursor moveCursor(Cursor cursor, const HeldKeys& held) {
+  if (held.left) {
+    cursor.x -= kStep;
+  }
+  if (held.right) {
+    cursor.x += kStep;
+  }
+  if (held.up) {
+    cursor.y -= kStep;
+  }
+  if (held.down) {
+    cursor.y += kStep;
+  }
+  return cursor;
+}
+
+Cursor clampCursor(Cursor cursor) {
+  return {std::clamp(cursor.x, 0, kWindowSide), std::clamp(cursor.y, 0, kWindowSide)};
+}
+
+} // namespace pathpicker

@@ -1,0 +1,43 @@
+#pragma once
+
+// The three files that hold the picked path: x.tmp and y.tmp, one line per
+// accepted point, and n.tmp, their count.
+
+#include "record_rule.h"
+
+#include <fstream>
+#include <ostream>
+
+namespace pathpicker {
+
+class PathFiles {
+public:
+  // Empties x.tmp and y.tmp and keeps them open for the whole run, then
+  // writes n.tmp as 0 so that the three files agree from the start. Every
+  // problem goes as one line, naming the file, to `diagnostics`.
+  explicit PathFiles(std::ostream& diagnostics);
+  PathFiles(const PathFiles&) = delete;
+  PathFiles& operator=(const PathFiles&) = delete;
+
+  // False when x.tmp or y.tmp could not be opened (already reported).
+  bool isOpen() const { return open_; }
+
+  // Appends the point to x.tmp and y.tmp, each line flushed at once, then
+  // rewrites n.tmp with the new count. A point whose n.tmp cannot be written
+  // stays in x.tmp and y.tmp and in the count; the next point tries again.
+  void add(PathPoint point);
+
+  int count() const { return count_; }
+
+private:
+  void appendLine(std::ofstream& file, const char* name, int value);
+  void writeCount();
+
+  std::ostream& diagnostics_;
+  std::ofstream x_;
+  std::ofstream y_;
+  bool open_ = false;
+  int count_ = 0;
+};
+
+} // namespace pathpicker

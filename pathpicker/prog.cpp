@@ -1,0 +1,163 @@
+// pathpicker: the source path editor. The arrow keys move a picture of the
+// phantom seen from above against the fixed source mark; Space records the
+// phantom's offset as one source position in x.tmp, y.tmp and n.tmp.
+
+#include "cursor.h"
+#include "path_files.h"
+#include "record_rule.h"
+#include "source_radius.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <iostream>
+
+using namespace pathpicker;
+
+namespace {
+
+// Status of every start-up failure.
+constexpr int kStartFailure = 255;
+constexpr unsigned kFrameLimit = 80;
+// A frame in which nothing changed is not drawn again, except every this
+// many passes (half a second), which repaints a window that another one uncovered. Drawing
+// 900 x 900 pixels at 80 frames per second would cost a software renderer a
+// good part of a core while the picture stands still.
+constexpr int kRefreshPasses = 40;
+constexpr unsigned kLabelSize = 30;
+const sf::Color kBackground(127, 127, 127, 255);
+
+sf::Vector2f centreOf(const sf::Texture& texture) {
+  return {texture.getSize().x / 2.0f, texture.getSize().y / 2.0f};
+}
+
+} // namespace
+
+int main() {
+  const float side = kWindowSide;
+  sf::RenderWindow window(sf::VideoMode(kWindowSide, kWindowSide, 32), "quorvelin");
+  window.setVerticalSyncEnabled(true);
+  window.setKeyRepeatEnabled(false);
+
+  sf::Texture phantomTexture;
+  if (!phantomTexture.loadFromFile("./pic2.png")) {
+    std::cerr << "Error while loading phantom texture\n";
+    return kStartFailure;
+  }
+  sf::Texture sourceTexture;
+  if (!sourceTexture.loadFromFile("./source.png")) {
+    std::cerr << "Error while loading source texture\n";
+    return kStartFailure;
+  }
+  sf::Texture markerTexture;
+  if (!markerTexture.loadFromFile("./pos.png")) {
+    std::cerr << "Error while loading position texture\n";
+    return kStartFailure;
+  }
+  sf::Font font;
+  if (!font.loadFromFile("./OpenSans-Regular.ttf")) {
+    std::cerr << "error font\n";
+    return kStartFailure;
+  }
+
+  sf::Sprite phantom(phantomTexture);
+  phantom.setOrigin(centreOf(phantomTexture));
+  sf::Sprite source(sourceTexture);
+  source.setOrigin(centreOf(sourceTexture));
+  source.setPosition(side / 2 - 10, side / 2);
+  sf::Sprite marker(markerTexture);
+  marker.setOrigin(centreOf(markerTexture));
+  marker.setPosition(0, 0);
+  // Both labels take the phantom picture's centre as their origin.
+  sf::Text leftLabel("", font, kLabelSize);
+  sf::Text rightLabel("", font, kLabelSize);
+  for (sf::Text* label : {&leftLabel, &rightLabel}) {
+    label->setFillColor(sf::Color::Black);
+    label->setOrigin(centreOf(phantomTexture));
+  }
+  leftLabel.setPosition(side / 4, side / 30);
+  rightLabel.setPosition(side / 4 + side / 2, side / 30);
+
+  Cursor cursor = initialCursor(window.getSize().x, window.getSize().y);
+  HeldKeys held;
+  LabelTexts labels;
+  const SourceRadius radius = readSourceRadius("r.tmp");
+  if (!radius.note.empty()) {
+    std::cerr << radius.note << '\n';
+  }
+  PathFiles path(std::cerr);
+  if (!path.isOpen()) {
+    return kStartFailure;
+  }
+
+  bool changed = true;
+  int passesSinceDrawn = 0;
+  sf::Clock passClock;
+  while (window.isOpen()) {
+    window.setFramerateLimit(kFrameLimit);
+    sf::Event event;
+    while (window.pollEvent(event)) {
+      if (event.type == sf::Event::Closed) {
+        window.close();
+      } else if (event.type == sf::Event::Resized || event.type == sf::Event::GainedFocus) {
+        changed = true;
+      } else if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased) {
+        const bool pressed = event.type == sf::Event::KeyPressed;
+        switch (event.key.code) {
+        case sf::Keyboard::Escape:
+          if (pressed) {
+            window.close();
+          }
+          break;
+        case sf::Keyboard::Space:
+          held.space = pressed;
+          break;
+        case sf::Keyboard::Left:
+          held.left = pressed;
+          break;
+        case sf::Keyboard::Right:
+          held.right = pressed;
+          break;
+        case sf::Keyboard::Up:
+          held.up = pressed;
+          break;
+        case sf::Keyboard::Down:
+          held.down = pressed;
+          break;
+        default:
+          break;
+        }
+        // Every key pressed while Space is down records, after its own effect.
+        if (pressed && held.space) {
+          marker.setPosition(cursor.x, cursor.y);
+          if (const auto point = recordAttempt(cursor, radius.radius, labels)) {
+            path.add(*point);
+          }
+          leftLabel.setString(labels.left);
+          rightLabel.setString(labels.right);
+          changed = true;
+        }
+      }
+    }
+
+    const Cursor moved = clampCursor(moveCursor(cursor, held));
+    changed = changed || !(moved == cursor);
+    cursor = moved;
+
+    if (changed || ++passesSinceDrawn >= kRefreshPasses) {
+      window.clear(kBackground);
+      phantom.setPosition(cursor.x, cursor.y);
+      window.draw(phantom);
+      window.draw(source);
+      window.draw(marker);
+      window.draw(leftLabel);
+      window.draw(rightLabel);
+      window.display(); // waits out the rest of the frame
+      changed = false;
+      passesSinceDrawn = 0;
+    } else {
+      sf::sleep(sf::seconds(1.0f / kFrameLimit) - passClock.getElapsedTime());
+    }
+    passClock.restart();
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+#include "record_rule.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace pathpicker {
+
+PathPoint pointAt(Cursor cursor) {
+  return {cursor.x - kWindowSide / 2, kWindowSide / 2 - cursor.y};
+}
+
+std::optional<PathPoint> recordAttempt(Cursor cursor, int radius, LabelTexts& labels) {
+  const PathPoint point = pointAt(cursor);
+  // In 64 bits, so that a radius near the integer limit cannot overflow.
+  const std::int64_t clearance = std::int64_t{radius} + kClearance;
+  const std::int64_t ax = std::llabs(point.x);
+  const std::int64_t ay = std::llabs(point.y);
+  if (ax < clearance) {
+    labels.left = "x out of bound";
+  }
+  if (ay < clearance) {
+    labels.right = "y out of bound";
+  }
+  if (ax <= clearance && ay <= clearance) {
+    return std::nullopt;
+  }
+  labels.left = std::to_string(point.x);
+  labels.right = std::to_string(point.y);
+  return point;
+}
+
+} // namespace pathpicker

@@ -1,0 +1,54 @@
+// Reading the source radius from r.tmp.
+
+#include "source_radius.h"
+
+#include "work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using pathpicker::readSourceRadius;
+using pathpicker::SourceRadius;
+using testing_support::WorkDir;
+using testing_support::writeFile;
+
+TEST(ReadSourceRadius, TakesTheLeadingIntegerOrZeroWithANote) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content; // nullopt: no r.tmp at all
+    int radius;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"integer", "5", 5, false},
+      {"integer and newline", "5\n", 5, false},
+      {"real stops at the point", "2.5", 2, false},
+      {"blank lines and text after", " \n\t 7 cm\n", 7, false},
+      {"negative", "-3", -3, false},
+      {"plus sign", "+4", 4, false},
+      {"missing", std::nullopt, 0, true},
+      {"empty", "", 0, true},
+      {"text", "one", 0, true},
+      {"point first", ".5", 0, true},
+      {"beyond the int range", "99999999999", 0, true},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    if (c.content) {
+      writeFile("r.tmp", *c.content);
+    }
+    const SourceRadius r = readSourceRadius("r.tmp");
+    EXPECT_EQ(r.radius, c.radius) << c.name;
+    if (c.noted) {
+      EXPECT_NE(r.note.find("r.tmp"), std::string::npos) << c.name << ": " << r.note;
+    } else {
+      EXPECT_EQ(r.note, "") << c.name;
+    }
+  }
+}
+
+} // namespace
