@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ftw.h>
 #include <iterator>
 #include <string>
-#include <ftw.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,8 +33,8 @@ public:
       std::abort();
     }
     const std::pair<const char*, const char*> files[] = {
-        {"smat.tmp", "55137 1.0"}, {"sden.tmp", "1.87"}, {"r.tmp", "1"},
-        {"mode.tmp", "p"},         {"tally.tmp", "p"},   {"imp.tmp", "p"},
+        {"smat.tmp", "55137 1.0"}, {"sden.tmp", "1.87"},   {"r.tmp", "1"},
+        {"mode.tmp", "p"},         {"tally.tmp", "p"},     {"imp.tmp", "p"},
         {"part.tmp", "photon"},    {"nps.tmp", "1000000"}, {"mcnpath.tmp", "/bin/mcnp5"},
         {"matx.tmp", "at%"},
     };
@@ -61,11 +61,12 @@ void writeDecks(int count) {
   const deck::DeckVariant variant = deck::fileDrivenVariant();
   const deck::WorldBox box = deck::worldBoxFor(1.0f);
   deck::DeckNumbering numbering;
+  deck::ParameterFiles files;
   float radius = 1.0f;
   for (int i = 0; i < count; ++i) {
     const deck::SourcePoint point{-100.0f - i % 300, static_cast<float>(i % 7), -80.0f};
     benchmark::DoNotOptimize(deck::phantommaker(point, radius, box, deck::SourceType::discrete,
-                                                0.661f, variant, numbering));
+                                                0.661f, variant, numbering, files));
   }
 }
 
@@ -75,9 +76,8 @@ std::string slurp(const char* name) {
 }
 
 void setDeckCounter(benchmark::State& state, int count) {
-  state.counters["per_deck"] =
-      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.counters["per_deck"] = benchmark::Counter(
+      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_DeckWriter(benchmark::State& state) {

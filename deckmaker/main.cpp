@@ -16,7 +16,8 @@
 namespace {
 
 void run() {
-  deck::RunInputs inputs = deck::readRunInputs();
+  deck::ParameterFiles files;
+  deck::RunInputs inputs = deck::readRunInputs(files);
   const deck::WorldBox box = deck::worldBoxFor(inputs.radius);
 
   deck::OutputFile runList("sequence.dat", deck::OutputFile::Mode::replace);
@@ -26,7 +27,7 @@ void run() {
   for (std::size_t i = 0; i < inputs.xs.size(); ++i) {
     const std::string script =
         deck::phantommaker({inputs.xs[i], inputs.ys[i], inputs.z}, inputs.radius, box,
-                           inputs.sourceType, inputs.energy, variant, numbering);
+                           inputs.sourceType, inputs.energy, variant, numbering, files);
     runList.write(deck::runListLine(script));
     chain.write(deck::chainLine(script));
   }

@@ -22,9 +22,9 @@ DeckVariant photonVariant() {
   return DeckVariant{photon, RunScriptForm{".bat", "mcnp5.exe"}};
 }
 
-FractionKind readFractionKind() {
+FractionKind readFractionKind(ParameterFiles& files) {
   // Matched exactly, trailing blanks ignored: " at%" or "AT%" match nothing.
-  const std::string option = trimTrailing(readTextLine("matx.tmp"));
+  const std::string option = trimTrailing(files.textLine("matx.tmp"));
   if (option == "at%") {
     return FractionKind::atom;
   }
@@ -36,9 +36,9 @@ FractionKind readFractionKind() {
 
 namespace {
 
-Particle readParticle() {
+Particle readParticle(ParameterFiles& files) {
   // Compared as read, not left-adjusted: " photon" matches nothing.
-  const std::string name = trimTrailing(readShortText("part.tmp"));
+  const std::string name = trimTrailing(files.shortText("part.tmp"));
   if (name == "photon") {
     return Particle::photon;
   }
@@ -54,13 +54,13 @@ Particle readParticle() {
 
 } // namespace
 
-TransportOptions readTransportOptions(FractionKind kind) {
+TransportOptions readTransportOptions(ParameterFiles& files, FractionKind kind) {
   TransportOptions options;
-  options.modeText = leftAdjust(readShortText("mode.tmp"));
+  options.modeText = leftAdjust(files.shortText("mode.tmp"));
   options.modeText.resize(kShortTextLength, ' ');
-  options.tallyParticle = trimTrailing(leftAdjust(readShortText("tally.tmp")));
-  options.designators = leftAdjust(readShortText("imp.tmp"));
-  options.particle = readParticle();
+  options.tallyParticle = trimTrailing(leftAdjust(files.shortText("tally.tmp")));
+  options.designators = leftAdjust(files.shortText("imp.tmp"));
+  options.particle = readParticle(files);
   options.materials = materialVariantFor(kind, options.particle);
   return options;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace deck {
@@ -90,7 +91,8 @@ std::size_t scanNumber(const std::string& s, bool real) {
 
 } // namespace
 
-ValueReader::ValueReader(std::string file) : file_(std::move(file)), text_(slurp(file_)) {}
+ValueReader::ValueReader(std::string file, std::string text)
+    : file_(std::move(file)), text_(std::move(text)) {}
 
 void ValueReader::fail(const std::string& problem) const {
   throw InputError(file_, problem + " (value " + std::to_string(valuesRead_ + 1) + ")");
@@ -152,42 +154,61 @@ float ValueReader::readReal() {
   return value;
 }
 
-std::int32_t readIntegerFile(const std::string& file) {
-  return ValueReader(file).readInteger();
+const std::string& ParameterFiles::text(const std::string& file) {
+  struct stat now {};
+  if (::stat(file.c_str(), &now) != 0) {
+    files_.erase(file);
+    throw InputError(file, "cannot be opened for reading");
+  }
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  };
+  Snapshot& known = files_[file];
+  if (known.size != now.st_size || known.device != now.st_dev || known.inode != now.st_ino ||
+      known.modified != nanoseconds(now.st_mtim) || known.changed != nanoseconds(now.st_ctim)) {
+    known.text = slurp(file);
+    known.device = now.st_dev;
+    known.inode = now.st_ino;
+    known.size = now.st_size;
+    known.modified = nanoseconds(now.st_mtim);
+    known.changed = nanoseconds(now.st_ctim);
+  }
+  return known.text;
 }
 
-float readRealFile(const std::string& file) {
-  return ValueReader(file).readReal();
+std::int32_t ParameterFiles::integer(const std::string& file) {
+  return ValueReader(file, text(file)).readInteger();
 }
 
-std::vector<float> readRealList(const std::string& file, std::int32_t count,
-                                const std::string& countFile) {
+float ParameterFiles::real(const std::string& file) {
+  return ValueReader(file, text(file)).readReal();
+}
+
+std::vector<float> ParameterFiles::realList(const std::string& file, std::int32_t count,
+                                            const std::string& countFile) {
   std::vector<float> values;
   if (count <= 0) {
     return values;
   }
   try {
     values.reserve(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    throw InputError(countFile,
-                     "cannot reserve a list of " + std::to_string(count) + " values for " + file);
-  } catch (const std::length_error&) {
+  } catch (const std::exception&) { // bad_alloc, length_error
     throw InputError(countFile,
                      "cannot reserve a list of " + std::to_string(count) + " values for " + file);
   }
-  ValueReader reader(file);
+  ValueReader reader(file, text(file));
   for (std::int32_t i = 0; i < count; ++i) {
     values.push_back(reader.readReal());
   }
   return values;
 }
 
-std::string readFixedText(const std::string& file, std::size_t length) {
-  const std::string text = slurp(file);
-  if (text.empty()) {
+std::string ParameterFiles::fixedText(const std::string& file, std::size_t length) {
+  const std::string& content = text(file);
+  if (content.empty()) {
     throw InputError(file, "empty file where a line of text was expected");
   }
-  std::string line = text.substr(0, text.find('\n'));
+  std::string line = content.substr(0, content.find('\n'));
   if (!line.empty() && line.back() == '\r') {
     line.pop_back();
   }

@@ -8,21 +8,22 @@ namespace deck {
 
 std::string phantommaker(const SourcePoint& point, float& radius, const WorldBox& box,
                          SourceType sourceType, float energy, const DeckVariant& variant,
-                         DeckNumbering& numbering) {
+                         DeckNumbering& numbering, ParameterFiles& files) {
   const bool spectrum = sourceType == SourceType::spectrum;
-  const std::int32_t spectrumSize = spectrum ? readIntegerFile("nspc.tmp") : 0;
-  const std::string sourceMaterial = trimTrailing(readTextLine("smat.tmp"));
-  const FractionKind fractions = variant.fixedTransport ? FractionKind::atom : readFractionKind();
-  const std::int32_t histories = readIntegerFile("nps.tmp");
-  radius = readRealFile("r.tmp");
-  const float sourceDensity = -readRealFile("sden.tmp");
+  const std::int32_t spectrumSize = spectrum ? files.integer("nspc.tmp") : 0;
+  const std::string sourceMaterial = trimTrailing(files.textLine("smat.tmp"));
+  const FractionKind fractions =
+      variant.fixedTransport ? FractionKind::atom : readFractionKind(files);
+  const std::int32_t histories = files.integer("nps.tmp");
+  radius = files.real("r.tmp");
+  const float sourceDensity = -files.real("sden.tmp");
 
   NewDeck deck = numbering.claimNext();
-  const std::string scriptName = runfilegen(deck.number, deck.name, variant.runScript);
+  const std::string scriptName = runfilegen(deck.number, deck.name, variant.runScript, files);
   deck.file.write(deckHeader());
 
   const TransportOptions transport =
-      variant.fixedTransport ? *variant.fixedTransport : readTransportOptions(fractions);
+      variant.fixedTransport ? *variant.fixedTransport : readTransportOptions(files, fractions);
 
   deck.file.write(cellCards(transport.designators, sourceDensity));
   deck.file.write(surfaceCards(point, radius, box));
@@ -31,8 +32,8 @@ std::string phantommaker(const SourcePoint& point, float& radius, const WorldBox
   deck.file.write(modeCard(transport.modeText));
   deck.file.write(sourceDefinition(sourceType, transport.particle, energy, point));
   if (spectrum) {
-    const std::vector<float> energies = readRealList("espc.tmp", spectrumSize, "nspc.tmp");
-    const std::vector<float> probabilities = readRealList("pspc.tmp", spectrumSize, "nspc.tmp");
+    const std::vector<float> energies = files.realList("espc.tmp", spectrumSize, "nspc.tmp");
+    const std::vector<float> probabilities = files.realList("pspc.tmp", spectrumSize, "nspc.tmp");
     deck.file.write(spectrumCards(energies, probabilities, radius));
   }
   deck.file.write(tallyCards(transport.tallyParticle));

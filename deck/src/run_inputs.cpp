@@ -6,8 +6,8 @@
 namespace deck {
 namespace {
 
-SourceType readSourceType() {
-  const std::int32_t type = readIntegerFile("stype.tmp");
+SourceType readSourceType(ParameterFiles& files) {
+  const std::int32_t type = files.integer("stype.tmp");
   if (type != 1 && type != 2) {
     throw InputError("stype.tmp", "source type must be 1 (discrete) or 2 (spectrum), found " +
                                       std::to_string(type));
@@ -17,15 +17,15 @@ SourceType readSourceType() {
 
 } // namespace
 
-RunInputs readRunInputs() {
+RunInputs readRunInputs(ParameterFiles& files) {
   RunInputs inputs;
-  inputs.sourceType = readSourceType();
-  inputs.energy = inputs.sourceType == SourceType::discrete ? readRealFile("energy.tmp") : 0.0f;
-  inputs.count = readIntegerFile("n.tmp");
-  inputs.xs = readRealList("x.tmp", inputs.count, "n.tmp");
-  inputs.ys = readRealList("y.tmp", inputs.count, "n.tmp");
-  inputs.z = readRealFile("z.tmp");
-  inputs.radius = readRealFile("r.tmp");
+  inputs.sourceType = readSourceType(files);
+  inputs.energy = inputs.sourceType == SourceType::discrete ? files.real("energy.tmp") : 0.0f;
+  inputs.count = files.integer("n.tmp");
+  inputs.xs = files.realList("x.tmp", inputs.count, "n.tmp");
+  inputs.ys = files.realList("y.tmp", inputs.count, "n.tmp");
+  inputs.z = files.real("z.tmp");
+  inputs.radius = files.real("r.tmp");
   return inputs;
 }
 

@@ -11,9 +11,10 @@ std::string runScriptLine(const std::string& programLine, const std::string& dec
   return leftAdjust(programLine) + " i=" + deckName + " o=" + outputName + "\n";
 }
 
-std::string runfilegen(int deckNumber, const std::string& deckName, const RunScriptForm& form) {
+std::string runfilegen(int deckNumber, const std::string& deckName, const RunScriptForm& form,
+                       ParameterFiles& files) {
   const std::string program =
-      form.fixedProgram.empty() ? readTextLine("mcnpath.tmp") : form.fixedProgram;
+      form.fixedProgram.empty() ? files.textLine("mcnpath.tmp") : form.fixedProgram;
   const std::string number = numberText(deckNumber);
   const std::string scriptName = number + form.suffix;
   OutputFile script(scriptName, OutputFile::Mode::replace);

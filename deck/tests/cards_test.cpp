@@ -189,7 +189,8 @@ TEST(TransportOptions, MaterialOptionAndParticleNames) {
     writeFile("part.tmp", "photon");
     writeFile(c.file, c.content);
     try {
-      deck::readTransportOptions(deck::readFractionKind());
+      deck::ParameterFiles files;
+      deck::readTransportOptions(files, deck::readFractionKind(files));
       EXPECT_TRUE(c.accepted) << c.file << " '" << c.content << "' accepted";
     } catch (const deck::InputError& error) {
       EXPECT_FALSE(c.accepted) << error.what();
@@ -204,7 +205,9 @@ TEST(TransportOptions, ShortTextsAreLeftAdjusted) {
   writeFile("tally.tmp", " n,p ");
   writeFile("imp.tmp", "  p");
   writeFile("part.tmp", "neutron");
-  const deck::TransportOptions options = deck::readTransportOptions(deck::FractionKind::weight);
+  deck::ParameterFiles files;
+  const deck::TransportOptions options =
+      deck::readTransportOptions(files, deck::FractionKind::weight);
   EXPECT_EQ(options.modeText, "n p       ");
   EXPECT_EQ(options.tallyParticle, "n,p");
   EXPECT_EQ(options.designators, "p  ");

@@ -23,7 +23,8 @@ TEST_P(RealReads, ReadOneValuePerLine) {
   const RealCase& c = GetParam();
   WorkDir dir;
   writeFile("v.tmp", c.content);
-  deck::ValueReader reader("v.tmp");
+  deck::ParameterFiles files;
+  deck::ValueReader reader("v.tmp", files.text("v.tmp"));
   for (float expected : c.expected) {
     EXPECT_FLOAT_EQ(reader.readReal(), expected);
   }
@@ -57,7 +58,8 @@ TEST_P(FailedReads, ThrowNamingTheFile) {
     writeFile("v.tmp", c.content);
   }
   try {
-    deck::ValueReader reader("v.tmp");
+    deck::ParameterFiles files;
+    deck::ValueReader reader("v.tmp", files.text("v.tmp"));
     for (int i = 0; i <= c.readsBeforeFailure; ++i) {
       c.integer ? static_cast<void>(reader.readInteger()) : static_cast<void>(reader.readReal());
     }
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IntegerReads, SignsAndLimits) {
   WorkDir dir;
   writeFile("n.tmp", "-80\n+4\n2147483647\n-2147483648");
-  deck::ValueReader reader("n.tmp");
+  deck::ParameterFiles files;
+  deck::ValueReader reader("n.tmp", files.text("n.tmp"));
   EXPECT_EQ(reader.readInteger(), -80);
   EXPECT_EQ(reader.readInteger(), 4);
   EXPECT_EQ(reader.readInteger(), 2147483647);
@@ -95,9 +98,10 @@ TEST(IntegerReads, SignsAndLimits) {
 TEST(RealList, ReadsCountValuesAndNoneForZeroOrNegative) {
   WorkDir dir;
   writeFile("x.tmp", "1\n2\n3\n4");
-  EXPECT_EQ(deck::readRealList("x.tmp", 2, "n.tmp"), (std::vector<float>{1, 2}));
-  EXPECT_TRUE(deck::readRealList("x.tmp", 0, "n.tmp").empty());
-  EXPECT_TRUE(deck::readRealList("missing.tmp", -3, "n.tmp").empty());
+  deck::ParameterFiles files;
+  EXPECT_EQ(files.realList("x.tmp", 2, "n.tmp"), (std::vector<float>{1, 2}));
+  EXPECT_TRUE(files.realList("x.tmp", 0, "n.tmp").empty());
+  EXPECT_TRUE(files.realList("missing.tmp", -3, "n.tmp").empty());
 }
 
 struct TextCase {
@@ -113,7 +117,7 @@ TEST_P(TextReads, FirstLineCutOrFilled) {
   const TextCase& c = GetParam();
   WorkDir dir;
   writeFile("t.tmp", c.content);
-  EXPECT_EQ(deck::readFixedText("t.tmp", c.length), c.expected);
+  EXPECT_EQ(deck::ParameterFiles().fixedText("t.tmp", c.length), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,14 +132,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextReads, LongLineCutAfter256Characters) {
   WorkDir dir;
   writeFile("t.tmp", std::string(300, 'a') + "\n");
-  EXPECT_EQ(deck::readTextLine("t.tmp"), std::string(256, 'a'));
+  EXPECT_EQ(deck::ParameterFiles().textLine("t.tmp"), std::string(256, 'a'));
 }
 
 TEST(TextReads, MissingOrEmptyFileFails) {
   WorkDir dir;
-  EXPECT_THROW(deck::readShortText("t.tmp"), deck::InputError);
+  deck::ParameterFiles files;
+  EXPECT_THROW(files.shortText("t.tmp"), deck::InputError);
   writeFile("t.tmp", "");
-  EXPECT_THROW(deck::readShortText("t.tmp"), deck::InputError);
+  EXPECT_THROW(files.shortText("t.tmp"), deck::InputError);
+}
+
+// Files are read through a cache; every change must be seen at the next
+// read, whether the file is rewritten in place, replaced or removed.
+TEST(ParameterFiles, SeesEveryChangeOfAFile) {
+  WorkDir dir;
+  deck::ParameterFiles files;
+  writeFile("r.tmp", "1");
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
+  writeFile("r.tmp", "2"); // same size, same inode
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 2);
+  writeFile("other.tmp", "3");
+  ASSERT_EQ(std::rename("other.tmp", "r.tmp"), 0);
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 3);
+  std::remove("r.tmp");
+  EXPECT_THROW(files.real("r.tmp"), deck::InputError);
+  writeFile("r.tmp", "4.5");
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 4.5f);
 }
 
 TEST(LeftAdjust, DropsTrailingAndMovesLeadingBlanksBehind) {

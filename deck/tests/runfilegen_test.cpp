@@ -21,8 +21,9 @@ class RunScripts : public ::testing::TestWithParam<ScriptCase> {};
 TEST_P(RunScripts, OneLineStartingMcnpOnTheDeck) {
   const ScriptCase& c = GetParam();
   WorkDir dir;
+  deck::ParameterFiles files;
   writeFile("mcnpath.tmp", c.mcnpPath);
-  EXPECT_EQ(deck::runfilegen(5, "0005.i", deck::fileDrivenVariant().runScript), "0005.sh");
+  EXPECT_EQ(deck::runfilegen(5, "0005.i", deck::fileDrivenVariant().runScript, files), "0005.sh");
   EXPECT_EQ(readFile("0005.sh"), c.expected);
 }
 
@@ -39,22 +40,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RunScripts, ReplacesAStaleScriptOfTheSameNumber) {
   WorkDir dir;
+  deck::ParameterFiles files;
   writeFile("mcnpath.tmp", "/bin/mcnp5");
   writeFile("0001.sh", "old script\n");
-  deck::runfilegen(1, "0001.i", deck::fileDrivenVariant().runScript);
+  deck::runfilegen(1, "0001.i", deck::fileDrivenVariant().runScript, files);
   EXPECT_EQ(readFile("0001.sh"), "/bin/mcnp5 i=0001.i o=0001.o\n");
 }
 
 TEST(RunScripts, MissingMcnpPathFails) {
   WorkDir dir;
-  EXPECT_THROW(deck::runfilegen(1, "0001.i", deck::fileDrivenVariant().runScript),
+  deck::ParameterFiles files;
+  EXPECT_THROW(deck::runfilegen(1, "0001.i", deck::fileDrivenVariant().runScript, files),
                deck::InputError);
   EXPECT_FALSE(testing_support::exists("0001.sh"));
 }
 
 TEST(RunScripts, PhotonVariantWritesBatScriptWithoutReadingMcnpPath) {
   WorkDir dir;
-  EXPECT_EQ(deck::runfilegen(5, "0005.i", deck::photonVariant().runScript), "0005.bat");
+  deck::ParameterFiles files;
+  EXPECT_EQ(deck::runfilegen(5, "0005.i", deck::photonVariant().runScript, files), "0005.bat");
   EXPECT_EQ(readFile("0005.bat"), "mcnp5.exe i=0005.i o=0005.o\n");
 }
 

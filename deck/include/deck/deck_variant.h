@@ -3,6 +3,8 @@
 // What differs between the generators' decks: where the transport options
 // come from and which run script goes with each deck.
 
+#include "deck/parameter_files.h"
+
 #include <optional>
 #include <string>
 
@@ -49,7 +51,8 @@ DeckVariant fileDrivenVariant();
 DeckVariant photonVariant();
 
 // Readers of the option files; they throw InputError naming the file.
-FractionKind readFractionKind();                          // matx.tmp
-TransportOptions readTransportOptions(FractionKind kind); // mode, tally, imp, part
+FractionKind readFractionKind(ParameterFiles& files); // matx.tmp
+// mode.tmp, tally.tmp, imp.tmp and part.tmp
+TransportOptions readTransportOptions(ParameterFiles& files, FractionKind kind);
 
 } // namespace deck

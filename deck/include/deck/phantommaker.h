@@ -2,6 +2,7 @@
 
 #include "deck/deck_numbering.h"
 #include "deck/deck_variant.h"
+#include "deck/parameter_files.h"
 #include "deck/world_box.h"
 
 #include <string>
@@ -24,6 +25,6 @@ struct SourcePoint {
 // InputError; what was written until then stays on disk.
 std::string phantommaker(const SourcePoint& point, float& radius, const WorldBox& box,
                          SourceType sourceType, float energy, const DeckVariant& variant,
-                         DeckNumbering& numbering);
+                         DeckNumbering& numbering, ParameterFiles& files);
 
 } // namespace deck

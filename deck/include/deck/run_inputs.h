@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deck/parameter_files.h"
 #include "deck/phantommaker.h"
 
 #include <cstdint>
@@ -20,6 +21,6 @@ struct RunInputs {
 // Reads stype.tmp, energy.tmp (discrete source only), n.tmp, x.tmp, y.tmp,
 // z.tmp and r.tmp, in this order. A source type other than 1 or 2 is
 // refused here, before anything is written.
-RunInputs readRunInputs();
+RunInputs readRunInputs(ParameterFiles& files);
 
 } // namespace deck

@@ -14,6 +14,7 @@ std::string runScriptLine(const std::string& programLine, const std::string& dec
 
 // Writes the run script of a deck (number text + form.suffix), replacing an
 // earlier one of that name, and returns its name.
-std::string runfilegen(int deckNumber, const std::string& deckName, const RunScriptForm& form);
+std::string runfilegen(int deckNumber, const std::string& deckName, const RunScriptForm& form,
+                       ParameterFiles& files);
 
 } // namespace deck
