@@ -106,6 +106,17 @@ if start "move right"; then
     esac
     expect_file y.tmp "0
 " "move right"
+    # Once Right is released the picture stands still: a second Space later
+    # records the same point again.
+    sleep 0.5
+    xdotool key space
+    if wait_for n.tmp 2; then
+      expect_file x.tmp "$x
+$x
+" "move right, second press"
+    else
+      fail "move right: second Space did not record (n.tmp '$(cat n.tmp)')"
+    fi
   else
     fail "move right: n.tmp never held 1 (x.tmp '$(cat x.tmp)', n.tmp '$(cat n.tmp)')"
   fi
