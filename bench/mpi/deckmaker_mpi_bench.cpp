@@ -8,6 +8,7 @@
 
 #include "deck/deck_numbering.h"
 #include "deck/deck_variant.h"
+#include "deck/parameter_files.h"
 #include "deck/phantommaker.h"
 #include "deck/world_box.h"
 
@@ -106,10 +107,12 @@ void BM_SerialWriter(benchmark::State& state) {
       BenchDir dir(positions);
       state.ResumeTiming();
       deck::DeckNumbering numbering;
+      deck::ParameterFiles files;
       float radius = 1.0f;
       for (int i = 0; i < positions; ++i) {
-        benchmark::DoNotOptimize(deck::phantommaker(
-            pathPoint(i), radius, box, deck::SourceType::discrete, 0.661f, variant, numbering));
+        benchmark::DoNotOptimize(deck::phantommaker(pathPoint(i), radius, box,
+                                                    deck::SourceType::discrete, 0.661f, variant,
+                                                    numbering, files));
       }
       state.PauseTiming();
     }

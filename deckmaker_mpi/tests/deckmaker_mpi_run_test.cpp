@@ -1,0 +1,394 @@
+// Runs the real deckmaker_mpi under mpirun in a fresh working directory.
+// Every run is bounded by a timeout, so a job that hangs fails the test.
+
+#include "work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <vector>
+
+using testing_support::exists;
+using testing_support::readFile;
+using testing_support::WorkDir;
+using testing_support::writeFile;
+
+namespace {
+
+using FileChanges = std::map<std::string, std::string>; // "<missing>" removes the file
+
+// The parameter files as the control window writes them (no final line
+// feed): discrete source, one path point.
+const FileChanges kDefaults = {
+    {"stype.tmp", "1"},
+    {"energy.tmp", "0.661"},
+    {"part.tmp", "photon"},
+    {"smat.tmp", "55137 1.0"},
+    {"sden.tmp", "1.87"},
+    {"r.tmp", "1"},
+    {"mode.tmp", "p"},
+    {"tally.tmp", "p"},
+    {"imp.tmp", "p"},
+    {"n.tmp", "1"},
+    {"x.tmp", "-100"},
+    {"y.tmp", "0"},
+    {"z.tmp", "-80"},
+    {"nps.tmp", "1000000"},
+    {"mcnpath.tmp", "/bin/mcnp5"},
+    {"matx.tmp", "at%"},
+};
+
+void applyChanges(const FileChanges& changes) {
+  for (const auto& [name, content] : changes) {
+    if (content == "<missing>") {
+      std::remove(name.c_str());
+    } else {
+      writeFile(name, content);
+    }
+  }
+}
+
+void writeParameters(const FileChanges& changes = {}) {
+  applyChanges(kDefaults);
+  applyChanges(changes);
+}
+
+// The first n of four path points, one value per line (none for n <= 0).
+FileChanges path(int n) {
+  const char* xs[] = {"-100", "-140", "-180", "60"};
+  const char* ys[] = {"0", "10", "-20.5", "35"};
+  std::string x, y;
+  for (int i = 0; i < n; ++i) {
+    x += std::string(i ? "\n" : "") + xs[i];
+    y += std::string(i ? "\n" : "") + ys[i];
+  }
+  return {{"n.tmp", std::to_string(n)}, {"x.tmp", x}, {"y.tmp", y}};
+}
+
+// The sdef line of the deck for point i of path(), z = -80, energy 0.661.
+std::string sourceLine(int i) {
+  const char* positions[] = {"  -100.000     0.000", "  -140.000    10.000", "  -180.000   -20.500",
+                             "    60.000    35.000"};
+  return std::string("sdef cel 1 par 2 erg    0.661 pos") + positions[i] + "   -80.000\n";
+}
+
+std::string numberText(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", number);
+  return text;
+}
+
+void writeDecks(int count) {
+  for (int number = 1; number <= count; ++number) {
+    writeFile(numberText(number) + ".i", "kept\n");
+  }
+}
+
+// A deck written to its end: the title first, the nps card last.
+bool isComplete(const std::string& deck) {
+  const std::string last = "\nnps   1000000\n";
+  return deck.rfind("c Quorvelin - Adult male\n", 0) == 0 && deck.size() > last.size() &&
+         deck.compare(deck.size() - last.size(), last.size(), last) == 0;
+}
+
+struct ProgramRun {
+  int status; // 124: stopped by the timeout
+  std::string out, err;
+};
+
+ProgramRun runCommand(const std::string& command) {
+  const int raw = std::system((command + " >stdout.txt 2>stderr.txt").c_str());
+  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile("stdout.txt"),
+                 readFile("stderr.txt")};
+  std::remove("stdout.txt");
+  std::remove("stderr.txt");
+  return run;
+}
+
+std::string jobCommand(int processes) {
+  return "timeout 60 '" MPIEXEC_PATH "' --allow-run-as-root --oversubscribe -np " +
+         std::to_string(processes) + " '" DECKMAKER_MPI_PATH "'";
+}
+
+ProgramRun runJob(int processes) {
+  return runCommand(jobCommand(processes));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string runListLine(const std::string& script) {
+  return " " + script + std::string(256 - script.size(), ' ') + "\n";
+}
+
+std::string batLine(int number) {
+  const std::string text = numberText(number);
+  return "mcnp5.exe i=" + text + ".i o=" + text + ".o\n";
+}
+
+const char* const kEarlierList = " 0009.sh\n";
+const char* const kEarlierChain = "./0009.sh &&\necho run done!\n";
+const char* const kEarlierScript = "/bin/mcnp5 i=0001.i o=0001.o\n";
+
+struct JobShape {
+  const char* name;
+  int processes;
+  int positions;    // n.tmp; the first of them come from path()
+  int decksPresent; // 0001.i onward, left by earlier runs
+  int firstNumber;  // the number the first position gets
+};
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const JobShape& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JobWritesWholePath : public ::testing::TestWithParam<JobShape> {};
+
+TEST_P(JobWritesWholePath, EveryPositionInOrderWithBatScriptAndListLine) {
+  const JobShape& c = GetParam();
+  WorkDir dir;
+  writeParameters(path(c.positions));
+  writeDecks(c.decksPresent);
+  writeFile("sequence.dat", kEarlierList);
+  writeFile("fullrun.sh", kEarlierChain);
+  writeFile("0001.sh", kEarlierScript);
+
+  const ProgramRun run = runJob(c.processes);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  std::string expectedList;
+  for (int i = 0; i < c.positions; ++i) {
+    const int number = c.firstNumber + i;
+    const std::string deck = readFile(numberText(number) + ".i");
+    EXPECT_NE(deck.find(sourceLine(i)), std::string::npos) << "position " << i + 1;
+    EXPECT_TRUE(isComplete(deck)) << "position " << i + 1;
+    EXPECT_EQ(readFile(numberText(number) + ".bat"), batLine(number));
+    if (number != 1) {
+      EXPECT_FALSE(exists(numberText(number) + ".sh"));
+    }
+    expectedList += runListLine(numberText(number) + ".bat");
+  }
+  EXPECT_FALSE(exists(numberText(c.firstNumber + std::max(c.positions, 0)) + ".i"));
+  EXPECT_EQ(readFile("sequence.dat"), c.positions > 0 ? expectedList : kEarlierList);
+  for (int number = 1; number <= c.decksPresent; ++number) {
+    EXPECT_EQ(readFile(numberText(number) + ".i"), "kept\n");
+  }
+  EXPECT_EQ(readFile("fullrun.sh"), kEarlierChain);
+  EXPECT_EQ(readFile("0001.sh"), kEarlierScript);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, JobWritesWholePath,
+                         ::testing::Values(JobShape{"one_process_per_position", 3, 3, 0, 1},
+                                           JobShape{"after_four_earlier_decks", 2, 2, 4, 5},
+                                           JobShape{"fewer_processes_than_positions", 2, 3, 0, 1},
+                                           JobShape{"one_process_writes_all", 1, 4, 0, 1},
+                                           JobShape{"more_processes_than_positions", 4, 2, 0, 1},
+                                           JobShape{"no_positions", 2, 0, 0, 1},
+                                           JobShape{"negative_count", 2, -1, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The deck of the job is deckmaker's deck for mode, tally and imp p, part
+// photon and matx at%, whatever the job's option files hold.
+struct SameDeck {
+  const char* name;
+  FileChanges shared;  // given to both programs
+  FileChanges jobOnly; // given to the job only
+};
+
+void PrintTo(const SameDeck& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JobDeckMatchesDeckmaker : public ::testing::TestWithParam<SameDeck> {};
+
+TEST_P(JobDeckMatchesDeckmaker, ByteForByte) {
+  const SameDeck& c = GetParam();
+  std::vector<std::string> serialDecks;
+  {
+    WorkDir dir;
+    writeParameters(c.shared);
+    const ProgramRun run = runCommand("timeout 60 '" DECKMAKER_PATH "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int number = 1; exists(numberText(number) + ".i"); ++number) {
+      serialDecks.push_back(readFile(numberText(number) + ".i"));
+    }
+  }
+  ASSERT_FALSE(serialDecks.empty());
+
+  WorkDir dir;
+  writeParameters(c.shared);
+  applyChanges(c.jobOnly);
+  const ProgramRun run = runJob(2);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (std::size_t i = 0; i < serialDecks.size(); ++i) {
+    const std::string deck = readFile(numberText(static_cast<int>(i) + 1) + ".i");
+    EXPECT_EQ(deck, serialDecks[i]) << "deck " << i + 1;
+    // The photon options, as the job must write them on its own.
+    EXPECT_NE(deck.find(" imp:p=1"), std::string::npos);
+    EXPECT_NE(deck.find("\nmode p         \n"), std::string::npos);
+    EXPECT_NE(deck.find("sdef cel 1 par 2 "), std::string::npos);
+    EXPECT_NE(deck.find("\nf4:p 8   $Rlung\n"), std::string::npos);
+  }
+  EXPECT_FALSE(exists(numberText(static_cast<int>(serialDecks.size()) + 1) + ".i"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, JobDeckMatchesDeckmaker,
+    ::testing::Values(SameDeck{"control_window_defaults", {}, {}},
+                      SameDeck{"two_positions_other_energy_height_radius",
+                               {{"n.tmp", "2"},
+                                {"x.tmp", "-100\n60"},
+                                {"y.tmp", "0\n-35.5"},
+                                {"energy.tmp", "1.173"},
+                                {"z.tmp", "20"},
+                                {"r.tmp", "2.5"}},
+                               {}},
+                      SameDeck{"spectrum_source",
+                               {{"stype.tmp", "2"},
+                                {"nspc.tmp", "2"},
+                                {"espc.tmp", "0.661\n1.173"},
+                                {"pspc.tmp", "0.851\n1"}},
+                               {}},
+                      SameDeck{"neutron_particle", {}, {{"part.tmp", "neutron"}}},
+                      SameDeck{"weight_fractions", {}, {{"matx.tmp", "wt%"}}},
+                      SameDeck{"neutron_tally", {}, {{"tally.tmp", "n"}}},
+                      SameDeck{"two_importances", {}, {{"imp.tmp", "n,p"}}},
+                      SameDeck{"neutron_mode", {}, {{"mode.tmp", "n"}}},
+                      SameDeck{"no_mcnp_path", {}, {{"mcnpath.tmp", "<missing>"}}},
+                      SameDeck{"no_option_files",
+                               {},
+                               {{"mode.tmp", "<missing>"},
+                                {"tally.tmp", "<missing>"},
+                                {"imp.tmp", "<missing>"},
+                                {"part.tmp", "<missing>"},
+                                {"matx.tmp", "<missing>"},
+                                {"mcnpath.tmp", "<missing>"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failure anywhere ends the whole job with its diagnostic, never a hang.
+struct JobFailure {
+  const char* name;
+  int processes;
+  FileChanges changes;
+  int decksPresent;
+  bool runListIsDirectory;
+  bool beforeMpi;                // every process stops on its own read
+  const char* namedFile;         // the file the diagnostic names
+  std::vector<int> decksWritten; // complete decks the job leaves
+  int absentDeck;                // a number that stays free (0: none)
+};
+
+void PrintTo(const JobFailure& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JobFails : public ::testing::TestWithParam<JobFailure> {};
+
+TEST_P(JobFails, EndsEveryProcessWithTheDiagnostic) {
+  const JobFailure& c = GetParam();
+  WorkDir dir;
+  writeParameters(path(3));
+  applyChanges(c.changes);
+  writeDecks(c.decksPresent);
+  if (c.runListIsDirectory) {
+    ASSERT_EQ(std::system("mkdir sequence.dat"), 0);
+  } else {
+    writeFile("sequence.dat", kEarlierList);
+  }
+
+  const ProgramRun run = runJob(c.processes);
+  ASSERT_NE(run.status, 124) << "the job hung";
+  EXPECT_NE(run.status, 0);
+  std::vector<std::string> diagnostics;
+  for (const std::string& line : linesOf(run.err)) {
+    if (line.rfind("deckmaker_mpi: ", 0) == 0) {
+      diagnostics.push_back(line);
+    }
+  }
+  ASSERT_FALSE(diagnostics.empty()) << run.err;
+  if (!c.beforeMpi) {
+    EXPECT_EQ(diagnostics.size(), 1u) << run.err; // only the writer of that turn
+  }
+  for (const std::string& line : diagnostics) {
+    EXPECT_EQ(line.rfind(std::string("deckmaker_mpi: ") + c.namedFile + ": ", 0), 0u) << line;
+  }
+
+  std::string expectedList;
+  for (int number : c.decksWritten) {
+    EXPECT_TRUE(isComplete(readFile(numberText(number) + ".i"))) << number;
+    EXPECT_EQ(readFile(numberText(number) + ".bat"), batLine(number));
+    expectedList += runListLine(numberText(number) + ".bat");
+  }
+  if (c.absentDeck > 0) {
+    EXPECT_FALSE(exists(numberText(c.absentDeck) + ".i"));
+    EXPECT_FALSE(exists(numberText(c.absentDeck) + ".bat"));
+  }
+  if (!c.runListIsDirectory) {
+    EXPECT_EQ(readFile("sequence.dat"), c.decksWritten.empty() ? kEarlierList : expectedList);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, JobFails,
+    ::testing::Values(
+        JobFailure{"count_missing", 3, {{"n.tmp", "<missing>"}}, 0, false, true, "n.tmp", {}, 1},
+        JobFailure{
+            "source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, true, "stype.tmp", {}, 1},
+        JobFailure{"density_missing_in_first_turn",
+                   3,
+                   {{"sden.tmp", "<missing>"}},
+                   0,
+                   false,
+                   false,
+                   "sden.tmp",
+                   {},
+                   1},
+        JobFailure{
+            "numbers_run_out_in_second_turn", 2, {}, 1000, false, false, "1001.i", {1001}, 0},
+        JobFailure{"run_list_not_writable", 2, {}, 0, true, false, "sequence.dat", {1}, 2},
+        JobFailure{"spectrum_list_short",
+                   2,
+                   {{"stype.tmp", "2"},
+                    {"nspc.tmp", "2"},
+                    {"espc.tmp", "0.661"},
+                    {"pspc.tmp", "0.851\n1"}},
+                   0,
+                   false,
+                   false,
+                   "espc.tmp",
+                   {},
+                   2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two jobs in one directory at the same time never write the same number.
+TEST(JobsTogether, NeverShareADeckNumber) {
+  WorkDir dir;
+  writeParameters(path(4));
+  const std::string job = jobCommand(4) + " >/dev/null 2>&1";
+  const std::string both =
+      "(" + job + "; echo $? >first.txt) & (" + job + "; echo $? >second.txt) & wait";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  EXPECT_EQ(readFile("first.txt"), "0\n");
+  EXPECT_EQ(readFile("second.txt"), "0\n");
+  for (int number = 1; number <= 8; ++number) {
+    const std::string deck = readFile(numberText(number) + ".i");
+    EXPECT_TRUE(isComplete(deck)) << number;
+    EXPECT_EQ(readFile(numberText(number) + ".bat"), batLine(number));
+  }
+  EXPECT_FALSE(exists("0009.i"));
+}
+
+} // namespace
