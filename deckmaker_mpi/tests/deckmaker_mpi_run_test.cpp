@@ -109,13 +109,15 @@ ProgramRun runCommand(const std::string& command) {
   return run;
 }
 
-std::string jobCommand(int processes) {
-  return "timeout 60 '" MPIEXEC_PATH "' --allow-run-as-root --oversubscribe -np " +
+// The job under mpirun, stopped with status 124 after `seconds`.
+std::string jobCommand(int processes, int seconds = 60) {
+  return "timeout " + std::to_string(seconds) +
+         " '" MPIEXEC_PATH "' --allow-run-as-root --oversubscribe -np " +
          std::to_string(processes) + " '" DECKMAKER_MPI_PATH "'";
 }
 
-ProgramRun runJob(int processes) {
-  return runCommand(jobCommand(processes));
+ProgramRun runJob(int processes, int seconds = 60) {
+  return runCommand(jobCommand(processes, seconds));
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -309,7 +311,7 @@ TEST_P(JobFails, EndsEveryProcessWithTheDiagnostic) {
     writeFile("sequence.dat", kEarlierList);
   }
 
-  const ProgramRun run = runJob(c.processes);
+  const ProgramRun run = runJob(c.processes, 15); // a failed job ends in seconds
   ASSERT_NE(run.status, 124) << "the job hung";
   EXPECT_NE(run.status, 0);
   std::vector<std::string> diagnostics;
