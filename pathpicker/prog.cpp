@@ -18,10 +18,10 @@ namespace {
 // Status of every start-up failure.
 constexpr int kStartFailure = 255;
 constexpr unsigned kFrameLimit = 80;
-// A frame in which nothing changed is not drawn again, except every this
-// many passes (half a second), which repaints a window that another one uncovered. Drawing
-// 900 x 900 pixels at 80 frames per second would cost a software renderer a
-// good part of a core while the picture stands still.
+// A pass in which nothing changed draws no new frame, except every this
+// many passes (half a second), which repaints a window that another one
+// uncovered. Drawing 900 x 900 pixels 80 times a second would cost a
+// software renderer a good part of a core while the picture stands still.
 constexpr int kRefreshPasses = 40;
 constexpr unsigned kLabelSize = 30;
 const sf::Color kBackground(127, 127, 127, 255);
