@@ -9,53 +9,16 @@
 #include "deck/phantommaker.h"
 #include "deck/world_box.h"
 
+#include "bench_dir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <ftw.h>
 #include <iterator>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
-
-// A fresh directory holding the control window's default parameter files,
-// entered for the lifetime of the object.
-class BenchDir {
-public:
-  BenchDir() {
-    char pattern[] = "/tmp/quorvelin-bench-XXXXXX";
-    path_ = mkdtemp(pattern);
-    if (chdir(path_.c_str()) != 0) {
-      std::abort();
-    }
-    const std::pair<const char*, const char*> files[] = {
-        {"smat.tmp", "55137 1.0"}, {"sden.tmp", "1.87"},   {"r.tmp", "1"},
-        {"mode.tmp", "p"},         {"tally.tmp", "p"},     {"imp.tmp", "p"},
-        {"part.tmp", "photon"},    {"nps.tmp", "1000000"}, {"mcnpath.tmp", "/bin/mcnp5"},
-        {"matx.tmp", "at%"},
-    };
-    for (const auto& [name, content] : files) {
-      std::ofstream(name) << content;
-    }
-  }
-  // Removed in-process: a forked "rm" would leave the benchmark's memory
-  // copy-on-write and charge the page faults to the next iteration.
-  ~BenchDir() {
-    if (chdir("/tmp") == 0) {
-      nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-  }
-
-private:
-  static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return std::remove(path);
-  }
-  std::string path_;
-};
 
 void writeDecks(int count) {
   const deck::DeckVariant variant = deck::fileDrivenVariant();
@@ -64,9 +27,9 @@ void writeDecks(int count) {
   deck::ParameterFiles files;
   float radius = 1.0f;
   for (int i = 0; i < count; ++i) {
-    const deck::SourcePoint point{-100.0f - i % 300, static_cast<float>(i % 7), -80.0f};
-    benchmark::DoNotOptimize(deck::phantommaker(point, radius, box, deck::SourceType::discrete,
-                                                0.661f, variant, numbering, files));
+    benchmark::DoNotOptimize(deck::phantommaker(bench::pathPoint(i), radius, box,
+                                                deck::SourceType::discrete, 0.661f, variant,
+                                                numbering, files));
   }
 }
 
@@ -85,7 +48,7 @@ void BM_DeckWriter(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      BenchDir dir;
+      bench::BenchDir dir(0);
       state.ResumeTiming();
       writeDecks(count);
       state.PauseTiming();
@@ -100,7 +63,7 @@ void BM_IoFloor(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   std::string deckText, scriptText;
   {
-    BenchDir dir;
+    bench::BenchDir dir(0);
     writeDecks(1);
     deckText = slurp("0001.i");
     scriptText = slurp("0001.sh");
@@ -108,7 +71,7 @@ void BM_IoFloor(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      BenchDir dir;
+      bench::BenchDir dir(0);
       state.ResumeTiming();
       for (int i = 1; i <= count; ++i) {
         char name[16];

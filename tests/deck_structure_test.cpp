@@ -1,6 +1,9 @@
 // Checks the properties the deck layout promises on whole decks: the golden
 // transcriptions themselves and decks the real deckmaker writes.
 
+#include "deck_runs.h"
+#include "program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,24 +16,9 @@
 #include <string>
 #include <vector>
 
-// Run helpers of deck_golden_test.cpp.
-namespace golden {
-std::string goldenDeck(const std::string& caseName);
-std::vector<std::string> programDecks(const std::string& caseName,
-                                      const std::map<std::string, std::string>& extra,
-                                      int deckCount);
-} // namespace golden
-
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
+using testing_support::linesOf;
 
 // The lines strictly between the line `first` and the line `last`.
 std::vector<std::string> block(const std::vector<std::string>& deck, const std::string& first,

@@ -3,26 +3,18 @@
 
 #include "deck/cards.h"
 #include "deck/input_error.h"
-#include "work_dir.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
+using testing_support::linesOf;
 using testing_support::WorkDir;
 using testing_support::writeFile;
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

@@ -1,75 +1,26 @@
 // Runs the real deckmaker in a fresh working directory.
 
-#include "work_dir.h"
+#include "parameter_set.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
-#include <sys/wait.h>
 #include <vector>
 
 using testing_support::exists;
+using testing_support::linesOf;
+using testing_support::ParameterChanges;
+using testing_support::ProgramRun;
 using testing_support::readFile;
 using testing_support::WorkDir;
 using testing_support::writeFile;
+using testing_support::writeParameters;
 
 namespace {
 
-// The control window's defaults as its Generate action writes them, with
-// the discrete source and one path point.
-const std::map<std::string, std::string> kDefaults = {
-    {"stype.tmp", "1"},
-    {"energy.tmp", "0.661"},
-    {"part.tmp", "photon"},
-    {"smat.tmp", "55137 1.0"},
-    {"sden.tmp", "1.87"},
-    {"r.tmp", "1"},
-    {"mode.tmp", "p"},
-    {"tally.tmp", "p"},
-    {"imp.tmp", "p"},
-    {"n.tmp", "1"},
-    {"x.tmp", "-100"},
-    {"y.tmp", "0"},
-    {"z.tmp", "-80"},
-    {"nps.tmp", "1000000"},
-    {"mcnpath.tmp", "/bin/mcnp5"},
-    {"matx.tmp", "at%"},
-};
-
-void writeParameters(const std::map<std::string, std::string>& changes = {}) {
-  std::map<std::string, std::string> files = kDefaults;
-  for (const auto& [name, content] : changes) {
-    files[name] = content;
-  }
-  for (const auto& [name, content] : files) {
-    writeFile(name, content);
-  }
-}
-
-struct ProgramRun {
-  int status;
-  std::string out, err;
-};
-
 // `prefix` is shell text put before the program (a resource limit).
 ProgramRun runDeckmaker(const std::string& prefix = "") {
-  const std::string command = prefix + " '" DECKMAKER_PATH "' >stdout.txt 2>stderr.txt";
-  const int raw = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile("stdout.txt"),
-                 readFile("stderr.txt")};
-  std::remove("stdout.txt");
-  std::remove("stderr.txt");
-  return run;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
+  return testing_support::runCommand(prefix + " '" DECKMAKER_PATH "'");
 }
 
 TEST(DeckmakerRun, ThreePositionsWriteDecksScriptsListAndChain) {
@@ -136,9 +87,9 @@ TEST(DeckmakerRun, EachSourceTypeNeedsOnlyItsOwnInputs) {
 
 struct BadInput {
   const char* name;
-  std::map<std::string, std::string> changes; // "<missing>" removes the file
-  const char* file;                           // the file the diagnostic names
-  bool leavesTwoLineDeck;                     // failure after the deck's first lines
+  ParameterChanges changes;
+  const char* file;       // the file the diagnostic names
+  bool leavesTwoLineDeck; // failure after the deck's first lines
 };
 
 class DeckmakerBadInput : public ::testing::TestWithParam<BadInput> {};
@@ -147,13 +98,7 @@ TEST_P(DeckmakerBadInput, StopsWithOneLineNamingTheFile) {
   const BadInput& c = GetParam();
   WorkDir dir;
   writeParameters({{"n.tmp", "2"}, {"x.tmp", "-100\n-140"}, {"y.tmp", "0\n0"}});
-  for (const auto& [name, content] : c.changes) {
-    if (content == "<missing>") {
-      std::remove(name.c_str());
-    } else {
-      writeFile(name, content);
-    }
-  }
+  testing_support::applyParameters(c.changes);
   writeFile("sequence.dat", "earlier list\n");
   writeFile("fullrun.sh", "earlier chain\n");
 
@@ -183,29 +128,29 @@ TEST_P(DeckmakerBadInput, StopsWithOneLineNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     ParameterFiles, DeckmakerBadInput,
     ::testing::Values(
-        BadInput{"stype_missing", {{"stype.tmp", "<missing>"}}, "stype.tmp", false},
+        BadInput{"stype_missing", {{"stype.tmp", std::nullopt}}, "stype.tmp", false},
         BadInput{"stype_not_1_or_2", {{"stype.tmp", "3"}}, "stype.tmp", false},
         BadInput{"stype_text", {{"stype.tmp", "one"}}, "stype.tmp", false},
-        BadInput{"energy_missing", {{"energy.tmp", "<missing>"}}, "energy.tmp", false},
+        BadInput{"energy_missing", {{"energy.tmp", std::nullopt}}, "energy.tmp", false},
         BadInput{"energy_empty", {{"energy.tmp", ""}}, "energy.tmp", false},
         BadInput{"n_with_decimal_point", {{"n.tmp", "4.0"}}, "n.tmp", false},
         BadInput{"n_empty", {{"n.tmp", ""}}, "n.tmp", false},
         BadInput{"x_fewer_values", {{"x.tmp", "-100"}}, "x.tmp", false},
         BadInput{"x_two_values_on_one_line", {{"x.tmp", "-100 -140"}}, "x.tmp", false},
         BadInput{"y_text", {{"y.tmp", "0\nzero"}}, "y.tmp", false},
-        BadInput{"z_missing", {{"z.tmp", "<missing>"}}, "z.tmp", false},
+        BadInput{"z_missing", {{"z.tmp", std::nullopt}}, "z.tmp", false},
         BadInput{"r_text", {{"r.tmp", "one cm"}}, "r.tmp", false},
         BadInput{"nspc_missing_for_spectrum",
-                 {{"stype.tmp", "2"}, {"nspc.tmp", "<missing>"}},
+                 {{"stype.tmp", "2"}, {"nspc.tmp", std::nullopt}},
                  "nspc.tmp",
                  false},
         BadInput{"smat_empty", {{"smat.tmp", ""}}, "smat.tmp", false},
         BadInput{"matx_neither_at_nor_wt", {{"matx.tmp", " at%"}}, "matx.tmp", false},
         BadInput{"nps_with_decimal_point", {{"nps.tmp", "1e6"}}, "nps.tmp", false},
-        BadInput{"sden_missing", {{"sden.tmp", "<missing>"}}, "sden.tmp", false},
+        BadInput{"sden_missing", {{"sden.tmp", std::nullopt}}, "sden.tmp", false},
         BadInput{"mode_empty", {{"mode.tmp", ""}}, "mode.tmp", true},
-        BadInput{"tally_missing", {{"tally.tmp", "<missing>"}}, "tally.tmp", true},
-        BadInput{"imp_missing", {{"imp.tmp", "<missing>"}}, "imp.tmp", true},
+        BadInput{"tally_missing", {{"tally.tmp", std::nullopt}}, "tally.tmp", true},
+        BadInput{"imp_missing", {{"imp.tmp", std::nullopt}}, "imp.tmp", true},
         BadInput{"part_names_no_particle", {{"part.tmp", "Photon"}}, "part.tmp", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

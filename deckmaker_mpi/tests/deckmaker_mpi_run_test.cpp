@@ -1,64 +1,29 @@
 // Runs the real deckmaker_mpi under mpirun in a fresh working directory.
 // Every run is bounded by a timeout, so a job that hangs fails the test.
 
-#include "work_dir.h"
+#include "parameter_set.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <sstream>
-#include <sys/wait.h>
 #include <vector>
 
 using testing_support::exists;
+using testing_support::linesOf;
+using testing_support::ParameterChanges;
+using testing_support::ProgramRun;
 using testing_support::readFile;
+using testing_support::runCommand;
 using testing_support::WorkDir;
 using testing_support::writeFile;
+using testing_support::writeParameters;
 
 namespace {
 
-using FileChanges = std::map<std::string, std::string>; // "<missing>" removes the file
-
-// The parameter files as the control window writes them (no final line
-// feed): discrete source, one path point.
-const FileChanges kDefaults = {
-    {"stype.tmp", "1"},
-    {"energy.tmp", "0.661"},
-    {"part.tmp", "photon"},
-    {"smat.tmp", "55137 1.0"},
-    {"sden.tmp", "1.87"},
-    {"r.tmp", "1"},
-    {"mode.tmp", "p"},
-    {"tally.tmp", "p"},
-    {"imp.tmp", "p"},
-    {"n.tmp", "1"},
-    {"x.tmp", "-100"},
-    {"y.tmp", "0"},
-    {"z.tmp", "-80"},
-    {"nps.tmp", "1000000"},
-    {"mcnpath.tmp", "/bin/mcnp5"},
-    {"matx.tmp", "at%"},
-};
-
-void applyChanges(const FileChanges& changes) {
-  for (const auto& [name, content] : changes) {
-    if (content == "<missing>") {
-      std::remove(name.c_str());
-    } else {
-      writeFile(name, content);
-    }
-  }
-}
-
-void writeParameters(const FileChanges& changes = {}) {
-  applyChanges(kDefaults);
-  applyChanges(changes);
-}
-
 // The first n of four path points, one value per line (none for n <= 0).
-FileChanges path(int n) {
+ParameterChanges path(int n) {
   const char* xs[] = {"-100", "-140", "-180", "60"};
   const char* ys[] = {"0", "10", "-20.5", "35"};
   std::string x, y;
@@ -95,20 +60,6 @@ bool isComplete(const std::string& deck) {
          deck.compare(deck.size() - last.size(), last.size(), last) == 0;
 }
 
-struct ProgramRun {
-  int status; // 124: stopped by the timeout
-  std::string out, err;
-};
-
-ProgramRun runCommand(const std::string& command) {
-  const int raw = std::system((command + " >stdout.txt 2>stderr.txt").c_str());
-  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile("stdout.txt"),
-                 readFile("stderr.txt")};
-  std::remove("stdout.txt");
-  std::remove("stderr.txt");
-  return run;
-}
-
 // The job under mpirun, stopped with status 124 after `seconds`.
 std::string jobCommand(int processes, int seconds = 60) {
   return "timeout " + std::to_string(seconds) +
@@ -118,15 +69,6 @@ std::string jobCommand(int processes, int seconds = 60) {
 
 ProgramRun runJob(int processes, int seconds = 60) {
   return runCommand(jobCommand(processes, seconds));
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 std::string runListLine(const std::string& script) {
@@ -206,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, JobWritesWholePath,
 // photon and matx at%, whatever the job's option files hold.
 struct SameDeck {
   const char* name;
-  FileChanges shared;  // given to both programs
-  FileChanges jobOnly; // given to the job only
+  ParameterChanges shared;  // given to both programs
+  ParameterChanges jobOnly; // given to the job only
 };
 
 void PrintTo(const SameDeck& c, std::ostream* out) {
@@ -232,7 +174,7 @@ TEST_P(JobDeckMatchesDeckmaker, ByteForByte) {
 
   WorkDir dir;
   writeParameters(c.shared);
-  applyChanges(c.jobOnly);
+  testing_support::applyParameters(c.jobOnly);
   const ProgramRun run = runJob(2);
   ASSERT_EQ(run.status, 0) << run.err;
   for (std::size_t i = 0; i < serialDecks.size(); ++i) {
@@ -269,22 +211,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SameDeck{"neutron_tally", {}, {{"tally.tmp", "n"}}},
                       SameDeck{"two_importances", {}, {{"imp.tmp", "n,p"}}},
                       SameDeck{"neutron_mode", {}, {{"mode.tmp", "n"}}},
-                      SameDeck{"no_mcnp_path", {}, {{"mcnpath.tmp", "<missing>"}}},
+                      SameDeck{"no_mcnp_path", {}, {{"mcnpath.tmp", std::nullopt}}},
                       SameDeck{"no_option_files",
                                {},
-                               {{"mode.tmp", "<missing>"},
-                                {"tally.tmp", "<missing>"},
-                                {"imp.tmp", "<missing>"},
-                                {"part.tmp", "<missing>"},
-                                {"matx.tmp", "<missing>"},
-                                {"mcnpath.tmp", "<missing>"}}}),
+                               {{"mode.tmp", std::nullopt},
+                                {"tally.tmp", std::nullopt},
+                                {"imp.tmp", std::nullopt},
+                                {"part.tmp", std::nullopt},
+                                {"matx.tmp", std::nullopt},
+                                {"mcnpath.tmp", std::nullopt}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failure anywhere ends the whole job with its diagnostic, never a hang.
 struct JobFailure {
   const char* name;
   int processes;
-  FileChanges changes;
+  ParameterChanges changes;
   int decksPresent;
   bool runListIsDirectory;
   bool beforeMpi;                // every process stops on its own read
@@ -303,7 +245,7 @@ TEST_P(JobFails, EndsEveryProcessWithTheDiagnostic) {
   const JobFailure& c = GetParam();
   WorkDir dir;
   writeParameters(path(3));
-  applyChanges(c.changes);
+  testing_support::applyParameters(c.changes);
   writeDecks(c.decksPresent);
   if (c.runListIsDirectory) {
     ASSERT_EQ(std::system("mkdir sequence.dat"), 0);
@@ -346,12 +288,12 @@ TEST_P(JobFails, EndsEveryProcessWithTheDiagnostic) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, JobFails,
     ::testing::Values(
-        JobFailure{"count_missing", 3, {{"n.tmp", "<missing>"}}, 0, false, true, "n.tmp", {}, 1},
+        JobFailure{"count_missing", 3, {{"n.tmp", std::nullopt}}, 0, false, true, "n.tmp", {}, 1},
         JobFailure{
             "source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, true, "stype.tmp", {}, 1},
         JobFailure{"density_missing_in_first_turn",
                    3,
-                   {{"sden.tmp", "<missing>"}},
+                   {{"sden.tmp", std::nullopt}},
                    0,
                    false,
                    false,
