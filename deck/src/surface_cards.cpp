@@ -15,7 +15,20 @@ struct SurfaceLine {
 };
 
 // The surface cards of the phantom, one entry per deck line, in the order
-// written. Surfaces 57 and 58 take two lines; their second lines keep their
+// written. A card is the surface number, for a transformed surface the
+// number of its transformation (tr1 to tr5), the mnemonic and its
+// coefficients:
+//   px d, py d, pz d      plane x = d, y = d, z = d
+//   p a b c d             plane ax + by + cz = d
+//   so r; s x y z r       sphere about the origin; about (x, y, z)
+//   cx r, cz r            cylinder about the x or z axis
+//   c/z x y r             cylinder parallel to the z axis through (x, y)
+//   sq A B C D E F G x y z
+//       A(x-x0)^2 + B(y-y0)^2 + C(z-z0)^2 + 2D(x-x0) + 2E(y-y0) + 2F(z-z0) + G = 0
+//   gq A B C D E F G H J K
+//       Ax^2 + By^2 + Cz^2 + Dxy + Eyz + Fzx + Gx + Hy + Jz + K = 0
+//   ty, tz x y z A B C    torus about an axis parallel to y or z through (x, y, z)
+// Surfaces 57 and 58 take two lines; their second lines keep their
 // trailing blanks.
 constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::sourceSphere, "1 s"},

@@ -1,5 +1,9 @@
 #include "deck/cards.h"
 
+#include "deck/number_format.h"
+
+#include <algorithm>
+
 namespace deck {
 namespace {
 
@@ -56,11 +60,8 @@ std::string tallyCards(const std::string& tallyParticle) {
 
 std::string npsCard(int histories) {
   // At least 9 characters wide; a 10-digit count is written whole.
-  std::string count = std::to_string(histories);
-  if (count.size() < 9) {
-    count.insert(0, 9 - count.size(), ' ');
-  }
-  return "nps " + count + "\n";
+  const int digits = static_cast<int>(std::to_string(histories).size());
+  return "nps " + integerField(histories, std::max(9, digits)) + "\n";
 }
 
 } // namespace deck
