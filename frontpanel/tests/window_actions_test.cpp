@@ -1,0 +1,464 @@
+// The control window's actions, driven through its widgets in a temporary
+// working directory with stand-ins for the programs it starts.
+
+#include "window_fixture.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+
+using fixture::Files;
+using fixture::with;
+using fixture::without;
+
+namespace {
+
+// The summary of a Generate from the default fields with typed coordinates,
+// from the particle line on.
+const QString kCommonSummary = "photon\n"
+                               "55137 1.0\n"
+                               "1.87 g/cm3\n"
+                               "1 cm\n"
+                               "mode: p\n"
+                               "tally: p\n"
+                               "imp: p\n"
+                               "no. coord: 4\n"
+                               "x coord: -100\n"
+                               "-140\n"
+                               "-180\n"
+                               "-200\n"
+                               "y coord: 0\n"
+                               "0\n"
+                               "0\n"
+                               "0\n"
+                               "nps: 1000000\n"
+                               "mcnp path: /bin/mcnp5\n"
+                               "mat. def.: at%\n";
+// With the discrete source: 21 lines, so the output area holds 22 blocks,
+// the last one empty after the final line break.
+const QString kDiscreteSummary = "Discrete source\n0.661 MeV\n" + kCommonSummary;
+const QString kSpectrumSummary =
+    "Spectrum source\n1 number of points\n0.661 MeV\n0.851\n" + kCommonSummary;
+
+// The files a Generate writes from the default fields with typed coordinates
+// and the slider where it starts, beside crdinptype.tmp of the start.
+const Files kCommonFiles = {
+    {"crdinptype.tmp", "1"},
+    {"part.tmp", "photon"},
+    {"smat.tmp", "55137 1.0"},
+    {"sden.tmp", "1.87"},
+    {"r.tmp", "1"},
+    {"mode.tmp", "p"},
+    {"tally.tmp", "p"},
+    {"imp.tmp", "p"},
+    {"n.tmp", "4"},
+    {"x.tmp", "-100\n-140\n-180\n-200"},
+    {"y.tmp", "0\n0\n0\n0"},
+    {"nps.tmp", "1000000"},
+    {"mcnpath.tmp", "/bin/mcnp5"},
+    {"matx.tmp", "at%"},
+    {"z.tmp", "-80"},
+};
+const Files kDiscreteFiles = with(kCommonFiles, {{"stype.tmp", "1"}, {"energy.tmp", "0.661"}});
+
+// The spectrum files of an earlier run, which a discrete Generate leaves.
+const Files kOldSpectrum = {{"nspc.tmp", "3"}, {"espc.tmp", "1.1\n1.2\n1.3"}, {"pspc.tmp", "0.3"}};
+
+const QString kDone = "phantom generator running...\nphantom generator done!\n";
+
+template <class T> T* find(MainWindow& window, const char* name) {
+  auto* widget = window.findChild<T*>(name);
+  QTEST_ASSERT(widget != nullptr);
+  return widget;
+}
+
+QTextBrowser* outputArea(MainWindow& window) {
+  return find<QTextBrowser>(window, "textBrowser");
+}
+
+// A left-button press on `button` that leaves it before the button comes up.
+void pressAndLeave(QPushButton* button) {
+  QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  const QPoint away(-20, -20);
+  QMouseEvent move(QEvent::MouseMove, away, button->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &move);
+  QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, away);
+}
+
+} // namespace
+
+class WindowActionsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  // "Generate phantom(s)" after the actions of the row: the output area, what
+  // reached the terminal, the files of the working directory and the
+  // generator's calls, each with z.tmp as the generator found it.
+  void generate_data() {
+    QTest::addColumn<Files>("before");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("colours");
+    QTest::addColumn<Files>("after");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("defaults, discrete")
+        << kOldSpectrum << QStringList{"radioButton"} << kDiscreteSummary
+        << QStringList{"black on cyan"} << with(kDiscreteFiles, kOldSpectrum)
+        << QStringList{"args=0 z=-80"};
+    QTest::newRow("defaults, spectrum")
+        << Files{{"energy.tmp", "9.9"}} << QStringList{"radioButton_2"} << kSpectrumSummary
+        << QStringList{"black on cyan"}
+        << with(kCommonFiles, {{"stype.tmp", "2"},
+                               {"energy.tmp", "9.9"},
+                               {"nspc.tmp", "1"},
+                               {"espc.tmp", "0.661"},
+                               {"pspc.tmp", "0.851"}})
+        << QStringList{"args=0 z=-80"};
+    QTest::newRow("after graphical input")
+        << Files{} << QStringList{"radioButton", "pushButton"}
+        << QString(kDiscreteSummary)
+               .replace("imp: p\nno. coord: 4\nx coord: -100\n-140\n-180\n-200\n"
+                        "y coord: 0\n0\n0\n0\n",
+                        "imp: p\ngraphical input\n")
+        << QStringList{"black on cyan"}
+        << with(kDiscreteFiles, {{"crdinptype.tmp", "2"},
+                                 {"n.tmp", "2\n"},
+                                 {"x.tmp", "10\n20\n"},
+                                 {"y.tmp", "-30\n-40\n"}})
+        << QStringList{"args=0 z=-80"};
+    QTest::newRow("after clear")
+        << Files{} << QStringList{"radioButton", "pushButton_5"}
+        << QString("Discrete source\n MeV\n\n\n g/cm3\n cm\nmode: \ntally: \nimp: \n"
+                   "no. coord: \nx coord: \ny coord: \nnps: \nmcnp path: \nmat. def.: at%\n")
+        << QStringList{"black on cyan"}
+        << Files{{"crdinptype.tmp", "1"}, {"stype.tmp", "1"}, {"energy.tmp", ""},
+                 {"part.tmp", ""},        {"smat.tmp", ""},   {"sden.tmp", ""},
+                 {"r.tmp", ""},           {"mode.tmp", ""},   {"tally.tmp", ""},
+                 {"imp.tmp", ""},         {"n.tmp", ""},      {"x.tmp", ""},
+                 {"y.tmp", ""},           {"nps.tmp", ""},    {"mcnpath.tmp", ""},
+                 {"matx.tmp", "at%"},     {"z.tmp", "-80"}}
+        << QStringList{"args=0 z=-80"};
+    // No source type chosen: the output area is not cleared, and the summary
+    // goes in at the cursor, in front of the text of the start.
+    QTest::newRow("fresh directory, no source type")
+        << Files{} << QStringList{} << kCommonSummary + "****output prints****"
+        << QStringList{"black on cyan", "green"} << kCommonFiles << QStringList{"args=0 z=-80"};
+    QTest::newRow("source type left by an earlier run")
+        << Files{{"stype.tmp", "2"}} << QStringList{} << kSpectrumSummary
+        << QStringList{"black on cyan"}
+        << with(kCommonFiles, {{"stype.tmp", "2"},
+                               {"nspc.tmp", "1"},
+                               {"espc.tmp", "0.661"},
+                               {"pspc.tmp", "0.851"}})
+        << QStringList{"args=0 z=-80"};
+    // The decks get the height the window shows, not an earlier run's.
+    QTest::newRow("height left by an earlier run")
+        << Files{{"z.tmp", "35"}} << QStringList{"radioButton"} << kDiscreteSummary
+        << QStringList{"black on cyan"} << kDiscreteFiles << QStringList{"args=0 z=-80"};
+    QTest::newRow("slider moved") << Files{} << QStringList{"verticalSlider:Up", "radioButton"}
+                                  << kDiscreteSummary << QStringList{"black on cyan"}
+                                  << with(kDiscreteFiles, {{"z.tmp", "-79"}})
+                                  << QStringList{"args=0 z=-79"};
+    QTest::newRow("spectrum, then discrete again")
+        << Files{} << QStringList{"radioButton_2", "radioButton"} << kDiscreteSummary
+        << QStringList{"black on cyan"} << kDiscreteFiles << QStringList{"args=0 z=-80"};
+    QTest::newRow("x list ending with an empty line")
+        << Files{} << QStringList{"radioButton", "textEdit_12=-100\n-140\n-180\n-200\n"}
+        << QString(kDiscreteSummary).replace("-200\n", "-200\n\n") << QStringList{"black on cyan"}
+        << with(kDiscreteFiles, {{"x.tmp", "-100\n-140\n-180\n-200\n"}})
+        << QStringList{"args=0 z=-80"};
+  }
+
+  void generate() {
+    QFETCH(Files, before);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, output);
+    QFETCH(QStringList, colours);
+    QFETCH(Files, after);
+    QFETCH(QStringList, calls);
+    fixture::WorkingDirectory dir;
+    dir.put(before);
+    dir.installGenerator(0);
+    dir.installPathEditor(0);
+    auto window = fixture::openWindow();
+    fixture::act(*window, actions);
+
+    const QString terminal = fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); });
+    QCOMPARE(outputArea(*window)->toPlainText(), output);
+    QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()), colours);
+    QCOMPARE(terminal, kDone);
+    QCOMPARE(dir.files(), after);
+    QCOMPARE(dir.generatorCalls(), calls);
+  }
+
+  // A Generate that fails is never reported as done: a parameter file that
+  // cannot be written keeps the generator from starting, and a generator
+  // that cannot start or fails is reported as failed.
+  void generateFailures_data() {
+    QTest::addColumn<Files>("before");
+    QTest::addColumn<int>("generator"); // its exit status; -1: no generator
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("terminal");
+    QTest::addColumn<int>("calls");
+
+    QTest::newRow("energy.tmp cannot be written")
+        << Files{{"energy.tmp", fixture::kDirectory}} << 0
+        << QString(kDiscreteSummary)
+               .replace("0.661 MeV\n", "0.661 MeV\ncould not write energy.tmp\n")
+               .append("phantom generator not started\n")
+        << QString("phantom generator running...\n") << 0;
+    QTest::newRow("x.tmp and mcnpath.tmp cannot be written")
+        << Files{{"x.tmp", fixture::kDirectory}, {"mcnpath.tmp", fixture::kDirectory}} << 0
+        << QString(kDiscreteSummary)
+               .replace("-200\n", "-200\ncould not write x.tmp\n")
+               .replace("/bin/mcnp5\n", "/bin/mcnp5\ncould not write mcnpath.tmp\n")
+               .append("phantom generator not started\n")
+        << QString("phantom generator running...\n") << 0;
+    QTest::newRow("z.tmp cannot be written")
+        << Files{{"z.tmp", fixture::kDirectory}} << 0
+        << kDiscreteSummary + "could not write z.tmp\nphantom generator not started\n"
+        << QString("phantom generator running...\n") << 0;
+    QTest::newRow("generator fails")
+        << Files{} << 3 << kDiscreteSummary + "phantom generator failed!\n"
+        << QString("phantom generator running...\nphantom generator failed!\n") << 1;
+    QTest::newRow("no generator")
+        << Files{} << -1 << kDiscreteSummary + "phantom generator failed!\n"
+        << QString("phantom generator running...\nphantom generator failed!\n") << 0;
+  }
+
+  void generateFailures() {
+    QFETCH(Files, before);
+    QFETCH(int, generator);
+    QFETCH(QString, output);
+    QFETCH(QString, terminal);
+    QFETCH(int, calls);
+    fixture::WorkingDirectory dir;
+    dir.put(before);
+    if (generator >= 0) {
+      dir.installGenerator(generator);
+    }
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"radioButton"});
+
+    const QString shown = fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); });
+    QCOMPARE(outputArea(*window)->toPlainText(), output);
+    QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()), QStringList{"black on cyan"});
+    QCOMPARE(shown, terminal);
+    QCOMPARE(dir.generatorCalls().size(), calls);
+  }
+
+  // A press that leaves the button before it comes up prints the running
+  // line and generates nothing.
+  void generatePressedAndLeft() {
+    fixture::WorkingDirectory dir;
+    dir.installGenerator(0);
+    auto window = fixture::openWindow();
+    const QString terminal =
+        fixture::terminalOf([&] { pressAndLeave(find<QPushButton>(*window, "pushButton_3")); });
+    QCOMPARE(terminal, QString("phantom generator running...\n"));
+    QCOMPARE(dir.files(), (Files{{"crdinptype.tmp", "1"}}));
+    QVERIFY(dir.generatorCalls().isEmpty());
+    QCOMPARE(outputArea(*window)->toPlainText(), QString("****output prints****"));
+  }
+
+  // "Graphical input": the radius and the coordinate input type go to disk
+  // before the path editor starts; its closing message depends on its
+  // status.
+  void graphicalInput_data() {
+    QTest::addColumn<int>("pathEditor"); // its exit status; -1: no path editor
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<Files>("after");
+    QTest::addColumn<QStringList>("calls");
+
+    const Files before = {{"crdinptype.tmp", "2"}, {"r.tmp", "2.5"}, {"n.tmp", "4"}};
+    QTest::newRow("path editor ends well")
+        << 0 << QString("SFML Run Done! \n**Coordinates Saved**")
+        << with(before, {{"n.tmp", "2\n"}, {"x.tmp", "10\n20\n"}, {"y.tmp", "-30\n-40\n"}})
+        << QStringList{"args=0 r=2.5 crdinptype=2"};
+    QTest::newRow("path editor fails")
+        << 255 << QString("SFML Run Failed!\n**Coordinates Not Recorded**") << before
+        << QStringList{"args=0 r=2.5 crdinptype=2"};
+    QTest::newRow("no path editor")
+        << -1 << QString("SFML Run Failed!\n**Coordinates Not Recorded**") << before
+        << QStringList{};
+  }
+
+  void graphicalInput() {
+    QFETCH(int, pathEditor);
+    QFETCH(QString, output);
+    QFETCH(Files, after);
+    QFETCH(QStringList, calls);
+    fixture::WorkingDirectory dir;
+    dir.put({{"n.tmp", "4"}});
+    if (pathEditor >= 0) {
+      dir.installPathEditor(pathEditor);
+    }
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"textEdit_9=2.5", "pushButton"});
+    QCOMPARE(outputArea(*window)->toPlainText(), output);
+    QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()), QStringList{"black on green"});
+    QCOMPARE(dir.files(), after);
+    QCOMPARE(dir.pathEditorCalls(), calls);
+  }
+
+  // The height slider: z.tmp after each key, the output area and the
+  // progress bar at the end.
+  void slider_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("heights"); // z.tmp after each key; "-" for none
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<QString>("progressText");
+
+    QTest::newRow("two steps up") << QStringList{"Up", "Up"} << QStringList{"-79", "-78"}
+                                  << QString("-78 cm") << -78 << QString("1%");
+    QTest::newRow("to the top") << QStringList{"End"} << QStringList{"95"} << QString("95 cm") << 95
+                                << QString("100%");
+    QTest::newRow("a page up") << QStringList{"PageUp"} << QStringList{"-70"} << QString("-70 cm")
+                               << -70 << QString("5%");
+    QTest::newRow("down at the bottom") << QStringList{"Down"} << QStringList{"-"}
+                                        << QString("****output prints****") << -80 << QString("0%");
+  }
+
+  void slider() {
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, heights);
+    QFETCH(QString, output);
+    QFETCH(int, progress);
+    QFETCH(QString, progressText);
+    fixture::WorkingDirectory dir;
+    auto window = fixture::openWindow();
+    QStringList written;
+    for (const QString& key : keys) {
+      fixture::act(*window, {"verticalSlider:" + key});
+      const Files files = dir.files();
+      written << (files.contains("z.tmp") ? QString(files.value("z.tmp")) : QString("-"));
+    }
+    QCOMPARE(written, heights);
+    QCOMPARE(outputArea(*window)->toPlainText(), output);
+    if (heights.last() != "-") {
+      QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()),
+               QStringList{"black on yellow"});
+    }
+    QCOMPARE(find<QProgressBar>(*window, "progressBar")->value(), progress);
+    QCOMPARE(find<QProgressBar>(*window, "progressBar")->text(), progressText);
+  }
+
+  // The source-type buttons: stype.tmp and the output area, in the colours
+  // the last action set.
+  void sourceType_data() {
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QByteArray>("sourceType");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("colours");
+
+    QTest::newRow("discrete") << QStringList{"radioButton"} << QByteArray("1")
+                              << QString("Discrete") << QStringList{"green"};
+    QTest::newRow("spectrum, then discrete")
+        << QStringList{"radioButton_2", "radioButton"} << QByteArray("1") << QString("Discrete")
+        << QStringList{"green"};
+    QTest::newRow("discrete, then spectrum")
+        << QStringList{"radioButton", "radioButton_2"} << QByteArray("2") << QString("Spectrum")
+        << QStringList{"green"};
+    QTest::newRow("discrete twice") << QStringList{"radioButton", "radioButton"} << QByteArray("1")
+                                    << QString("Discrete") << QStringList{"green"};
+    QTest::newRow("after the slider")
+        << QStringList{"verticalSlider:Up", "radioButton_2"} << QByteArray("2")
+        << QString("Spectrum") << QStringList{"black on yellow"};
+  }
+
+  void sourceType() {
+    QFETCH(QStringList, actions);
+    QFETCH(QByteArray, sourceType);
+    QFETCH(QString, output);
+    QFETCH(QStringList, colours);
+    fixture::WorkingDirectory dir;
+    auto window = fixture::openWindow();
+    fixture::act(*window, actions);
+    QCOMPARE(dir.files().value("stype.tmp"), sourceType);
+    QCOMPARE(outputArea(*window)->toPlainText(), output);
+    QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()), colours);
+    const bool discrete = sourceType == "1";
+    QCOMPARE(find<QRadioButton>(*window, "radioButton")->isChecked(), discrete);
+    QCOMPARE(find<QRadioButton>(*window, "radioButton_2")->isChecked(), !discrete);
+  }
+
+  // "Run MCNP": every script made executable, then the chain run.
+  void runMcnp_data() {
+    QTest::addColumn<Files>("before");
+    QTest::addColumn<QString>("terminal");
+    QTest::addColumn<Files>("after");
+
+    const Files scripts = {{"0001.sh", "echo deck 0001 > ran-0001.txt\n"},
+                           {"fullrun.sh", "./0001.sh &&\necho run done!\n"}};
+    QTest::newRow("after a generation")
+        << scripts << QString("starting mcnp run...\nrun done!\n")
+        << with(scripts, {{"crdinptype.tmp", "1"}, {"ran-0001.txt", "deck 0001\n"}});
+    QTest::newRow("before any generation")
+        << Files{} << QString("starting mcnp run...\n") << Files{{"crdinptype.tmp", "1"}};
+  }
+
+  void runMcnp() {
+    QFETCH(Files, before);
+    QFETCH(QString, terminal);
+    QFETCH(Files, after);
+    fixture::WorkingDirectory dir;
+    dir.put(before);
+    auto window = fixture::openWindow();
+    const QString shown = fixture::terminalOf([&] { fixture::act(*window, {"pushButton_4"}); });
+    QCOMPARE(shown, terminal);
+    QCOMPARE(dir.files(), after);
+    for (const QString& name : before.keys()) {
+      QVERIFY2(QFileInfo(name).isExecutable(), qPrintable(name));
+    }
+    QCOMPARE(outputArea(*window)->toPlainText(), QString("****output prints****"));
+  }
+
+  // "Clear" empties the value fields, keeps the material option and touches
+  // nothing else.
+  void clear() {
+    fixture::WorkingDirectory dir;
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"verticalSlider:Up", "radioButton"});
+    const Files before = dir.files();
+    fixture::act(*window, {"pushButton_5"});
+    for (const QTextEdit* field : window->findChildren<QTextEdit*>()) {
+      if (field->objectName() == "textBrowser") {
+        continue;
+      }
+      QCOMPARE(field->toPlainText(), QString(field->objectName() == "textEdit_17" ? "at%" : ""));
+    }
+    QCOMPARE(outputArea(*window)->toPlainText(), QString("Discrete"));
+    QCOMPARE(find<QSlider>(*window, "verticalSlider")->value(), -79);
+    QVERIFY(find<QRadioButton>(*window, "radioButton")->isChecked());
+    QCOMPARE(dir.files(), before);
+  }
+
+  // "Quit" ends the event loop with status 0 and writes nothing.
+  void quit() {
+    fixture::WorkingDirectory dir;
+    auto window = fixture::openWindow();
+    const Files before = dir.files();
+    QTimer::singleShot(0, [&] { fixture::act(*window, {"pushButton_6"}); });
+    // Bounds the wait should Quit not end the loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(dir.files(), before);
+  }
+};
+
+QTEST_MAIN(WindowActionsTest)
+#include "window_actions_test.moc"
