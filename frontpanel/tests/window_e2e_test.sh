@@ -52,7 +52,7 @@ position() { awk -v name="$1" '$1 == name { print $2, $3 }' "$top/positions"; }
 cd "$work" || exit 1
 timeout 120 ./frontpanel >"$top/terminal" 2>"$top/stderr" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Quorvelin$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvelin$' | head -n 1)
 [ -n "$window" ] || { fail "no window"; exit 1; }
 
 click() {
