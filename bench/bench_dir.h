@@ -4,7 +4,11 @@
 // object: the control window's default parameter files with a path of
 // `positions` points.
 
+#include "deck/deck_numbering.h"
+#include "deck/deck_variant.h"
+#include "deck/parameter_files.h"
 #include "deck/phantommaker.h"
+#include "deck/world_box.h"
 #include "parameter_set.h"
 
 #include <cstdio>
@@ -18,6 +22,18 @@ namespace bench {
 // Point i of the benchmarks' path.
 inline deck::SourcePoint pathPoint(int i) {
   return {-100.0f - 5.0f * static_cast<float>(i % 60), static_cast<float>(i % 7), -80.0f};
+}
+
+// Writes `count` decks of the path through the deck writer, as one run.
+inline void writeDecks(int count, const deck::DeckVariant& variant) {
+  const deck::WorldBox box = deck::worldBoxFor(1.0f);
+  deck::DeckNumbering numbering;
+  deck::ParameterFiles files;
+  float radius = 1.0f;
+  for (int i = 0; i < count; ++i) {
+    deck::phantommaker(pathPoint(i), radius, box, deck::SourceType::discrete, 0.661f, variant,
+                       numbering, files);
+  }
 }
 
 class BenchDir {

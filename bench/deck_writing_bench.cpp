@@ -5,11 +5,8 @@
 // number search must not make a run quadratic), and the deck writer stays
 // within 2x of the floor.
 
-#include "deck/deck_numbering.h"
-#include "deck/phantommaker.h"
-#include "deck/world_box.h"
-
 #include "bench_dir.h"
+#include "deck/deck_variant.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,19 +16,6 @@
 #include <string>
 
 namespace {
-
-void writeDecks(int count) {
-  const deck::DeckVariant variant = deck::fileDrivenVariant();
-  const deck::WorldBox box = deck::worldBoxFor(1.0f);
-  deck::DeckNumbering numbering;
-  deck::ParameterFiles files;
-  float radius = 1.0f;
-  for (int i = 0; i < count; ++i) {
-    benchmark::DoNotOptimize(deck::phantommaker(bench::pathPoint(i), radius, box,
-                                                deck::SourceType::discrete, 0.661f, variant,
-                                                numbering, files));
-  }
-}
 
 std::string slurp(const char* name) {
   std::ifstream in(name, std::ios::binary);
@@ -50,7 +34,7 @@ void BM_DeckWriter(benchmark::State& state) {
     {
       bench::BenchDir dir(0);
       state.ResumeTiming();
-      writeDecks(count);
+      bench::writeDecks(count, deck::fileDrivenVariant());
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -64,7 +48,7 @@ void BM_IoFloor(benchmark::State& state) {
   std::string deckText, scriptText;
   {
     bench::BenchDir dir(0);
-    writeDecks(1);
+    bench::writeDecks(1, deck::fileDrivenVariant());
     deckText = slurp("0001.i");
     scriptText = slurp("0001.sh");
   }

@@ -6,13 +6,8 @@
 //
 // Target: the job with P = n = 32 within 3x of the serial writer for 32 decks.
 
-#include "deck/deck_numbering.h"
-#include "deck/deck_variant.h"
-#include "deck/parameter_files.h"
-#include "deck/phantommaker.h"
-#include "deck/world_box.h"
-
 #include "bench_dir.h"
+#include "deck/deck_variant.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,20 +38,12 @@ void BM_MpiJob(benchmark::State& state) {
 void BM_SerialWriter(benchmark::State& state) {
   const int positions = static_cast<int>(state.range(0));
   const deck::DeckVariant variant = deck::photonVariant();
-  const deck::WorldBox box = deck::worldBoxFor(1.0f);
   for (auto _ : state) {
     state.PauseTiming();
     {
       bench::BenchDir dir(positions);
       state.ResumeTiming();
-      deck::DeckNumbering numbering;
-      deck::ParameterFiles files;
-      float radius = 1.0f;
-      for (int i = 0; i < positions; ++i) {
-        benchmark::DoNotOptimize(deck::phantommaker(bench::pathPoint(i), radius, box,
-                                                    deck::SourceType::discrete, 0.661f, variant,
-                                                    numbering, files));
-      }
+      bench::writeDecks(positions, variant);
       state.PauseTiming();
     }
     state.ResumeTiming();
