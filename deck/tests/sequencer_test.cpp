@@ -28,25 +28,33 @@ TEST(RunListEntry, FirstWordEndsAtBlankCommaOrSlash) {
   }
 }
 
-// Runs the sequencer with its standard output sent to a file, returns what
-// it printed.
-std::string sequencerOutput(std::int32_t count) {
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  const int out = open("shown.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(out, STDOUT_FILENO);
-  close(out);
-  try {
-    deck::sequencer(count, 0);
-  } catch (...) {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    throw;
+// Sends a standard stream to a file for the lifetime of the object.
+class Redirect {
+public:
+  Redirect(int stream, const char* file) : stream_(stream), saved_(dup(stream)) {
+    std::fflush(nullptr);
+    const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, stream_);
+    close(fd);
   }
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
+  ~Redirect() {
+    std::fflush(nullptr);
+    dup2(saved_, stream_);
+    close(saved_);
+  }
+
+private:
+  int stream_, saved_;
+};
+
+// Runs the sequencer and returns what it showed on standard output; what
+// cat says on standard error goes to a file of its own.
+std::string sequencerOutput(std::int32_t count) {
+  {
+    Redirect out(STDOUT_FILENO, "shown.txt");
+    Redirect err(STDERR_FILENO, "errors.txt");
+    deck::sequencer(count, 0);
+  }
   return readFile("shown.txt");
 }
 
