@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace deck {
 
-// A file the generators write, buffered. Write errors are found at close()
-// and reported as InputError naming the file. A file still open when it is
-// destroyed (a failure elsewhere unwound past it) keeps what was written.
+// A file the generators write. Text is collected in memory and written in
+// large pieces (a whole deck in one write); write errors are reported as
+// InputError naming the file. A file still open when it is destroyed (a
+// failure elsewhere unwound past it) keeps what was written into it.
 class OutputFile {
 public:
   enum class Mode { replace, append };
@@ -30,8 +30,12 @@ public:
   const std::string& name() const { return name_; }
 
 private:
-  std::FILE* stream_ = nullptr;
+  // Writes the collected text; false on a write error (errno set).
+  bool flush();
+
+  int fd_ = -1;
   std::string name_;
+  std::string pending_;
 };
 
 } // namespace deck
