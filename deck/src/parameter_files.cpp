@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
-#include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 #include "deck/input_error.h"
 #include "deck/parameter_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>

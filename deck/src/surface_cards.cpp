@@ -7,11 +7,12 @@ namespace {
 
 // The cards computed for each deck: the source sphere and the six planes
 // of the world box. Every other card is a fixed text.
-enum class Computed { none, sourceSphere, xmin, xmax, ymin, ymax, zmin, zmax };
+enum class Computed { none, sourceSphere, worldPlane };
 
 struct SurfaceLine {
   Computed computed;
-  const char* text; // the whole line, or the head of a computed card
+  const char* text;                 // the whole line, or the head of a computed card
+  float WorldBox::*bound = nullptr; // the bound a world-box plane stands at
 };
 
 // The surface cards of the phantom, one entry per deck line, in the order
@@ -32,14 +33,14 @@ struct SurfaceLine {
 // trailing blanks.
 constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::sourceSphere, "1 s"},
-    {Computed::zmin, "2 pz"},
+    {Computed::worldPlane, "2 pz", &WorldBox::zmin},
     {Computed::none, "4 pz -80.0"},
     {Computed::none, "5 pz 0.0"},
     {Computed::none, "6 pz 70.0"},
-    {Computed::xmin, "7 px"},
-    {Computed::xmax, "8 px"},
-    {Computed::ymin, "9 py"},
-    {Computed::ymax, "10 py"},
+    {Computed::worldPlane, "7 px", &WorldBox::xmin},
+    {Computed::worldPlane, "8 px", &WorldBox::xmax},
+    {Computed::worldPlane, "9 py", &WorldBox::ymin},
+    {Computed::worldPlane, "10 py", &WorldBox::ymax},
     {Computed::none, "11 sq 100 400 0 0 0 0 -40000 0 0 0  $trunk-skin"},
     {Computed::none, "12 pz 91.45"},
     {Computed::none, "13 gq 1 1 0 0 0 -0.2 -20 0 0.04 3.96 $ left leg"},
@@ -47,7 +48,7 @@ constexpr SurfaceLine kSurfaceLines[] = {
     {Computed::none, "313 gq 1 1 0 0 0 -0.2 -20 0 0 0 $ left leg skin"},
     {Computed::none, "413 gq 1 1 0 0 0 0.2 20 0 0 0 $ right leg skin"},
     {Computed::none, "14 sq 100 64 0 0 0 0 -6400 0 0 0  $head1-skin"},
-    {Computed::zmax, "15 pz"},
+    {Computed::worldPlane, "15 pz", &WorldBox::zmax},
     {Computed::none, "16 sq 96.04 392.04 0 0 0 0 -37651.521 0 0 0   $trunk"},
     {Computed::none, "18 sq 96.04 60.84 0 0 0 0 -5843.0736 0 0 0 $head1"},
     {Computed::none, "19 pz 69.80"},
@@ -248,18 +249,8 @@ std::string computedLine(const SurfaceLine& line, const SourcePoint& point, floa
       text += " " + fixedField(value, 9, 3);
     }
     return text;
-  case Computed::xmin:
-    return text + planeField(box.xmin);
-  case Computed::xmax:
-    return text + planeField(box.xmax);
-  case Computed::ymin:
-    return text + planeField(box.ymin);
-  case Computed::ymax:
-    return text + planeField(box.ymax);
-  case Computed::zmin:
-    return text + planeField(box.zmin);
-  case Computed::zmax:
-    return text + planeField(box.zmax);
+  case Computed::worldPlane:
+    return text + planeField(box.*line.bound);
   case Computed::none:
     break;
   }

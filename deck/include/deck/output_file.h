@@ -27,8 +27,6 @@ public:
   void write(std::string_view text);
   void close();
 
-  const std::string& name() const { return name_; }
-
 private:
   // Writes the collected text; false on a write error (errno set).
   bool flush();
