@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace dosetable {
 
@@ -43,10 +44,12 @@ const char* deviceOf(const std::string& format) {
 }
 
 bool deviceAvailable(const char* device) {
-  const char* menus[128];
-  const char* names[128];
-  int count = 128;
-  plgDevs(reinterpret_cast<const char***>(&menus), reinterpret_cast<const char***>(&names), &count);
+  // plgDevs fills arrays that the caller provides.
+  std::vector<const char*> menuList(128), nameList(128);
+  const char** menus = menuList.data();
+  const char** names = nameList.data();
+  int count = static_cast<int>(nameList.size());
+  plgDevs(&menus, &names, &count);
   for (int i = 0; i < count; ++i)
     if (std::strcmp(names[i], device) == 0)
       return true;
@@ -143,7 +146,7 @@ std::pair<double, double> decadeRange(const std::vector<PlotSeries>& series, boo
 
 std::string positionLabel(const PathDeck& deck) {
   char text[64];
-  std::snprintf(text, sizeof text, "(%g, %g)", deck.x, deck.y);
+  std::snprintf(text, sizeof text, "(%.4g, %.4g)", deck.x, deck.y);
   return text;
 }
 
@@ -270,10 +273,10 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
   PathLabels labels{pathDecks(table)};
   const auto [low, high] = decadeRange(series, true);
   const double count = static_cast<double>(labels.decks.size());
-  const double tickStep = std::max(1.0, std::ceil(count / 10.0));
+  const double tickStep = std::max(1.0, std::ceil(count / 8.0));
   return drawEach(baseName, formats, series, [&](plstream& pls) {
     pls.adv(0);
-    pls.vpor(0.08, 0.74, 0.14, 0.92);
+    pls.vpor(0.09, 0.76, 0.14, 0.92);
     pls.wind(0.5, count + 0.5, low, high);
     pls.col0(1);
     pls.schr(0, 0.8);
@@ -303,7 +306,9 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
         pls.line(n, x.data(), y.data());
       if (n > 0) {
         pls.erry(n, x.data(), ylow.data(), yhigh.data());
+        pls.schr(0, 0.5);
         pls.string(n, x.data(), y.data(), glyph);
+        pls.schr(0, 0.8);
       }
       names.push_back(s.name.c_str());
       glyphs.push_back(glyph);
@@ -311,7 +316,7 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
       colours.push_back(colour);
       lineStyles.push_back(1);
       widths.push_back(1.0);
-      scales.push_back(1.0);
+      scales.push_back(0.6);
       symbolCounts.push_back(1);
     }
     pls.col0(1);
@@ -319,10 +324,10 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
     if (!series.empty()) {
       PLFLT width = 0, height = 0;
       const PLINT count = static_cast<PLINT>(series.size());
-      pls.schr(0, 0.7);
+      pls.schr(0, 0.8);
       pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.02, 0.0, 0.08, 0,
-                 1, 1, count, 1, count, options.data(), 1.0, 1.0, 1.6, 0.0, colours.data(),
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.01, 0.0, 0.04, 0,
+                 1, 1, count, 1, count, options.data(), 0.8, 0.6, 2.0, 0.0, colours.data(),
                  names.data(), nullptr, nullptr, nullptr, nullptr, colours.data(),
                  lineStyles.data(), widths.data(), colours.data(), scales.data(),
                  symbolCounts.data(), glyphs.data());
@@ -376,7 +381,7 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
     PLFLT width = 0, height = 0;
     PLINT labelOptions[] = {PL_COLORBAR_LABEL_RIGHT};
     const char* labelTexts[] = {"Gy per source particle"};
-    const char* axisOptions[] = {"bcvtl"};
+    const char* axisOptions[] = {"bcvntl"};
     PLFLT ticks[] = {0.0};
     PLINT subTicks[] = {0};
     PLINT valueCounts[] = {2};

@@ -166,7 +166,6 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
                       std::optional<double>& error, const char* what) {
         if (!deckTally)
           return;
-        number = deckTally->number;
         const Tally& printed = *output.tally(deckTally->number);
         const auto value =
             oneRow ? binValue(printed, binKey(deckTally->bins.front())) : binValue(printed, key);
@@ -174,6 +173,7 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
           addNote(row.note, std::string("no ") + what + " tally for this bin");
           return;
         }
+        number = deckTally->number;
         mean = value->mean;
         error = value->error;
         if (value->error > kLargestTrustedError)
