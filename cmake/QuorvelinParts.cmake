@@ -6,10 +6,19 @@
 # missing for a part that is ON stops the configuration with the Debian
 # package to install and the option that would skip the part.
 #
-# To add a part: one quorvelin_add_part() line in the top-level CMakeLists.txt
-# (with the option it belongs to, or none when it is always built), and one
-# quorvelin_require() line per package it needs under that option's if().
-# Inside the folder, tests go under if(BUILD_TESTING).
+# To add a part:
+# - one quorvelin_add_part(<folder> [<option>]) line in the top-level
+#   CMakeLists.txt, with the option it belongs to (none: always built);
+# - in the folder's CMakeLists.txt, one quorvelin_require() line per package
+#   it needs, for example for dosetable
+#     quorvelin_require(QUORVELIN_PLOTS "libplplot-dev plplot-driver-cairo" plplot)
+#   and for deckplot, which draws with Qt's Gui module alone
+#     quorvelin_require(QUORVELIN_PLOTS qtbase5-dev Qt5 5.15 COMPONENTS Core Gui)
+#   its programs installed with install(TARGETS <program>) (into bin/), and
+#   its tests under if(BUILD_TESTING);
+# - a program that answers --help joins the conventions with one line in the
+#   top-level CMakeLists.txt (quorvelin_follows_conventions), and one that a
+#   working directory should hold joins the list in scripts/CMakeLists.txt.
 
 # quorvelin_require(<option> <debian packages> <find_package arguments...>)
 # Finds a package for the part(s) of <option>; a macro, so that the variables

@@ -77,9 +77,11 @@ else
   fail "the installed quorvelin-workdir failed: $(cat "$top/err")"
 fi
 
-# --version from the unpacked package, in the working directory it made.
+# --version from the unpacked package, in the working directory it made;
+# the man page beside each.
 for program in "$@"; do
   [ -x "$prefix/bin/$program" ] || { fail "$program is not in the package"; continue; }
+  [ -f "$prefix/share/man/man1/$program.1" ] || fail "no man page of $program"
   line=$(cd "$work" && "$prefix/bin/$program" --version 2>&1)
   [ "$line" = "$program (Quorvelin) $version" ] || fail "$program --version said '$line'"
 done

@@ -55,9 +55,6 @@ fi
 for pair in $programs; do
   [ -x "$prefix/bin/${pair%%:*}" ] || fail "bin/${pair%%:*} is not installed"
 done
-for page in "$build"/man/man1/*.1; do
-  [ -f "$prefix/share/man/man1/${page##*/}" ] || fail "man page ${page##*/} is not installed"
-done
 [ -f "$prefix/share/man/man1/quorvelin-workdir.1" ] || fail "no man page of quorvelin-workdir"
 case " $programs " in
 *" frontpanel:"*)
