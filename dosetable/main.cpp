@@ -172,6 +172,11 @@ int makeTable(Options& options) {
 
   if (options.plots && !table.rows.empty()) {
     const std::vector<std::string> formats = dosetable::availableFormats();
+    if (formats.empty()) {
+      reportProblem("no pictures: the plotting library has no cairo driver (Debian package "
+                    "plplot-driver-cairo)");
+      status = 1;
+    }
     const std::vector<std::string> organs = dosetable::organsOf(table);
     std::vector<std::string> maps = options.maps.empty() ? organs : options.maps;
     auto draw = [&](auto plot) {
