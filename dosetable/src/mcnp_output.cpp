@@ -261,7 +261,7 @@ void McnpOutputParser::endTally() {
   state_ = State::outside;
 }
 
-void McnpOutputParser::addBin(std::string energy, std::string_view numbers) {
+void McnpOutputParser::addBin(std::string_view energy, std::string_view numbers) {
   const std::string_view meanWord = nextWord(numbers);
   const std::string_view errorWord = nextWord(numbers);
   const auto mean = parseReal(meanWord);
@@ -270,7 +270,13 @@ void McnpOutputParser::addBin(std::string energy, std::string_view numbers) {
     fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
          "': expected a mean and a relative error, found " + quoted(meanWord) + " " +
          quoted(errorWord));
-  current_.bins.push_back({label_, std::move(energy), *mean, *error});
+  if (current_.bins.empty())
+    current_.bins.reserve(16);
+  TallyBin& bin = current_.bins.emplace_back();
+  bin.label = label_;
+  bin.energy = energy;
+  bin.mean = *mean;
+  bin.relativeError = *error;
 }
 
 void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
@@ -298,7 +304,7 @@ void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
     if (energy != "total" && !parseReal(energy))
       fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
            "': expected an energy, its mean and relative error, found " + quoted(t));
-    addBin(std::string(energy), rest);
+    addBin(energy, rest);
     if (energy == "total") {
       inEnergy_ = false;
       label_.clear();

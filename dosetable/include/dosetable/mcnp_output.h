@@ -82,7 +82,7 @@ private:
   void tallyLine(std::string_view text, std::string_view trimmed);
   void beginTally(std::string_view trimmed);
   void endTally();
-  void addBin(std::string energy, std::string_view numbers);
+  void addBin(std::string_view energy, std::string_view numbers);
   [[noreturn]] void fail(const std::string& problem) const;
   Tally* findTally(int number);
 
