@@ -56,6 +56,14 @@ bool deviceAvailable(const char* device) {
   return false;
 }
 
+// Text as the plotting library shows it: "#" starts its escape sequences.
+std::string plotText(const std::string& text) {
+  std::string shown;
+  for (char c : text)
+    shown += c == '#' ? std::string("##") : std::string(1, c);
+  return shown;
+}
+
 // One picture file: a PLplot stream writing into a temporary file that is
 // renamed to its name by finish().
 class Picture {
@@ -284,6 +292,9 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
     pls.box("bcnost", tickStep, 1, "bcnstlv", 0, 0);
     pls.lab("source position (x, y) / cm, in path order", "absorbed dose / Gy per source particle",
             "Organ doses along the source path");
+    std::vector<std::string> legendTexts;
+    for (const PlotSeries& s : series)
+      legendTexts.push_back(plotText(s.name));
     std::vector<const char*> names, glyphs;
     std::vector<PLINT> options, colours, lineStyles;
     std::vector<PLFLT> widths, scales;
@@ -310,7 +321,7 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
         pls.string(n, x.data(), y.data(), glyph);
         pls.schr(0, 0.8);
       }
-      names.push_back(s.name.c_str());
+      names.push_back(legendTexts[i].c_str());
       glyphs.push_back(glyph);
       options.push_back(PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
       colours.push_back(colour);
@@ -366,7 +377,7 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
     pls.schr(0, 0.9);
     pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
     pls.lab("x / cm (phantom's left)", "y / cm (phantom's back)",
-            ("Dose to " + organ + " by source position (top view)").c_str());
+            ("Dose to " + plotText(organ) + " by source position (top view)").c_str());
     for (const PlotPoint& p : series.front().points) {
       const double fraction = (std::log10(p.value) - low) / (high - low);
       pls.col1(std::clamp(fraction, 0.0, 1.0));

@@ -262,11 +262,10 @@ void McnpOutputParser::endTally() {
 }
 
 void McnpOutputParser::addBin(std::string_view energy, std::string_view numbers) {
-  const std::string_view meanWord = nextWord(numbers);
-  const std::string_view errorWord = nextWord(numbers);
-  const auto mean = parseReal(meanWord);
-  const auto error = parseReal(errorWord);
-  if (!mean || !error || !nextWord(numbers).empty())
+  std::string_view meanWord, errorWord;
+  const auto mean = nextReal(numbers, meanWord);
+  const auto error = nextReal(numbers, errorWord);
+  if (!mean || !error || !trimmed(numbers).empty())
     fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
          "': expected a mean and a relative error, found " + quoted(meanWord) + " " +
          quoted(errorWord));
@@ -299,9 +298,8 @@ void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
     return;
   }
   if (inEnergy_) {
-    std::string_view rest = t;
-    const std::string_view energy = nextWord(rest);
-    if (energy != "total" && !parseReal(energy))
+    std::string_view rest = t, energy;
+    if (!nextReal(rest, energy) && energy != "total")
       fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
            "': expected an energy, its mean and relative error, found " + quoted(t));
     addBin(energy, rest);

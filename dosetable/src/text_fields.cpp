@@ -40,19 +40,18 @@ std::string_view nextWord(std::string_view& text) {
 
 namespace {
 
-// The value of decimal digits, a decimal point and an exponent when it is
-// exact in one step (Clinger's fast path: at most 15 digits, a power of ten
-// up to 22); nothing otherwise, and the slow path rounds it.
-std::optional<double> fastReal(std::string_view word) {
+// Reads decimal digits, a decimal point and an exponent from p on, as far as
+// they go, when the value is exact in one step (Clinger's fast path: at
+// most 15 digits, a power of ten up to 22); nothing otherwise, and the slow
+// path rounds it. p is left after what was read.
+std::optional<double> fastReal(const char*& p, const char* const end) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = word.data();
-  const char* const end = p + word.size();
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+'))
     ++p;
-  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
   std::uint64_t mantissa = 0;
   const char* const whole = p;
   for (; p != end && digit(*p) < 10; ++p)
@@ -67,18 +66,17 @@ std::optional<double> fastReal(std::string_view word) {
   }
   if (digits == 0 || digits > 15)
     return std::nullopt;
-  int exponent = 0;
-  if (p != end) {
+  long exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E' || *p == '-' || *p == '+')) {
     if (*p == 'e' || *p == 'E')
       ++p;
     const bool down = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+'))
       ++p;
-    if (p == end || end - p > 3)
-      return std::nullopt;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p)
-      exponent = exponent * 10 + (*p - '0');
-    if (p != end)
+    const char* const exponentDigits = p;
+    for (; p != end && digit(*p) < 10; ++p)
+      exponent = exponent * 10 + digit(*p);
+    if (p == exponentDigits || p - exponentDigits > 3)
       return std::nullopt;
     exponent = down ? -exponent : exponent;
   }
@@ -137,9 +135,28 @@ std::optional<double> slowReal(std::string_view word) {
 } // namespace
 
 std::optional<double> parseReal(std::string_view word) {
-  if (auto value = fastReal(word))
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  if (auto value = fastReal(p, end); value && p == end)
     return value;
   return slowReal(word);
+}
+
+std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
+  const char* const end = text.data() + text.size();
+  const char* begin = text.data();
+  while (begin != end && isBlank(*begin))
+    ++begin;
+  const char* p = begin;
+  std::optional<double> value = fastReal(p, end);
+  if (!value || (p != end && !isBlank(*p))) {
+    while (p != end && !isBlank(*p))
+      ++p;
+    value = slowReal(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+  }
+  word = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  text.remove_prefix(static_cast<std::size_t>(p - text.data()));
+  return value;
 }
 
 std::optional<long long> parseInteger(std::string_view word) {

@@ -18,6 +18,9 @@ std::string_view nextWord(std::string_view& text);
 // exponent without its letter when it has three digits (1.23456-100).
 std::optional<double> parseReal(std::string_view word);
 
+// Removes the next word of `text` into `word` and reads it as parseReal does.
+std::optional<double> nextReal(std::string_view& text, std::string_view& word);
+
 // A whole number, optionally signed.
 std::optional<long long> parseInteger(std::string_view word);
 
