@@ -3,6 +3,7 @@
 #include "dosetable/file_error.h"
 #include "dosetable/text_fields.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -190,7 +191,50 @@ std::optional<int> tallyNumber(std::string_view name, std::string& particles) {
   return static_cast<int>(*number);
 }
 
+// The values of an sdef card's keywords (the text after "sdef"), in lower case.
+struct SdefFields {
+  std::optional<std::array<double, 3>> position;
+  std::string badPosition; // a pos value that is no number
+  std::string erg, par;
+};
+
+SdefFields sdefFields(std::string_view rest) {
+  SdefFields sdef;
+  std::string fields = lowered(rest);
+  for (char& c : fields)
+    if (c == '=')
+      c = ' ';
+  std::string_view f = fields;
+  for (std::string_view key = nextWord(f); !key.empty(); key = nextWord(f)) {
+    if (key == "pos") {
+      std::array<double, 3> xyz{};
+      for (double& coordinate : xyz) {
+        const std::string_view word = nextWord(f);
+        auto value = parseReal(word);
+        if (!value) {
+          sdef.badPosition = word.empty() ? "(nothing)" : std::string(word);
+          return sdef;
+        }
+        coordinate = *value;
+      }
+      sdef.position = xyz;
+    } else if (key == "erg") {
+      sdef.erg = std::string(nextWord(f));
+    } else if (key == "par") {
+      sdef.par = std::string(nextWord(f));
+    }
+  }
+  return sdef;
+}
+
 } // namespace
+
+std::optional<std::array<double, 3>> sdefPosition(std::string_view card) {
+  std::string_view rest = card;
+  if (lowered(nextWord(rest)) != "sdef")
+    return std::nullopt;
+  return sdefFields(rest).position;
+}
 
 std::string binKey(std::string_view label) {
   std::string key;
@@ -234,28 +278,18 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
     const std::string name = lowered(nameWord);
     auto bad = [&](const std::string& problem) { throw FileError(file, card.line, problem); };
     if (name == "sdef") {
-      std::string fields = lowered(rest);
-      for (char& c : fields)
-        if (c == '=')
-          c = ' ';
-      std::string_view f = fields;
-      for (std::string_view key = nextWord(f); !key.empty(); key = nextWord(f)) {
-        if (key == "pos") {
-          double* xyz[] = {&facts.x, &facts.y, &facts.z};
-          for (double* coordinate : xyz) {
-            const std::string_view word = nextWord(f);
-            auto value = parseReal(word);
-            if (!value)
-              bad("the sdef position '" + std::string(word) + "' is not a number");
-            *coordinate = *value;
-          }
-          havePosition = true;
-        } else if (key == "erg") {
-          ergWord = std::string(nextWord(f));
-        } else if (key == "par") {
-          facts.particle = particleName(nextWord(f));
-        }
+      const SdefFields sdef = sdefFields(rest);
+      if (!sdef.badPosition.empty())
+        bad("the sdef position '" + sdef.badPosition + "' is not a number");
+      if (sdef.position) {
+        facts.x = (*sdef.position)[0];
+        facts.y = (*sdef.position)[1];
+        facts.z = (*sdef.position)[2];
+        havePosition = true;
       }
+      ergWord = sdef.erg;
+      if (!sdef.par.empty())
+        facts.particle = particleName(sdef.par);
     } else if (startsWith(name, "si") || startsWith(name, "sp")) {
       if (parseInteger(std::string_view(name).substr(2)))
         distributions[name] = distributionValues(rest, file, card.line);

@@ -3,6 +3,7 @@
 #include "dosetable/file_error.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -65,6 +66,30 @@ void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
       throw FileError(output.file, printed.line,
                       "tally " + std::to_string(printed.number) + " is not in " + facts.file +
                           ": an output of another problem");
+}
+
+// When the output echoes its input, the echoed sdef card must put the source
+// where the deck does: a deck written again after the run (same number, same
+// tallies, another position) must not lend its position to old results.
+void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
+  for (const McnpOutput::EchoLine& echo : output.inputEcho) {
+    const auto position = sdefPosition(echo.text);
+    if (!position)
+      continue;
+    const double deck[] = {facts.x, facts.y, facts.z};
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (std::fabs((*position)[i] - deck[i]) > 1e-3 + 1e-6 * std::fabs(deck[i])) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "the run's source was at (%g, %g, %g), in %s at (%g, %g, %g): an output "
+                      "of another problem",
+                      (*position)[0], (*position)[1], (*position)[2], facts.file.c_str(), facts.x,
+                      facts.y, facts.z);
+        throw FileError(output.file, echo.line, text);
+      }
+    }
+    return;
+  }
 }
 
 // The value of one bin: its only line, or its total over the energy bins.
@@ -140,6 +165,7 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
   if (!output.finished())
     throw FileError(output.file, output.unfinishedLine(), output.unfinishedReason());
   checkSameProblem(facts, output);
+  checkSameSource(facts, output);
   std::vector<DoseRow> rows;
   for (const OrganTallies& organ : organTallies(facts)) {
     const DeckTally* named = organ.flux ? organ.flux : organ.deposition;

@@ -219,12 +219,29 @@ void McnpOutputParser::outsideLine(std::string_view text, std::string_view t) {
   default:
     break;
   }
-  if (state_ == State::statusTable && t[0] >= '0' && t[0] <= '9') {
+  if (t[0] < '0' || t[0] > '9')
+    return;
+  if (state_ == State::statusTable) {
     std::string_view rest = t;
     if (auto number = parseInteger(nextWord(rest)))
       if (Tally* tally = findTally(static_cast<int>(*number)))
         tally->checkStatus = std::string(trimmed(rest));
+  } else if (output_.tallies.empty()) {
+    echoLine(text, t);
   }
+}
+
+// An echoed input line: its number, a dash, seven blanks and the line.
+void McnpOutputParser::echoLine(std::string_view text, std::string_view t) {
+  std::size_t dash = 0;
+  while (dash < t.size() && t[dash] >= '0' && t[dash] <= '9')
+    ++dash;
+  if (dash == t.size() || t[dash] != '-')
+    return;
+  std::string_view card = text.substr(text.find('-') + 1);
+  for (int blanks = 0; blanks < 7 && !card.empty() && card.front() == ' '; ++blanks)
+    card.remove_prefix(1);
+  output_.inputEcho.push_back({std::string(card), output_.lines});
 }
 
 void McnpOutputParser::beginTally(std::string_view text) {

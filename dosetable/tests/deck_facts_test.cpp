@@ -109,6 +109,14 @@ TEST(DeckFacts, NamesTheFileAndLineOfACardItCannotRead) {
   EXPECT_THROW(readDeckFacts("missing.i"), FileError);
 }
 
+TEST(SdefPosition, ReadsThePositionOfAnEchoedCard) {
+  EXPECT_EQ(sdefPosition("sdef cel 1 par 2 erg    0.661 pos  -100.000     0.000   -80.000"),
+            (std::array<double, 3>{-100, 0, -80}));
+  EXPECT_EQ(sdefPosition("SDEF POS=1 2 3"), (std::array<double, 3>{1, 2, 3}));
+  EXPECT_FALSE(sdefPosition("sdef cel 1 pos 1 2"));
+  EXPECT_FALSE(sdefPosition("f4:p 8"));
+}
+
 TEST(BinKey, ComparesCellListsWhateverTheirSpacing) {
   EXPECT_EQ(binKey("( 42  43 )"), "42 43");
   EXPECT_EQ(binKey("(42 43)"), "42 43");

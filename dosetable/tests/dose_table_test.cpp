@@ -123,10 +123,14 @@ TEST(DoseTable, LeavesOutEachBadDeckWithOneLineAndKeepsTheOthers) {
   writeFile("0009.o", outputText(extra));
   writeFile("0010.i", test_outputs::deckAt(GOLDEN_DIR, 5, 5, -80));
   writeFile("0010.o", outputText(tallies(), Ending::noTermination));
+  // The deck written again after the run, at another position.
+  writeFile("0011.i", test_outputs::deckAt(GOLDEN_DIR, 0, 100, -80));
+  writeFile("0011.o",
+            outputText(tallies(), Ending::finished, 1000000, test_outputs::sdefEcho(-100, 0, -80)));
 
-  const DoseTable table = buildDoseTable({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, std::nullopt);
+  const DoseTable table = buildDoseTable({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, std::nullopt);
   EXPECT_FALSE(table.complete());
-  ASSERT_EQ(table.decks.size(), 10u);
+  ASSERT_EQ(table.decks.size(), 11u);
   EXPECT_TRUE(table.decks[0].included);
   EXPECT_EQ(table.rows.size(), 16u);
   struct Expected {
@@ -143,6 +147,9 @@ TEST(DoseTable, LeavesOutEachBadDeckWithOneLineAndKeepsTheOthers) {
       {8, "0008.o:", "tally 4 bin '8': expected a mean and a relative error"},
       {9, "0009.o:", "tally 994 is not in 0009.i: an output of another problem"},
       {10, "0010.o:", "the run did not finish"},
+      {11, "0011.o:4: ",
+       "the run's source was at (-100, 0, -80), in 0011.i at (0, 100, -80): an output of another "
+       "problem"},
   };
   for (const Expected& e : expected) {
     const DeckReport& report = table.decks[static_cast<std::size_t>(e.deck - 1)];

@@ -81,6 +81,12 @@ TEST(McnpOutput, ReadsEveryTallyPrintOfAFinishedRun) {
   EXPECT_EQ(deposition.bins[2].label, "total");
   EXPECT_DOUBLE_EQ(deposition.bins[2].mean, 1.0625e-06);
 
+  // The input as the output echoes it.
+  ASSERT_EQ(output.inputEcho.size(), 3u);
+  EXPECT_EQ(output.inputEcho[0].text, "c Quorvelin - Adult male");
+  EXPECT_EQ(output.inputEcho[0].line, 6);
+  EXPECT_EQ(output.inputEcho[2].text, "1 1  -1.87000 -1  imp:p=1 $source");
+
   const Tally& unionBin = output.tallies[3];
   EXPECT_EQ(unionBin.number, 84);
   ASSERT_EQ(unionBin.bins.size(), 1u);

@@ -4,6 +4,8 @@
 // sits, what it emits, how many histories, and which cells every tally scores
 // in, with the organ its "fc" comment card names.
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,10 @@ struct DeckFacts {
 // the file when the sdef position or the tallies are missing.
 DeckFacts parseDeckFacts(std::string_view text, const std::string& file);
 DeckFacts readDeckFacts(const std::string& path);
+
+// The pos of an sdef card's text ("sdef cel 1 par 2 erg 0.661 pos -100 0 -80"),
+// nothing when it is no sdef card or has no readable pos.
+std::optional<std::array<double, 3>> sdefPosition(std::string_view card);
 
 // The cells of a bin label in a form that compares across deck and output:
 // "(42 43)" and "( 42  43 )" both give "42 43"; "t" and "total" give "total".

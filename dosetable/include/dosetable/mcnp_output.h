@@ -49,6 +49,13 @@ struct McnpOutput {
   std::string fatalText;
   long cutLine = 0; // the output ends inside a tally print, 0: it does not
   std::string cutProblem;
+  // The input deck as the output echoes it before the run ("   12-       f4:p 8"):
+  // each card line's text and the output line it stands on.
+  struct EchoLine {
+    std::string text;
+    long line;
+  };
+  std::vector<EchoLine> inputEcho;
 
   // A complete result: terminated normally, nothing fatal, nothing cut off.
   bool finished() const { return terminated && computerTime && fatalLine == 0 && cutLine == 0; }
@@ -80,6 +87,7 @@ private:
   enum class State { outside, tallyPrint, cellValues, checks, statusTable };
   void outsideLine(std::string_view text, std::string_view trimmed);
   void tallyLine(std::string_view text, std::string_view trimmed);
+  void echoLine(std::string_view text, std::string_view trimmed);
   void beginTally(std::string_view trimmed);
   void endTally();
   void addBin(std::string_view energy, std::string_view numbers);

@@ -27,13 +27,23 @@ inline std::string deckAt(const std::string& goldenDir, double x, double y, doub
   return deck.replace(deck.find(sdef), sdef.size(), moved);
 }
 
-// Deck `number` at (x, y, z) with the output of organTallies(number).
+// The output's echo of a deck's sdef line, as MCNP lists the input it ran.
+inline std::string sdefEcho(double x, double y, double z) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "   281-       sdef cel 1 par 2 erg    0.661 pos %9.3f %9.3f %9.3f\n", x, y, z);
+  return line;
+}
+
+// Deck `number` at (x, y, z) with the output of organTallies(number), which
+// echoes the sdef line.
 inline void writeRunDeck(const std::string& goldenDir, int number, double x, double y, double z,
                          bool withOutput = true) {
   testing_support::writeFile(numberText(number) + ".i", deckAt(goldenDir, x, y, z));
   if (withOutput)
     testing_support::writeFile(numberText(number) + ".o",
-                               outputText(organTallies(static_cast<double>(number))));
+                               outputText(organTallies(static_cast<double>(number)),
+                                          Ending::finished, 1000000, sdefEcho(x, y, z)));
 }
 
 } // namespace test_outputs
