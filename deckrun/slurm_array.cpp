@@ -198,21 +198,22 @@ std::string taskLogOf(const std::string& jobId, int index) {
 }
 
 DeckOutcome outcomeOfTask(const Deck& deck, const TaskState* task, const std::string& taskLog) {
-  if (task == nullptr || task->state == "COMPLETED")
-    return endedElsewhere(deck, "", task ? task->seconds : 0);
-  std::string reason = task->state;
-  const std::size_t colon = task->exitCode.find(':');
-  if (colon != std::string::npos) {
-    const int status = std::atoi(task->exitCode.substr(0, colon).c_str());
-    const int signal = std::atoi(task->exitCode.substr(colon + 1).c_str());
-    if (signal != 0)
-      reason += ", killed by signal " + std::to_string(signal);
-    else if (status != 0)
-      reason += ", exit status " + std::to_string(status);
+  std::string reason;
+  if (task != nullptr && task->state != "COMPLETED") {
+    reason = task->state;
+    const std::size_t colon = task->exitCode.find(':');
+    if (colon != std::string::npos) {
+      const int status = std::atoi(task->exitCode.substr(0, colon).c_str());
+      const int signal = std::atoi(task->exitCode.substr(colon + 1).c_str());
+      if (signal != 0)
+        reason += ", killed by signal " + std::to_string(signal);
+      else if (status != 0)
+        reason += ", exit status " + std::to_string(status);
+    }
   }
-  DeckOutcome outcome = endedElsewhere(deck, reason, task->seconds);
-  // A task that failed before it could run its deck says why in its Slurm log.
-  if (outcome.lastLines.empty())
+  DeckOutcome outcome = endedElsewhere(deck, reason, task ? task->seconds : 0);
+  // A task that failed before it could run its deck says why in its own log.
+  if (outcome.result != DeckOutcome::Result::done && outcome.lastLines.empty())
     outcome.lastLines = lastLinesOf(taskLog, 5);
   return outcome;
 }
