@@ -82,16 +82,7 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
     display.show(tally, secondsSince(runStart));
 
     const StopSignals::Events events = signals.wait(kRefreshMilliseconds);
-    if (events.stopSignal != 0 && result.stopSignal == 0) {
-      result.stopSignal = events.stopSignal;
-      stopTime = Clock::now();
-      for (const auto& [pid, child] : running)
-        kill(-pid, SIGTERM);
-    }
-    if (result.stopSignal != 0 && Clock::now() - stopTime > kStopGrace)
-      for (const auto& [pid, child] : running)
-        kill(-pid, SIGKILL);
-
+    // Decks that ended before a stop arrived are finished as usual.
     for (auto it = running.begin(); it != running.end();) {
       int status = 0;
       if (waitpid(it->first, &status, WNOHANG) != it->first) {
@@ -110,6 +101,15 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
         record(finishRun(child.deck, status, seconds));
       }
     }
+    if (events.stopSignal != 0 && result.stopSignal == 0) {
+      result.stopSignal = events.stopSignal;
+      stopTime = Clock::now();
+      for (const auto& [pid, child] : running)
+        kill(-pid, SIGTERM);
+    }
+    if (result.stopSignal != 0 && Clock::now() - stopTime > kStopGrace)
+      for (const auto& [pid, child] : running)
+        kill(-pid, SIGKILL);
   }
   result.left = static_cast<int>(decks.size() - next);
   display.end();

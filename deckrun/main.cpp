@@ -105,7 +105,8 @@ int runDecks(const Options& options) {
   std::fflush(stdout);
 
   const std::string workDir = workingDirectory();
-  ProgressDisplay display(stdout, isatty(STDOUT_FILENO) == 1);
+  ProgressDisplay display(stdout, isatty(STDOUT_FILENO) == 1 ? ProgressDisplay::Style::bar
+                                                             : ProgressDisplay::Style::lines);
   PoolResult result;
   if (options.slurm && !plan.toRun.empty()) {
     const ArrayRecord record = submitArray(plan.toRun, options.slurmOptions, workDir, runnerPath(),
@@ -137,9 +138,13 @@ int runSlurmTask(const Options& options) {
     std::printf("%s not started: %s\n", numberText(deck.number).c_str(), missing->c_str());
     return 1;
   }
-  ProgressDisplay display(stdout, false);
+  // Its output is the task's log, which the follower shows when it failed.
+  ProgressDisplay display(stdout, ProgressDisplay::Style::quiet);
   const PoolResult result = runLocally({deck}, 1, workingDirectory(), signals, display);
-  return finish(result.outcomes, result);
+  std::fputs(detailsText(result.outcomes).c_str(), stdout);
+  if (result.stopSignal != 0)
+    return stoppedStatus(result.stopSignal);
+  return exitStatusOf(result.outcomes);
 }
 
 int reportStatus() {

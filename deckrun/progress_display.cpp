@@ -61,7 +61,7 @@ std::string finishedLine(const DeckOutcome& outcome) {
 }
 
 void ProgressDisplay::show(const Tally& tally, double elapsedSeconds) {
-  if (!terminal_)
+  if (style_ != Style::bar)
     return;
   std::fprintf(out_, "\r%s\033[K", progressBar(tally, elapsedSeconds).c_str());
   std::fflush(out_);
@@ -71,9 +71,12 @@ void ProgressDisplay::show(const Tally& tally, double elapsedSeconds) {
 void ProgressDisplay::finished(const DeckOutcome& outcome, const Tally& tally,
                                double elapsedSeconds) {
   // On a terminal only failures get a line of their own, above the bar.
-  if (!terminal_ || outcome.result != DeckOutcome::Result::done)
-    std::fprintf(out_, "%s%s\n", terminal_ ? "\r\033[K" : "", finishedLine(outcome).c_str());
-  if (terminal_) {
+  if (style_ == Style::quiet)
+    return;
+  const bool bar = style_ == Style::bar;
+  if (!bar || outcome.result != DeckOutcome::Result::done)
+    std::fprintf(out_, "%s%s\n", bar ? "\r\033[K" : "", finishedLine(outcome).c_str());
+  if (bar) {
     show(tally, elapsedSeconds);
     return;
   }

@@ -29,7 +29,12 @@ std::string clockText(double seconds);
 
 class ProgressDisplay {
 public:
-  ProgressDisplay(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+  enum class Style {
+    bar,   // a terminal: the bar, and a line for each failure above it
+    lines, // a pipe or file: a line per finished deck
+    quiet, // nothing
+  };
+  ProgressDisplay(std::FILE* out, Style style) : out_(out), style_(style) {}
   ~ProgressDisplay() { end(); }
   ProgressDisplay(const ProgressDisplay&) = delete;
   ProgressDisplay& operator=(const ProgressDisplay&) = delete;
@@ -43,7 +48,7 @@ public:
 
 private:
   std::FILE* out_;
-  bool terminal_;
+  Style style_;
   bool barShown_ = false;
 };
 

@@ -212,9 +212,13 @@ DeckOutcome outcomeOfTask(const Deck& deck, const TaskState* task, const std::st
     }
   }
   DeckOutcome outcome = endedElsewhere(deck, reason, task ? task->seconds : 0);
-  // A task that failed before it could run its deck says why in its own log.
-  if (outcome.result != DeckOutcome::Result::done && outcome.lastLines.empty())
-    outcome.lastLines = lastLinesOf(taskLog, 5);
+  // The task's own log says why its deck failed, and the end of what the run
+  // printed and wrote; when it is empty, the files in the scratch directory.
+  if (outcome.result != DeckOutcome::Result::done) {
+    const std::vector<std::string> taskLines = lastLinesOf(taskLog, 12);
+    if (!taskLines.empty())
+      outcome.lastLines = taskLines;
+  }
   return outcome;
 }
 
