@@ -52,26 +52,14 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
   const auto startNext = [&]() {
     const Deck& deck = decks[next++];
     --tally.queued;
+    pid_t pid = 0;
     try {
       prepareScratch(deck);
+      pid = startInScratch(deck, workDir, signals.originalMask());
     } catch (const RunError& error) {
       record({deck, DeckOutcome::Result::notStarted, error.what(), "", {}, 0});
       return;
     }
-    const ScratchStart start = scratchStartOf(deck, workDir, signals.originalMask());
-    const pid_t pid = fork();
-    if (pid < 0) {
-      record({deck,
-              DeckOutcome::Result::notStarted,
-              "cannot start: " + systemMessage(errno),
-              scratchDirOf(deck.number),
-              {},
-              0});
-      return;
-    }
-    if (pid == 0)
-      runInScratch(start);
-    setpgid(pid, pid); // also here, so that a stop right after the fork reaches the group
     running.emplace(pid, Child{deck, Clock::now()});
     ++tally.running;
   };

@@ -15,9 +15,12 @@
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace deckrun {
 
@@ -119,29 +122,38 @@ void prepareScratch(const Deck& deck) {
   copyFile(deckName, directory + "/" + deckName);
 }
 
-ScratchStart scratchStartOf(const Deck& deck, const std::string& workDir,
-                            const sigset_t& signalMask) {
-  return {scratchDirOf(deck.number), workDir + "/" + runLogOf(deck.number),
-          workDir + "/" + deck.script, signalMask};
-}
+pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_t& signalMask) {
+  const std::string directory = scratchDirOf(deck.number);
+  const std::string log = workDir + "/" + runLogOf(deck.number);
+  std::string script = workDir + "/" + deck.script;
 
-void runInScratch(const ScratchStart& start) {
-  setpgid(0, 0);
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  sigprocmask(SIG_SETMASK, &start.signalMask, nullptr);
-  const int log = open(start.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (log < 0 || nothing < 0 || dup2(nothing, 0) < 0 || dup2(log, 1) < 0 || dup2(log, 2) < 0)
-    _exit(126);
-  if (chdir(start.directory.c_str()) != 0) {
-    std::fprintf(stderr, "deckrun: %s: %s\n", start.directory.c_str(), std::strerror(errno));
-    _exit(126);
-  }
-  execl("/bin/sh", "sh", start.script.c_str(), static_cast<char*>(nullptr));
-  std::fprintf(stderr, "deckrun: /bin/sh: %s\n", std::strerror(errno));
-  _exit(127);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGCHLD})
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &signalMask);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  char shell[] = "sh";
+  char* argv[] = {shell, script.data(), nullptr};
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0)
+    throw RunError(deck.script, "cannot be started with /bin/sh: " + systemMessage(error));
+  return pid;
 }
 
 DeckOutcome finishRun(const Deck& deck, int waitStatus, double seconds) {

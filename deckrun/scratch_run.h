@@ -12,6 +12,7 @@
 
 #include <signal.h>
 #include <string>
+#include <sys/types.h>
 
 namespace deckrun {
 
@@ -29,21 +30,11 @@ void makeRunnerDir();
 // copy of the deck under its own name. Throws RunError.
 void prepareScratch(const Deck& deck);
 
-// What a child process needs to run a deck, prepared before the fork.
-struct ScratchStart {
-  std::string directory; // the scratch directory
-  std::string log;       // absolute path of the run log
-  std::string script;    // absolute path of the run script
-  sigset_t signalMask;   // the mask to run the script with
-};
-
-ScratchStart scratchStartOf(const Deck& deck, const std::string& workDir,
-                            const sigset_t& signalMask);
-
-// In a forked child: becomes the leader of a new process group, enters the
-// scratch directory, sends standard output and error to the log and runs the
-// script with /bin/sh. Never returns.
-[[noreturn]] void runInScratch(const ScratchStart& start);
+// Starts the deck's run script with /bin/sh in its scratch directory, as
+// the leader of a new process group, with standard output and error going
+// to the run log and `signalMask` as its signal mask. Returns the process
+// id; throws RunError when it cannot start.
+pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_t& signalMask);
 
 // After the run script ended with `waitStatus` (as from waitpid): a deck
 // whose script succeeded and whose output is complete brings its files back
