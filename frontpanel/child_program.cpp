@@ -69,6 +69,9 @@ bool ChildProgram::isRunning() const {
 void ChildProgram::stop() {
   onLine_ = nullptr;
   onEnd_ = nullptr;
+  if (process_.state() == QProcess::Starting) {
+    process_.waitForStarted(kStopGraceMs);
+  }
   if (process_.state() == QProcess::Running) {
     stopProcessTree(static_cast<pid_t>(process_.processId()), kStopGraceMs);
     process_.waitForFinished(kStopGraceMs);

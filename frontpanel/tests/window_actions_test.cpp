@@ -390,6 +390,24 @@ private slots:
     QCOMPARE(outputArea(*window)->toPlainText(), QString("****output prints****"));
   }
 
+  // Closing the window while a program runs asks as Quit does; No keeps the
+  // window open and the program running.
+  void closeWhileRunning() {
+    fixture::WorkingDirectory dir;
+    dir.installGenerator(0, "while [ ! -e go ]; do sleep 0.02; done");
+    auto window = fixture::openWindow();
+    fixture::terminalOf([&] {
+      fixture::click(*window, "pushButton_3");
+      fixture::answerNextQuestion("&No");
+      QVERIFY(!window->close());
+      QVERIFY(window->isVisible());
+      QVERIFY(!find<QWidget>(*window, "pushButton_3")->isEnabled());
+      QFile("go").open(QIODevice::WriteOnly);
+      fixture::waitUntilIdle(*window);
+    });
+    QVERIFY(window->close());
+  }
+
   // "Graphical input": the radius and the coordinate input type go to disk
   // before the path editor starts; its closing message depends on its
   // status.
