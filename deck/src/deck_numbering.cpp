@@ -1,30 +1,29 @@
 #include "deck/deck_numbering.h"
 
-#include "deck/input_error.h"
 #include "deck/number_format.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include "deck/output_file.h"
+#include "deck/write_error.h"
 
 namespace deck {
 
-NewDeck DeckNumbering::claimNext() {
+std::string deckName(int deckNumber) {
+  return numberText(deckNumber) + ".i";
+}
+
+int DeckNumbering::claimNext(std::string_view deckText) {
+  if (nextCandidate_ > kLastDeckNumber) {
+    throw WriteError(deckName(kLastDeckNumber),
+                     "all deck numbers 0001 to " + numberText(kLastDeckNumber) + " are taken");
+  }
+  TemporaryFile deck(deckText, deckName(nextCandidate_));
   for (int candidate = nextCandidate_; candidate <= kLastDeckNumber; ++candidate) {
-    std::string name = numberText(candidate) + ".i";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) {
-        continue;
-      }
-      throw InputError(name, std::string("cannot be created: ") + std::strerror(errno));
+    if (deck.linkAs(deckName(candidate))) {
+      nextCandidate_ = candidate + 1;
+      return candidate;
     }
-    nextCandidate_ = candidate + 1;
-    OutputFile file(fd, name);
-    return NewDeck{candidate, std::move(name), std::move(file)};
   }
   nextCandidate_ = kLastDeckNumber + 1;
-  throw InputError(numberText(kLastDeckNumber) + ".i",
+  throw WriteError(deckName(kLastDeckNumber),
                    "all deck numbers 0001 to " + numberText(kLastDeckNumber) + " are taken");
 }
 

@@ -1,79 +1,105 @@
 #include "deck/output_file.h"
 
-#include "deck/input_error.h"
+#include "deck/write_error.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace deck {
 namespace {
 
-// Text collected before it is written out: more than a deck.
-constexpr std::size_t kWriteSize = 64 * 1024;
-
 std::string reason(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
-} // namespace
-
-OutputFile::OutputFile(const std::string& name, Mode mode) : name_(name) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::replace ? O_TRUNC : O_APPEND);
-  fd_ = ::open(name.c_str(), flags, 0666);
-  if (fd_ < 0) {
-    throw InputError(name_, reason("cannot be opened for writing"));
+// Creates a new file for `finalName` under a hidden name beside it; the
+// process id keeps generators running at the same time apart.
+int createTemporary(const std::string& finalName, std::string& tempName) {
+  const std::string stem = "." + finalName + "." + std::to_string(::getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = stem + (attempt ? "-" + std::to_string(attempt) : std::string()) + ".part";
+    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
   }
+  errno = EEXIST;
+  return -1;
 }
 
-OutputFile::OutputFile(int fd, const std::string& name) : fd_(fd), name_(name) {}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), pending_(std::move(other.pending_)) {
-  other.fd_ = -1;
-}
-
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) {
-    flush();
-    ::close(fd_);
-  }
-}
-
-bool OutputFile::flush() {
+bool writeAll(int fd, std::string_view text) {
   std::size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t wrote = ::write(fd_, pending_.data() + done, pending_.size() - done);
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) {
       continue;
     }
     if (wrote <= 0) {
+      if (wrote == 0) {
+        errno = ENOSPC;
+      }
       return false;
     }
     done += static_cast<std::size_t>(wrote);
   }
-  pending_.clear();
   return true;
 }
 
-void OutputFile::write(std::string_view text) {
-  pending_.append(text);
-  if (pending_.size() >= kWriteSize && !flush()) {
-    throw InputError(name_, reason("write failed"));
+} // namespace
+
+TemporaryFile::TemporaryFile(std::string_view text, const std::string& finalName) {
+  const int fd = createTemporary(finalName, tempName_);
+  if (fd < 0) {
+    throw WriteError(finalName, reason("cannot be created"));
+  }
+  present_ = true;
+  const bool written = writeAll(fd, text);
+  const std::string why = reason("cannot be written");
+  if (::close(fd) != 0 || !written) {
+    throw WriteError(finalName, written ? reason("cannot be written") : why);
   }
 }
 
-void OutputFile::close() {
-  const bool written = flush();
-  const std::string why = written ? std::string() : reason("write failed");
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (!written) {
-    throw InputError(name_, why);
+TemporaryFile::~TemporaryFile() {
+  if (present_) {
+    ::unlink(tempName_.c_str());
   }
-  if (closed != 0) {
-    throw InputError(name_, reason("write failed"));
+}
+
+bool TemporaryFile::linkAs(const std::string& name) {
+  if (::link(tempName_.c_str(), name.c_str()) == 0) {
+    return true;
+  }
+  if (errno == EEXIST) {
+    return false;
+  }
+  throw WriteError(name, reason("cannot be created"));
+}
+
+void TemporaryFile::renameTo(const std::string& name) {
+  if (::rename(tempName_.c_str(), name.c_str()) != 0) {
+    throw WriteError(name, reason("cannot be replaced"));
+  }
+  present_ = false;
+}
+
+void replaceFile(const std::string& name, std::string_view text) {
+  TemporaryFile(text, name).renameTo(name);
+}
+
+void checkReplaceable(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT) {
+      return;
+    }
+    throw WriteError(name, reason("cannot be examined"));
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    throw WriteError(name, "is not a regular file and cannot be replaced");
   }
 }
 

@@ -229,7 +229,6 @@ struct JobFailure {
   ParameterChanges changes;
   int decksPresent;
   bool runListIsDirectory;
-  bool beforeMpi;                // every process stops on its own read
   const char* namedFile;         // the file the diagnostic names
   std::vector<int> decksWritten; // complete decks the job leaves
   int absentDeck;                // a number that stays free (0: none)
@@ -262,47 +261,35 @@ TEST_P(JobFails, EndsEveryProcessWithTheDiagnostic) {
       diagnostics.push_back(line);
     }
   }
-  ASSERT_FALSE(diagnostics.empty()) << run.err;
-  if (!c.beforeMpi) {
-    EXPECT_EQ(diagnostics.size(), 1u) << run.err; // only the writer of that turn
-  }
-  for (const std::string& line : diagnostics) {
-    EXPECT_EQ(line.rfind(std::string("deckmaker_mpi: ") + c.namedFile + ": ", 0), 0u) << line;
-  }
+  // One line, from one process, whichever failed.
+  ASSERT_EQ(diagnostics.size(), 1u) << run.err;
+  EXPECT_EQ(diagnostics[0].rfind(std::string("deckmaker_mpi: ") + c.namedFile + ": ", 0), 0u)
+      << diagnostics[0];
 
-  std::string expectedList;
   for (int number : c.decksWritten) {
     EXPECT_TRUE(isComplete(readFile(numberText(number) + ".i"))) << number;
     EXPECT_EQ(readFile(numberText(number) + ".bat"), batLine(number));
-    expectedList += runListLine(numberText(number) + ".bat");
   }
   if (c.absentDeck > 0) {
     EXPECT_FALSE(exists(numberText(c.absentDeck) + ".i"));
     EXPECT_FALSE(exists(numberText(c.absentDeck) + ".bat"));
   }
+  // The run list and the run record change only when the whole job succeeds.
   if (!c.runListIsDirectory) {
-    EXPECT_EQ(readFile("sequence.dat"), c.decksWritten.empty() ? kEarlierList : expectedList);
+    EXPECT_EQ(readFile("sequence.dat"), kEarlierList);
   }
+  EXPECT_FALSE(exists("runs.tsv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, JobFails,
     ::testing::Values(
-        JobFailure{"count_missing", 3, {{"n.tmp", std::nullopt}}, 0, false, true, "n.tmp", {}, 1},
-        JobFailure{
-            "source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, true, "stype.tmp", {}, 1},
-        JobFailure{"density_missing_in_first_turn",
-                   3,
-                   {{"sden.tmp", std::nullopt}},
-                   0,
-                   false,
-                   false,
-                   "sden.tmp",
-                   {},
-                   1},
-        JobFailure{
-            "numbers_run_out_in_second_turn", 2, {}, 1000, false, false, "1001.i", {1001}, 0},
-        JobFailure{"run_list_not_writable", 2, {}, 0, true, false, "sequence.dat", {1}, 2},
+        JobFailure{"count_missing", 3, {{"n.tmp", std::nullopt}}, 0, false, "n.tmp", {}, 1},
+        JobFailure{"source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, "stype.tmp", {}, 1},
+        JobFailure{"density_missing", 3, {{"sden.tmp", std::nullopt}}, 0, false, "sden.tmp", {}, 1},
+        JobFailure{"history_count_zero", 3, {{"nps.tmp", "0"}}, 0, false, "nps.tmp", {}, 1},
+        JobFailure{"numbers_run_out_in_second_turn", 2, {}, 1000, false, "1001.i", {1001}, 0},
+        JobFailure{"run_list_is_a_directory", 2, {}, 0, true, "sequence.dat", {}, 1},
         JobFailure{"spectrum_list_short",
                    2,
                    {{"stype.tmp", "2"},
@@ -311,10 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"pspc.tmp", "0.851\n1"}},
                    0,
                    false,
-                   false,
                    "espc.tmp",
                    {},
-                   2}),
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two jobs in one directory at the same time never write the same number.
