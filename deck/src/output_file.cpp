@@ -59,7 +59,10 @@ TemporaryFile::TemporaryFile(std::string_view text, const std::string& finalName
   const bool written = writeAll(fd, text);
   const std::string why = reason("cannot be written");
   if (::close(fd) != 0 || !written) {
-    throw WriteError(finalName, written ? reason("cannot be written") : why);
+    // The destructor does not run for an object whose constructor throws.
+    const std::string problem = written ? reason("cannot be written") : why;
+    ::unlink(tempName_.c_str());
+    throw WriteError(finalName, problem);
   }
 }
 
