@@ -1,5 +1,6 @@
 #include "deck/run_check.h"
 
+#include "deck/deck_numbering.h"
 #include "deck/deck_values.h"
 
 namespace deck {
@@ -14,6 +15,7 @@ CheckedRun checkRun(ParameterFiles& files, const DeckVariant& variant) {
   }
   const DeckInputs deck = readDeckInputs(files, run.inputs.sourceType, variant);
   checkDeckValues(deck, run.inputs.sourceType);
+  checkFreeDeckNumbers(static_cast<int>(run.inputs.xs.size()));
   run.warnings = valueWarnings(run.inputs, deck, files);
   return run;
 }

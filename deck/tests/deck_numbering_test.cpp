@@ -78,6 +78,22 @@ TEST(Numbering, LastFreeNumberIs1001) {
   EXPECT_THROW(numbering.claimNext("new\n"), deck::WriteError);
 }
 
+TEST(Numbering, TooFewFreeNumbersForThePathAreRefusedBeforeWriting) {
+  WorkDir dir;
+  for (int n = 1; n < deck::kLastDeckNumber - 1; ++n) {
+    writeFile(deck::numberText(n) + ".i", "");
+  }
+  EXPECT_NO_THROW(deck::checkFreeDeckNumbers(2)); // 1000 and 1001
+  try {
+    deck::checkFreeDeckNumbers(3);
+    FAIL() << "no error";
+  } catch (const deck::WriteError& error) {
+    EXPECT_STREQ(error.what(),
+                 "1001.i: only 2 of the deck numbers 0001 to 1001 are free, the path has 3 "
+                 "positions");
+  }
+}
+
 TEST(Numbering, TwoGeneratorsInOneDirectoryNeverShareANumber) {
   WorkDir dir;
   deck::DeckNumbering first, second;

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         JobFailure{"source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, "stype.tmp", {}, 1},
         JobFailure{"density_missing", 3, {{"sden.tmp", std::nullopt}}, 0, false, "sden.tmp", {}, 1},
         JobFailure{"history_count_zero", 3, {{"nps.tmp", "0"}}, 0, false, "nps.tmp", {}, 1},
-        JobFailure{"numbers_run_out_in_second_turn", 2, {}, 1000, false, "1001.i", {1001}, 0},
+        JobFailure{"too_few_numbers_free", 2, {}, 1000, false, "1001.i", {}, 1001},
         JobFailure{"run_list_is_a_directory", 2, {}, 0, true, "sequence.dat", {}, 1},
         JobFailure{"spectrum_list_short",
                    2,

@@ -29,4 +29,8 @@ private:
 // The deck's file name: number text + ".i".
 std::string deckName(int deckNumber);
 
+// Stops with WriteError when fewer than `decks` of the numbers 1 to 1001
+// are free, so that a run that would run out of numbers writes nothing.
+void checkFreeDeckNumbers(int decks);
+
 } // namespace deck

@@ -20,7 +20,8 @@ struct CheckedRun {
 
 // Reads the run inputs and every file the deck writer will read, with the
 // same readers, and refuses values MCNP cannot read, so that a bad file
-// stops the run with nothing changed (InputError). The deck writer still
+// stops the run with nothing changed (InputError); also stops (WriteError)
+// when too few deck numbers are free for the path. The deck writer still
 // reads its files again for every deck.
 CheckedRun checkRun(ParameterFiles& files, const DeckVariant& variant);
 
