@@ -10,9 +10,11 @@
 
 namespace deck {
 
-// A complete text under a hidden temporary name in the working directory.
-// The temporary name is removed when the object goes, whether or not the
-// text got its final name.
+// A complete text in a temporary file of the working directory: a file
+// without a name where the file system allows (O_TMPFILE), so that a killed
+// run leaves nothing behind, otherwise under a hidden temporary name
+// (".NAME.PID.part"). The temporary file goes with the object, whether or
+// not the text got its final name.
 class TemporaryFile {
 public:
   // Writes `text`; WriteError naming `finalName` (what the text is for)
@@ -30,8 +32,13 @@ public:
   void renameTo(const std::string& name);
 
 private:
+  // Gives the unnamed file the hidden temporary name.
+  void nameTemporary();
+
+  std::string finalName_;
   std::string tempName_;
-  bool present_ = false;
+  int fd_ = -1;        // the unnamed file, while it has no name
+  bool named_ = false; // tempName_ exists
 };
 
 // Replaces `name` with `text`, complete or not at all.
