@@ -139,7 +139,12 @@ void TemporaryFile::renameTo(const std::string& name) {
 }
 
 void replaceFile(const std::string& name, std::string_view text) {
-  TemporaryFile(text, name).renameTo(name);
+  // A new name is linked (one directory operation), an existing one
+  // replaced by rename.
+  TemporaryFile file(text, name);
+  if (!file.linkAs(name)) {
+    file.renameTo(name);
+  }
 }
 
 void checkReplaceable(const std::string& name) {
