@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace deck {
 
@@ -14,5 +15,10 @@ std::string runListEntry(const std::string& line);
 // (as its argument, never through a shell) and waited for; its exit status
 // is ignored. Throws InputError when the list has fewer entries.
 void sequencer(std::int32_t count, int pauseSeconds);
+
+// Shows the run scripts `scripts` of this run as the sequencer shows the
+// entries of sequence.dat, without reading the list back (another run may
+// have replaced it meanwhile).
+void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds);
 
 } // namespace deck
