@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace deck {
 
@@ -18,5 +19,10 @@ public:
 private:
   std::string file_;
 };
+
+// A value as a diagnostic quotes it: its first 40 characters, "..." when it
+// is longer, and every byte outside printable ASCII (and the backslash)
+// written as \xNN, so a diagnostic stays one short, readable line.
+std::string shownValue(std::string_view value);
 
 } // namespace deck
