@@ -6,6 +6,7 @@
 #include "dosetable/dose_plots.h"
 #include "dosetable/dose_table.h"
 #include "dosetable/file_error.h"
+#include "dosetable/phantom_view.h"
 #include "dosetable/run_selection.h"
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
@@ -33,7 +34,8 @@ const cli::ProgramInfo kProgram{
     "               per source particle), the verdict of MCNP's ten statistical checks\n"
     "  doses.json   the same rows and what became of each deck (with --json)\n"
     "  dose_along_path.png (.svg, .pdf)   dose per organ along the path\n"
-    "  dose_map_ORGAN.png (.svg, .pdf)    source positions coloured by the organ's dose\n"
+    "  dose_map_ORGAN.png (.svg, .pdf)    source positions coloured by the organ's dose,\n"
+    "               over the phantom seen from above at the source height\n"
     "\n"
     "and a summary on standard output. Tables and pictures are written whole or not at all.\n"
     "\n"
@@ -50,6 +52,9 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Exit status: 0 every deck is in the table and every file was written; 1 a deck was\n"
     "left out, or a file could not be read or written; 2 wrong arguments.\n"};
+
+// The scale of the phantom's picture under the maps.
+constexpr double kPhantomPixelsPerCm = 4;
 
 struct Options {
   std::vector<int> decks;
@@ -189,6 +194,17 @@ int makeTable(Options& options) {
       }
     };
     draw([&] { return dosetable::plotDoseAlongPath(table, "dose_along_path", formats); });
+    // The phantom under the maps: the first deck's geometry seen from above
+    // at the source height.
+    std::optional<dosetable::MapBackground> phantom;
+    try {
+      const dosetable::DoseRow& first = table.rows.front();
+      phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
+                                          kPhantomPixelsPerCm);
+    } catch (const dosetable::FileError& error) {
+      reportProblem(std::string("maps without the phantom: ") + error.what());
+      status = 1;
+    }
     for (const std::string& organ : maps) {
       if (std::find(organs.begin(), organs.end(), organ) == organs.end()) {
         reportProblem("--map " + organ + ": no such organ in the table");
@@ -197,7 +213,7 @@ int makeTable(Options& options) {
       }
       draw([&] {
         return dosetable::plotDoseMap(table, organ, "dose_map_" + dosetable::organFileName(organ),
-                                      formats);
+                                      formats, phantom ? &*phantom : nullptr);
       });
     }
   }

@@ -196,21 +196,36 @@ void setDoseColours(plstream& pls) {
   pls.scmap1l(true, 3, at, red, green, blue);
 }
 
+// The background as filled regions, one grey per value it holds (lighter for
+// smaller values; zero, the air, is left white): a few outlines rather than
+// a rectangle per pixel.
 void drawBackground(plstream& pls, const MapBackground& background) {
-  if (background.nx <= 0 || background.ny <= 0 ||
+  if (background.nx <= 1 || background.ny <= 1 ||
       background.values.size() != static_cast<std::size_t>(background.nx) * background.ny)
     return;
+  std::vector<double> values;
+  for (double v : background.values)
+    if (v > 0 && std::find(values.begin(), values.end(), v) == values.end() && values.size() < 32)
+      values.push_back(v);
+  if (values.empty())
+    return;
+  std::sort(values.begin(), values.end());
   std::vector<const PLFLT*> columns;
   for (int i = 0; i < background.nx; ++i)
     columns.push_back(background.values.data() + static_cast<std::size_t>(i) * background.ny);
-  const auto [low, high] = std::minmax_element(background.values.begin(), background.values.end());
   const PLFLT at[] = {0.0, 1.0};
-  const PLFLT grey[] = {0.97, 0.55};
+  const PLFLT grey[] = {0.93, 0.62};
   pls.scmap1n(256);
   pls.scmap1l(true, 2, at, grey, grey, grey);
-  pls.image(columns.data(), background.nx, background.ny, background.xmin, background.xmax,
-            background.ymin, background.ymax, *low, *high > *low ? *high : *low + 1,
-            background.xmin, background.xmax, background.ymin, background.ymax);
+  // Region i lies between the levels half-way to its neighbours' values.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double low = i == 0 ? values[0] / 2 : (values[i - 1] + values[i]) / 2;
+    const double high = i + 1 == values.size() ? values[i] * 2 : (values[i] + values[i + 1]) / 2;
+    const double shade = values[i] / values.back();
+    pls.shade(columns.data(), background.nx, background.ny, nullptr, background.xmin,
+              background.xmax, background.ymin, background.ymax, low, high, 1, shade, 1, 0, 0, 0, 0,
+              plfill, true, nullptr, nullptr);
+  }
 }
 
 } // namespace
@@ -221,6 +236,17 @@ std::vector<std::string> availableFormats() {
     if (deviceAvailable(deviceOf(format)))
       formats.emplace_back(format);
   return formats;
+}
+
+MapExtent mapExtent(const DoseTable& table) {
+  MapExtent extent{-30, 30, -20, 20};
+  for (const DoseRow& row : table.rows) {
+    extent.xmin = std::min(extent.xmin, row.x - 15);
+    extent.xmax = std::max(extent.xmax, row.x + 15);
+    extent.ymin = std::min(extent.ymin, row.y - 15);
+    extent.ymax = std::max(extent.ymax, row.y + 15);
+  }
+  return extent;
 }
 
 std::vector<std::string> organsOf(const DoseTable& table) {
@@ -350,15 +376,9 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
                       const std::vector<std::string>& formats, const MapBackground* background) {
   std::vector<PlotSeries> series = doseMapSeries(table, organ);
   const auto [low, high] = decadeRange({series.front()}, false);
-  // The phantom's trunk always shows, with room around the positions.
-  double xmin = -30, xmax = 30, ymin = -20, ymax = 20;
-  for (const PlotSeries& s : series)
-    for (const PlotPoint& p : s.points) {
-      xmin = std::min(xmin, p.x - 15);
-      xmax = std::max(xmax, p.x + 15);
-      ymin = std::min(ymin, p.y - 15);
-      ymax = std::max(ymax, p.y + 15);
-    }
+  auto [xmin, xmax, ymin, ymax] = mapExtent(table);
+  char heightText[32];
+  std::snprintf(heightText, sizeof heightText, "%g", table.rows.empty() ? 0.0 : table.rows[0].z);
   if (background) {
     xmin = std::min(xmin, background->xmin);
     xmax = std::max(xmax, background->xmax);
@@ -377,7 +397,9 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
     pls.schr(0, 0.9);
     pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
     pls.lab("x / cm (phantom's left)", "y / cm (phantom's back)",
-            ("Dose to " + plotText(organ) + " by source position (top view)").c_str());
+            ("Dose to " + plotText(organ) +
+             " by source position, seen from above at z = " + heightText + " cm")
+                .c_str());
     for (const PlotPoint& p : series.front().points) {
       const double fraction = (std::log10(p.value) - low) / (high - low);
       pls.col1(std::clamp(fraction, 0.0, 1.0));

@@ -28,6 +28,13 @@ struct DrawnPlot {
   std::vector<PlotSeries> series;
 };
 
+// The part of the x-y plane a map shows (cm): the phantom's trunk and every
+// source position of the table, with room around them.
+struct MapExtent {
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+MapExtent mapExtent(const DoseTable& table);
+
 // A picture to draw under a map, in the map's coordinates (cm): one value
 // per pixel (for example a material number of the phantom's top view, 0 for
 // air), column i and row j at values[i * ny + j].
