@@ -206,6 +206,13 @@ void keepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
 
 } // namespace
 
+// Qt's offscreen platform leaves its screen objects behind at exit; what Qt
+// allocates inside its own libraries is no leak of this program's. (Read by
+// LeakSanitizer in the sanitizer build; unused otherwise.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt5Core.so\nleak:libQt5Gui.so\nleak:libqoffscreen.so\n";
+}
+
 int main(int argc, char** argv) {
   if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv)) {
     return *status;
