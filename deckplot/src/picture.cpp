@@ -251,6 +251,7 @@ QPointF picturePoint(const geometry::Model& model, const PictureContent& content
 
 void paintPicture(QPainter& painter, const geometry::Model& model, const PictureContent& content) {
   const Layout layout = layoutOf(model, content);
+  const Palette palette = paletteFor(model, rastersOf(content), content.colouring);
   painter.fillRect(QRect(QPoint(0, 0), layout.size), Qt::white);
   painter.setFont(titleFont());
   painter.setPen(Qt::black);
@@ -258,9 +259,8 @@ void paintPicture(QPainter& painter, const geometry::Model& model, const Picture
   painter.setFont(textFont());
   for (std::size_t i = 0; i < content.panels.size(); ++i) {
     const Panel& panel = content.panels[i];
-    const QImage image = rasterImage(panel.raster, [&](int value) {
-      return pixelColour(model, value, content.colouring).rgb();
-    });
+    const QImage image =
+        rasterImage(panel.raster, [&](int value) { return palette.pixel(value).rgb(); });
     painter.drawImage(layout.origins[i], image);
     drawAxes(painter, panel, layout.origins[i]);
     if (!content.path.empty()) {
