@@ -37,7 +37,7 @@ const cli::ProgramInfo kProgram{
     "  --view front|side|top   the slice: front (x-z plane at y), side (y-z\n"
     "                          plane at x) or top (x-y plane at z); default front\n"
     "  --at CM                 position of the slice plane; default 0\n"
-    "  --scale PIXELS          pixels per cm, above 0 and up to 100; default 4\n"
+    "  --scale PIXELS          pixels per cm, 0.1 to 100; default 4\n"
     "  --by material|cell      colour by material (default) or by cell\n"
     "  --extent L,R,B,T        the part of the plane shown, in cm along the\n"
     "                          picture's axes; default the phantom's body and\n"
@@ -125,8 +125,8 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
       arguments.options.position = *at;
     } else if (argument == "--scale") {
       const auto scale = numberOf(value);
-      if (!scale || *scale <= 0 || *scale > 100) {
-        return "--scale takes pixels per cm above 0 and up to 100, not \"" + value + "\"";
+      if (!scale || *scale < 0.1 || *scale > 100) {
+        return "--scale takes pixels per cm from 0.1 to 100, not \"" + value + "\"";
       }
       arguments.options.pixelsPerCm = *scale;
     } else if (argument == "--by") {
