@@ -143,6 +143,80 @@ int listOutputs(const Options& options) {
   return std::fflush(stdout) == 0 ? status : 1;
 }
 
+// Writes doses.csv and, when asked, doses.json; returns 1 when one could not
+// be written.
+int writeTables(const dosetable::DoseTable& table, const Options& options,
+                std::vector<std::string>& written) {
+  int status = 0;
+  auto write = [&](const std::string& file, const std::string& text) {
+    try {
+      dosetable::writeFileWhole(file, text);
+      written.push_back(file);
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      status = 1;
+    }
+  };
+  const bool withRate = options.sourceRate.has_value();
+  write("doses.csv", dosetable::doseCsv(table, withRate));
+  if (options.json)
+    write("doses.json", dosetable::doseJson(table, withRate));
+  return status;
+}
+
+// Draws the dose along the path and the maps of the organs asked (every organ
+// by default) over the phantom; returns 1 when a picture could not be drawn.
+int drawPictures(const dosetable::DoseTable& table, const Options& options,
+                 std::vector<std::string>& written) {
+  int status = 0;
+  const std::vector<std::string> formats = dosetable::availableFormats();
+  if (formats.empty()) {
+    reportProblem("no pictures: the plotting library has no cairo driver (Debian package "
+                  "plplot-driver-cairo)");
+    return 1;
+  }
+  auto draw = [&](auto plot) {
+    try {
+      const dosetable::DrawnPlot drawn = plot();
+      written.insert(written.end(), drawn.files.begin(), drawn.files.end());
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      status = 1;
+    }
+  };
+  draw([&] { return dosetable::plotDoseAlongPath(table, "dose_along_path", formats); });
+
+  const std::vector<std::string> organs = dosetable::organsOf(table);
+  std::vector<std::string> maps;
+  for (const std::string& organ : options.maps.empty() ? organs : options.maps) {
+    if (std::find(organs.begin(), organs.end(), organ) != organs.end()) {
+      maps.push_back(organ);
+    } else {
+      reportProblem("--map " + organ + ": no such organ in the table");
+      status = 1;
+    }
+  }
+  if (maps.empty())
+    return status;
+  // The phantom under the maps: the first deck's geometry seen from above at
+  // the source height.
+  std::optional<dosetable::MapBackground> phantom;
+  try {
+    const dosetable::DoseRow& first = table.rows.front();
+    phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
+                                        kPhantomPixelsPerCm);
+  } catch (const dosetable::FileError& error) {
+    reportProblem(std::string("maps without the phantom: ") + error.what());
+    status = 1;
+  }
+  for (const std::string& organ : maps)
+    draw([&] {
+      return dosetable::plotDoseMap(table, organ, "dose_map_" + dosetable::organFileName(organ),
+                                    formats, phantom ? &*phantom : nullptr);
+    });
+  return status;
+}
+
 int makeTable(Options& options) {
   int status = 0;
   if (options.decks.empty()) {
@@ -161,61 +235,14 @@ int makeTable(Options& options) {
     }
 
   std::vector<std::string> written;
-  auto write = [&](const std::string& file, const std::string& text) {
-    try {
-      dosetable::writeFileWhole(file, text);
-      written.push_back(file);
-    } catch (const dosetable::FileError& error) {
-      reportProblem(error.what());
-      status = 1;
-    }
-  };
-  const bool withRate = options.sourceRate.has_value();
-  write("doses.csv", dosetable::doseCsv(table, withRate));
-  if (options.json)
-    write("doses.json", dosetable::doseJson(table, withRate));
-
-  if (options.plots && !table.rows.empty()) {
-    const std::vector<std::string> formats = dosetable::availableFormats();
-    if (formats.empty()) {
-      reportProblem("no pictures: the plotting library has no cairo driver (Debian package "
-                    "plplot-driver-cairo)");
-      status = 1;
-    }
-    const std::vector<std::string> organs = dosetable::organsOf(table);
-    std::vector<std::string> maps = options.maps.empty() ? organs : options.maps;
-    auto draw = [&](auto plot) {
-      try {
-        const dosetable::DrawnPlot drawn = plot();
-        written.insert(written.end(), drawn.files.begin(), drawn.files.end());
-      } catch (const dosetable::FileError& error) {
-        reportProblem(error.what());
-        status = 1;
-      }
-    };
-    draw([&] { return dosetable::plotDoseAlongPath(table, "dose_along_path", formats); });
-    // The phantom under the maps: the first deck's geometry seen from above
-    // at the source height.
-    std::optional<dosetable::MapBackground> phantom;
-    try {
-      const dosetable::DoseRow& first = table.rows.front();
-      phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
-                                          kPhantomPixelsPerCm);
-    } catch (const dosetable::FileError& error) {
-      reportProblem(std::string("maps without the phantom: ") + error.what());
-      status = 1;
-    }
-    for (const std::string& organ : maps) {
-      if (std::find(organs.begin(), organs.end(), organ) == organs.end()) {
-        reportProblem("--map " + organ + ": no such organ in the table");
-        status = 1;
-        continue;
-      }
-      draw([&] {
-        return dosetable::plotDoseMap(table, organ, "dose_map_" + dosetable::organFileName(organ),
-                                      formats, phantom ? &*phantom : nullptr);
-      });
-    }
+  if (table.rows.empty()) {
+    // An earlier table is worth more than an empty one.
+    reportProblem("no organ doses were read: doses.csv and the pictures are left as they were");
+    status = 1;
+  } else {
+    status |= writeTables(table, options, written);
+    if (options.plots)
+      status |= drawPictures(table, options, written);
   }
 
   std::string summary = dosetable::summaryText(table);

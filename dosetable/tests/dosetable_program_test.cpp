@@ -69,6 +69,16 @@ TEST_F(Run, MissingOutputIsListedAsNotRunAndTheOthersStay) {
   EXPECT_FALSE(exists("dose_along_path.png"));
 }
 
+TEST_F(Run, NothingReadKeepsTheEarlierTable) {
+  writeFile("doses.csv", "earlier table\n");
+  const auto run = runCommand(kDosetable + " 9");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "dosetable: 0009.i: cannot be opened\n"
+                     "dosetable: no organ doses were read: doses.csv and the pictures are left as "
+                     "they were\n");
+  EXPECT_EQ(readFile("doses.csv"), "earlier table\n");
+}
+
 TEST_F(Run, DeckNumbersAndRangesChooseTheDecks) {
   const auto run = runCommand(kDosetable + " --no-plots 6 4-5 5");
   EXPECT_EQ(run.status, 0) << run.err;
