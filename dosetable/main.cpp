@@ -25,7 +25,7 @@ namespace {
 const cli::ProgramInfo kProgram{
     "dosetable",
     "[--json] [--source-rate S] [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
-    "       dosetable --output FILE...",
+    "  or:  dosetable --output FILE...",
     "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
     "of sequence.dat, or the deck numbers and ranges given) and writes the organ doses:\n"
     "\n"
