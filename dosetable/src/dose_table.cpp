@@ -193,10 +193,16 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (!deckTally)
           return;
         const Tally& printed = *output.tally(deckTally->number);
-        const auto value =
-            oneRow ? binValue(printed, binKey(deckTally->bins.front())) : binValue(printed, key);
+        const std::string bin = oneRow ? binKey(deckTally->bins.front()) : key;
+        const auto value = binValue(printed, bin);
         if (!value) {
-          addNote(row.note, std::string("no ") + what + " tally for this bin");
+          const bool tallied =
+              std::any_of(printed.bins.begin(), printed.bins.end(),
+                          [&](const TallyBin& b) { return binKey(b.label) == bin; });
+          addNote(row.note, tallied
+                                ? std::string(what) + " tally " + std::to_string(printed.number) +
+                                      " has energy bins but no total"
+                                : std::string("no ") + what + " tally for this bin");
           return;
         }
         number = deckTally->number;

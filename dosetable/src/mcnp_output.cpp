@@ -308,6 +308,12 @@ void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
     state_ = State::tallyPrint;
     return;
   }
+  // An energy table ends at its total line, or without one at the next bin
+  // or the end of the print, once it has a line.
+  if (inEnergy_ && energyLines_ > 0 && (isPageLine(text) || t[0] == '=' || binLabel(t))) {
+    inEnergy_ = false;
+    label_.clear();
+  }
   if (isPageLine(text) || t[0] == '=') {
     endTally();
     if (t[0] != '=')
@@ -320,6 +326,7 @@ void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
       fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
            "': expected an energy, its mean and relative error, found " + quoted(t));
     addBin(energy, rest);
+    ++energyLines_;
     if (energy == "total") {
       inEnergy_ = false;
       label_.clear();
@@ -330,6 +337,7 @@ void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
     if (t == "energy" || startsWith(t, "energy ")) {
       awaitingValues_ = false;
       inEnergy_ = true;
+      energyLines_ = 0;
       return;
     }
     addBin("", t);

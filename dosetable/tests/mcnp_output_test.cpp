@@ -187,6 +187,22 @@ TEST(McnpOutput, NamesTheLineWhereTheLayoutIsBroken) {
   }
 }
 
+TEST(McnpOutput, EnergyTableWithoutTotalEndsAtTheNextBinOrTheEndOfThePrint) {
+  std::string text = replaced(fixtureText(), "      total      2.62500E-05 0.0038\n", "");
+  // A second cell after the table, and a table that runs to the print's end.
+  text = replaced(text, "    1.0000E+00   1.23456-105 0.9000\n",
+                  "    1.0000E+00   1.23456-105 0.9000\n cell  10\n      energy\n"
+                  "    1.0000E+00   3.00000E-06 0.0500\n");
+  const McnpOutput output = parseMcnpOutput(text, "0002.o");
+  ASSERT_TRUE(output.finished()) << output.unfinishedReason();
+  const Tally& tally = *output.tally(14);
+  ASSERT_EQ(tally.bins.size(), 4u);
+  EXPECT_EQ(tally.bins[2].label, "9");
+  EXPECT_EQ(tally.bins[3].label, "10");
+  EXPECT_EQ(tally.bins[3].energy, "1.0000E+00");
+  EXPECT_DOUBLE_EQ(tally.bins[3].mean, 3e-6);
+}
+
 TEST(McnpOutput, LaterPrintOfATallyReplacesTheEarlier) {
   std::string text = fixtureText();
   const std::string first = text.substr(

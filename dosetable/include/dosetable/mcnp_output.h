@@ -100,6 +100,7 @@ private:
   std::string label_;           // label of the bin whose values come next
   bool awaitingValues_ = false; // a bin label was read, its values not yet
   bool inEnergy_ = false;       // inside an energy table
+  int energyLines_ = 0;         // lines of the energy table so far
   int checksTally_ = 0;         // tally of the checks being read
 };
 
