@@ -42,6 +42,9 @@ std::string quoted(std::string_view text) {
 // The label of a bin line (" cell  8", " cell (42 43)", " cell total",
 // " total"), or nothing when the line is no bin label.
 std::optional<std::string_view> binLabel(std::string_view trimmedLine) {
+  if (trimmedLine.empty() ||
+      (trimmedLine[0] != 'c' && trimmedLine[0] != 's' && trimmedLine[0] != 't'))
+    return std::nullopt; // the common case, a line of numbers
   if (trimmedLine == "total")
     return trimmedLine;
   for (std::string_view keyword : {"cell", "surface"}) {

@@ -44,7 +44,12 @@ namespace {
 // they go, when the value is exact in one step (Clinger's fast path: at
 // most 15 digits, a power of ten up to 22); nothing otherwise, and the slow
 // path rounds it. p is left after what was read.
-std::optional<double> fastReal(const char*& p, const char* const end) {
+struct FastReal {
+  std::optional<double> value;
+  const char* end; // after what was read
+};
+
+FastReal fastReal(const char* p, const char* const end) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -65,7 +70,7 @@ std::optional<double> fastReal(const char*& p, const char* const end) {
     digits += fraction;
   }
   if (digits == 0 || digits > 15)
-    return std::nullopt;
+    return {std::nullopt, p};
   long exponent = 0;
   if (p != end && (*p == 'e' || *p == 'E' || *p == '-' || *p == '+')) {
     if (*p == 'e' || *p == 'E')
@@ -77,15 +82,15 @@ std::optional<double> fastReal(const char*& p, const char* const end) {
     for (; p != end && digit(*p) < 10; ++p)
       exponent = exponent * 10 + digit(*p);
     if (p == exponentDigits || p - exponentDigits > 3)
-      return std::nullopt;
+      return {std::nullopt, p};
     exponent = down ? -exponent : exponent;
   }
   const long power = exponent - fraction;
   if (power < -22 || power > 22)
-    return std::nullopt;
+    return {std::nullopt, p};
   const double value = power < 0 ? static_cast<double>(mantissa) / kPowers[-power]
                                  : static_cast<double>(mantissa) * kPowers[power];
-  return negative ? -value : value;
+  return {negative ? -value : value, p};
 }
 
 // Any other real number: rounded by the standard library.
@@ -135,10 +140,9 @@ std::optional<double> slowReal(std::string_view word) {
 } // namespace
 
 std::optional<double> parseReal(std::string_view word) {
-  const char* p = word.data();
-  const char* const end = p + word.size();
-  if (auto value = fastReal(p, end); value && p == end)
-    return value;
+  const char* const end = word.data() + word.size();
+  if (const FastReal fast = fastReal(word.data(), end); fast.value && fast.end == end)
+    return fast.value;
   return slowReal(word);
 }
 
@@ -147,8 +151,9 @@ std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
   const char* begin = text.data();
   while (begin != end && isBlank(*begin))
     ++begin;
-  const char* p = begin;
-  std::optional<double> value = fastReal(p, end);
+  const FastReal fast = fastReal(begin, end);
+  std::optional<double> value = fast.value;
+  const char* p = fast.end;
   if (!value || (p != end && !isBlank(*p))) {
     while (p != end && !isBlank(*p))
       ++p;
