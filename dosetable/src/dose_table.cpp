@@ -72,7 +72,7 @@ void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
 // where the deck does: a deck written again after the run (same number, same
 // tallies, another position) must not lend its position to old results.
 void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
-  for (const McnpOutput::EchoLine& echo : output.inputEcho) {
+  for (const McnpOutput::EchoLine& echo : output.echoedSourceCards) {
     const auto position = sdefPosition(echo.text);
     if (!position)
       continue;

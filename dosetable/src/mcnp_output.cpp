@@ -234,7 +234,8 @@ void McnpOutputParser::outsideLine(std::string_view text, std::string_view t) {
   }
 }
 
-// An echoed input line: its number, a dash, seven blanks and the line.
+// An echoed input line: its number, a dash, seven blanks and the line; an
+// sdef card is kept.
 void McnpOutputParser::echoLine(std::string_view text, std::string_view t) {
   std::size_t dash = 0;
   while (dash < t.size() && t[dash] >= '0' && t[dash] <= '9')
@@ -244,7 +245,10 @@ void McnpOutputParser::echoLine(std::string_view text, std::string_view t) {
   std::string_view card = text.substr(text.find('-') + 1);
   for (int blanks = 0; blanks < 7 && !card.empty() && card.front() == ' '; ++blanks)
     card.remove_prefix(1);
-  output_.inputEcho.push_back({std::string(card), output_.lines});
+  const std::string_view name = card.substr(0, 5);
+  if (name.size() == 5 && (name[4] == ' ' || name[4] == '\t') &&
+      (name.substr(0, 4) == "sdef" || name.substr(0, 4) == "SDEF"))
+    output_.echoedSourceCards.push_back({std::string(card), output_.lines});
 }
 
 void McnpOutputParser::beginTally(std::string_view text) {

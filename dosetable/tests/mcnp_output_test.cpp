@@ -81,11 +81,11 @@ TEST(McnpOutput, ReadsEveryTallyPrintOfAFinishedRun) {
   EXPECT_EQ(deposition.bins[2].label, "total");
   EXPECT_DOUBLE_EQ(deposition.bins[2].mean, 1.0625e-06);
 
-  // The input as the output echoes it.
-  ASSERT_EQ(output.inputEcho.size(), 3u);
-  EXPECT_EQ(output.inputEcho[0].text, "c Quorvelin - Adult male");
-  EXPECT_EQ(output.inputEcho[0].line, 6);
-  EXPECT_EQ(output.inputEcho[2].text, "1 1  -1.87000 -1  imp:p=1 $source");
+  // The sdef card as the output echoes it.
+  ASSERT_EQ(output.echoedSourceCards.size(), 1u);
+  EXPECT_EQ(output.echoedSourceCards[0].text,
+            "sdef cel 1 par 2 erg    0.661 pos  -100.000     0.000   -80.000");
+  EXPECT_EQ(output.echoedSourceCards[0].line, 9);
 
   const Tally& unionBin = output.tallies[3];
   EXPECT_EQ(unionBin.number, 84);

@@ -49,13 +49,14 @@ struct McnpOutput {
   std::string fatalText;
   long cutLine = 0; // the output ends inside a tally print, 0: it does not
   std::string cutProblem;
-  // The input deck as the output echoes it before the run ("   12-       f4:p 8"):
-  // each card line's text and the output line it stands on.
+  // The sdef cards of the input deck as the output echoes it before the run
+  // ("  281-       sdef cel 1 ..."): the card line's text and the output line
+  // it stands on. Only these are kept, so a long echo costs no memory.
   struct EchoLine {
     std::string text;
     long line;
   };
-  std::vector<EchoLine> inputEcho;
+  std::vector<EchoLine> echoedSourceCards;
 
   // A complete result: terminated normally, nothing fatal, nothing cut off.
   bool finished() const { return terminated && computerTime && fatalLine == 0 && cutLine == 0; }
