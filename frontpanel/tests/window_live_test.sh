@@ -55,15 +55,20 @@ position() { awk -v name="$1" '$1 == name { print $2, $3 }' "$top/positions"; }
 
 cd "$top/work" || exit 1
 # Records the energy it finds and its pid, shows three run scripts, each
-# once go-N exists, and ends once go-end exists.
+# once go-N exists, and ends once go-end exists (or after a minute, should
+# the test have ended without saying so).
 cat >deckmaker.app <<'SCRIPT'
 #!/bin/sh
 echo "$$ $(cat energy.tmp)" >>calls
+waited=0
+wait_for() {
+  while [ ! -e "$1" ] && [ $waited -lt 1200 ]; do sleep 0.05; waited=$((waited + 1)); done
+}
 for n in 1 2 3; do
-  while [ ! -e go-$n ]; do sleep 0.05; done
+  wait_for go-$n
   echo "/bin/mcnp5 i=000$n.i o=000$n.o"
 done
-while [ ! -e go-end ]; do sleep 0.05; done
+wait_for go-end
 SCRIPT
 chmod +x deckmaker.app
 
