@@ -297,6 +297,8 @@ void MainWindow::generatorEnded(const ChildEnd& end, const QTextCursor& resume) 
   QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextCursor(resume);
   output->insertPlainText(withDiagnostics("phantom generator failed!", end.diagnostics) + "\n");
+  // The summary is longer than the area; the reason must be in sight.
+  output->ensureCursorVisible();
 }
 
 // Shown on every release of the button, also when the press ends off it.

@@ -5,6 +5,7 @@
 # while the generator runs (two dumps of the window differ), refuses Clear
 # meanwhile, and asks before Quit stops a running generator. Also: --help,
 # --version and an unknown argument without a display, touching no file.
+# Also: a failing generator's reason shows in the window.
 # Usage: window_live_test.sh FRONTPANEL WIDGET_POSITIONS
 set -u
 frontpanel=$1
@@ -105,6 +106,23 @@ wait_until [ "$(grep -c 'phantom generator done!' "$top/terminal")" -eq 2 ] ||
   fail "the second generator run did not end"
 [ "$(cut -d' ' -f2 calls | tr '\n' ' ')" = "0.661 0.661 " ] ||
   fail "Clear was not refused during the run: energies $(cut -d' ' -f2 calls | tr '\n' ' ')"
+
+# A failed generator's own reason shows in the output area: the window
+# differs from that of a generator failing without a word.
+cp deckmaker.app standin
+for reason in '' "deckmaker: energy.tmp: not a number: 'abc'"; do
+  printf '#!/bin/sh\nprintf "%%s" "%s" >&2\nexit 1\n' "$reason" >deckmaker.app
+  before=$(grep -c 'phantom generator failed!' "$top/terminal")
+  click pushButton_3
+  wait_until [ "$(grep -c 'phantom generator failed!' "$top/terminal")" -gt "$before" ] ||
+    fail "no failure for reason '$reason'"
+  sleep 0.5
+  shot "failed-${#reason}.xwd"
+done
+cmp -s failed-0.xwd failed-*[1-9]*.xwd && fail "the failure reason does not show in the window"
+grep -qxF "deckmaker: energy.tmp: not a number: 'abc'" "$top/stderr" ||
+  fail "the failure reason did not reach the terminal"
+mv standin deckmaker.app
 
 # Quit while the generator runs: "n" keeps it running, "y" stops it and
 # ends the window.
