@@ -31,6 +31,8 @@ wait_until() {
   return 1
 }
 has_line() { grep -qxF "$1" "$top/terminal"; }
+# Whether the terminal holds the line at least N times.
+has_lines() { [ "$(grep -cxF "$1" "$top/terminal")" -ge "$2" ]; }
 lines_of() { [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge "$2" ]; }
 
 # 1. The command line, without a display: answered, nothing written.
@@ -102,7 +104,7 @@ touch go-3 go-end
 wait_until has_line "phantom generator done!" || fail "the generator run did not end"
 click pushButton_3
 wait_until lines_of calls 2 || fail "the second Generate did not start the generator"
-wait_until [ "$(grep -c 'phantom generator done!' "$top/terminal")" -eq 2 ] ||
+wait_until has_lines "phantom generator done!" 2 ||
   fail "the second generator run did not end"
 [ "$(cut -d' ' -f2 calls | tr '\n' ' ')" = "0.661 0.661 " ] ||
   fail "Clear was not refused during the run: energies $(cut -d' ' -f2 calls | tr '\n' ' ')"
@@ -112,9 +114,9 @@ wait_until [ "$(grep -c 'phantom generator done!' "$top/terminal")" -eq 2 ] ||
 cp deckmaker.app standin
 for reason in '' "deckmaker: energy.tmp: not a number: 'abc'"; do
   printf '#!/bin/sh\nprintf "%%s" "%s" >&2\nexit 1\n' "$reason" >deckmaker.app
-  before=$(grep -c 'phantom generator failed!' "$top/terminal")
+  failed=$(($(grep -cxF 'phantom generator failed!' "$top/terminal") + 1))
   click pushButton_3
-  wait_until [ "$(grep -c 'phantom generator failed!' "$top/terminal")" -gt "$before" ] ||
+  wait_until has_lines "phantom generator failed!" "$failed" ||
     fail "no failure for reason '$reason'"
   sleep 0.5
   shot "failed-${#reason}.xwd"
