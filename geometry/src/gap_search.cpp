@@ -7,6 +7,7 @@
 #include "region_eval.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -82,16 +83,21 @@ public:
         inside.push_back(c);
     }
     if (partial.empty()) {
-      if (inside.size() != 1)
+      if (inside.size() != 1) {
         record(findings, inside, box.volume(), box.centre());
+        addFound(box.volume());
+      }
       return;
     }
     const std::vector<int> straddling = straddlingSurfaces(model_, partial, signs, values);
     if (static_cast<int>(straddling.size()) <= kMaxPatternSurfaces &&
         !hasBadPattern(box, candidates, partial, values, signs, straddling))
       return;
+    // Cut down to the finest boxes, unless the box is already small beside
+    // what was found (the border of a large gap needs no finer measure).
     const Vec3 size = box.hi - box.lo;
-    if (std::max({size.x, size.y, size.z}) <= options_.finestBox) {
+    if (std::max({size.x, size.y, size.z}) <= options_.finestBox ||
+        box.volume() < 1e-4 * found_.load(std::memory_order_relaxed)) {
       sample(box, candidates, findings);
       return;
     }
@@ -119,6 +125,13 @@ public:
   }
 
 private:
+  // The volume of the whole boxes found in gaps or overlaps, by all tasks.
+  void addFound(double volume) const {
+    double old = found_.load(std::memory_order_relaxed);
+    while (!found_.compare_exchange_weak(old, old + volume, std::memory_order_relaxed)) {
+    }
+  }
+
   // A combination of the straddling surfaces' signs that gives no cell or
   // several, and that no pair of surfaces rules out in the box.
   bool hasBadPattern(const Box& box, const std::vector<int>& candidates,
@@ -177,6 +190,7 @@ private:
   const PointLocator& locator_;
   const GapSearchOptions& options_;
   Findings& shared_;
+  mutable std::atomic<double> found_{0};
 };
 
 // Lines along the three axes through the box; each bad segment counts its
