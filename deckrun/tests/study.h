@@ -46,19 +46,19 @@ inline void writeStudy(int count) {
   const deck::WorldBox box = deck::worldBoxFor(1.0f);
   deck::DeckNumbering numbering;
   deck::ParameterFiles files;
-  float radius = 1.0f;
   std::string runList;
   for (int i = 0; i < count; ++i) {
-    const std::string script = deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, radius, box,
-                                                  deck::SourceType::discrete, 0.661f,
-                                                  deck::fileDrivenVariant(), numbering, files);
+    const std::string script =
+        deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, box, deck::SourceType::discrete,
+                           0.661f, deck::fileDrivenVariant(), numbering, files)
+            .scriptName;
     runList += deck::runListLine(script);
   }
   writeFile("sequence.dat", runList);
 }
 
 inline std::string numberText(int number) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%04d", number);
   return text;
 }
