@@ -48,11 +48,10 @@ inline void writeStudy(int count) {
   deck::ParameterFiles files;
   std::string runList;
   for (int i = 0; i < count; ++i) {
-    const std::string script =
+    const deck::WrittenDeck written =
         deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, box, deck::SourceType::discrete,
-                           0.661f, deck::fileDrivenVariant(), numbering, files)
-            .scriptName;
-    runList += deck::runListLine(script);
+                           0.661f, deck::fileDrivenVariant(), numbering, files);
+    runList += deck::runListLine(written.scriptName);
   }
   writeFile("sequence.dat", runList);
 }
