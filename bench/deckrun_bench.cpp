@@ -40,7 +40,7 @@ public:
     testing_support::writeFile("sequence.dat", runList);
   }
   static std::string numberText(int number) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%04d", number);
     return text;
   }
