@@ -6,8 +6,9 @@
 
 namespace deck {
 
-// A failed read or write of one of the generator's files. what() is the whole
-// diagnostic line: the file name, a colon and what was wrong.
+// A failed read of one of the generator's files, or a value in it that
+// cannot be used. what() is the whole diagnostic line: the file name, a
+// colon and what was wrong.
 class InputError : public std::runtime_error {
 public:
   InputError(const std::string& file, const std::string& problem)

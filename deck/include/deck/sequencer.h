@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace deck {
 
@@ -17,5 +18,10 @@ std::string runListEntry(const std::string& line);
 // standard error names it instead. Throws InputError when the list has
 // fewer entries.
 void sequencer(std::int32_t count, int pauseSeconds);
+
+// Shows the run scripts `scripts` of this run as the sequencer shows the
+// entries of sequence.dat, without reading the list back (another run may
+// have replaced it meanwhile).
+void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds);
 
 } // namespace deck
