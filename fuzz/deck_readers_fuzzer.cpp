@@ -2,12 +2,16 @@
 // form, and the values read put through the number fields and the cards.
 // Besides crashes and sanitizer reports it stops on a broken promise of the
 // formatters: a field of the wrong width, a rounded value that is not the
-// nearest, a shortest real that does not read back.
+// nearest, a shortest real that does not read back, a field of asterisks in
+// a deck whose values passed the value checks.
 
 #include "deck/cards.h"
+#include "deck/deck_values.h"
 #include "deck/input_error.h"
 #include "deck/number_format.h"
 #include "deck/parameter_files.h"
+#include "deck/phantommaker.h"
+#include "deck/run_inputs.h"
 #include "deck/world_box.h"
 
 #include <charconv>
@@ -101,6 +105,35 @@ void checkIntegerFields(std::int32_t value) {
   deck::npsCard(value);
 }
 
+// A deck whose values pass the run's and the deck's value checks holds no
+// field of asterisks: every number fits the field it is written in.
+void checkWholeDeck(const std::vector<float>& reals, const std::vector<std::int32_t>& integers) {
+  const auto at = [&reals](std::size_t i) { return i < reals.size() ? reals[i] : 1.0f; };
+  const std::size_t m = reals.size() / 2;
+  deck::DeckInputs inputs;
+  inputs.sourceMaterial = "55137 1.0";
+  inputs.histories = integers.empty() ? 1000 : integers[0];
+  inputs.radius = at(3);
+  inputs.sourceDensity = -at(4);
+  inputs.program = "/bin/mcnp5";
+  inputs.transport = *deck::photonVariant().fixedTransport;
+  inputs.spectrumSize = static_cast<std::int32_t>(m);
+  inputs.energies.assign(reals.begin(), reals.begin() + m);
+  inputs.probabilities.assign(reals.begin() + m, reals.begin() + 2 * m);
+  for (const deck::SourceType type : {deck::SourceType::discrete, deck::SourceType::spectrum}) {
+    const deck::RunInputs run{type, at(5), {at(0)}, {at(1)}, 1, at(2), inputs.radius};
+    try {
+      deck::checkRunValues(run);
+      deck::checkDeckValues(inputs, type);
+    } catch (const deck::InputError&) {
+      continue;
+    }
+    const std::string text = deck::deckText({at(0), at(1), at(2)}, deck::worldBoxFor(run.radius),
+                                            type, run.energy, inputs);
+    require(text.find('*') == std::string::npos, "a checked deck holds no field of asterisks");
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -145,5 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       deck::sourceDefinition(deck::SourceType::spectrum, deck::Particle::neutron, at(5), point) +
       deck::spectrumCards(half, rest, radius) + deck::tallyCards(deck::trimTrailing(designators));
   require(!deckText.empty() && deckText.back() == '\n', "cards end with a line feed");
+  checkWholeDeck(reals, integers);
   return 0;
 }
