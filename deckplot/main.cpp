@@ -36,19 +36,23 @@ const cli::ProgramInfo kProgram{
     "Options:\n"
     "  --view front|side|top   the slice: front (x-z plane at y), side (y-z\n"
     "                          plane at x) or top (x-y plane at z); default front\n"
-    "  --at CM                 position of the slice plane; default 0\n"
-    "  --scale PIXELS          pixels per cm; default 4\n"
+    "  --at CM                 position of the slice plane; default 0 (for a\n"
+    "                          run: the top view's height, default the first\n"
+    "                          source's)\n"
+    "  --scale PIXELS          pixels per cm, 0.1 to 100; default 4\n"
     "  --by material|cell      colour by material (default) or by cell\n"
     "  --extent L,R,B,T        the part of the plane shown, in cm along the\n"
     "                          picture's axes; default the phantom's body and\n"
     "                          the run's source spheres\n"
-    "  --output FILE           the picture: FILE.png, .svg or .pdf; default\n"
-    "                          the first deck's name with .png, in the current\n"
-    "                          directory (a name without an ending gets .png)\n"
+    "  --output FILE           the picture: FILE.png, .svg or .pdf (a name\n"
+    "                          without an ending gets .png); default the deck's\n"
+    "                          name with .png, run.png for a run, in the\n"
+    "                          current directory\n"
     "  --help, --version\n"
     "\n"
     "Reads the decks (and sequence.dat of a directory). Writes the one\n"
-    "picture, whole or not at all.\n"
+    "picture, whole or not at all; a picture of more than 40 million pixels\n"
+    "is refused.\n"
     "\n"
     "Exit status: 0 picture written; 1 a deck or run list could not be read\n"
     "or the picture not written (nothing is written); 2 usage error.\n"};
@@ -96,7 +100,9 @@ std::optional<render::Extent> extentOf(const std::string& text) {
 std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.rfind("--", 0) != 0 || argument == "--") {
+    // Anything else beginning with "-" is an option (a deck of such a name
+    // is given as ./-name).
+    if (argument.size() < 2 || argument[0] != '-') {
       arguments.inputs.push_back(argument);
       continue;
     }
@@ -123,8 +129,8 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
       arguments.options.position = *at;
     } else if (argument == "--scale") {
       const auto scale = numberOf(value);
-      if (!scale || *scale <= 0 || *scale > 100) {
-        return "--scale takes pixels per cm above 0 and up to 100, not \"" + value + "\"";
+      if (!scale || *scale < 0.1 || *scale > 100) {
+        return "--scale takes pixels per cm from 0.1 to 100, not \"" + value + "\"";
       }
       arguments.options.pixelsPerCm = *scale;
     } else if (argument == "--by") {
@@ -143,6 +149,9 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
                value + "\"";
       }
     } else {
+      if (!render::pictureFormatOf(value) && !std::filesystem::path(value).extension().empty()) {
+        return "the picture must end in .png, .svg or .pdf: " + value;
+      }
       arguments.output = value;
     }
   }
@@ -158,17 +167,16 @@ constexpr double kMaxPixels = 40e6;
 int plot(const Arguments& arguments) {
   const std::vector<std::string> decks = render::decksOfRun(arguments.inputs);
   const bool run = decks.size() > 1 || std::filesystem::is_directory(arguments.inputs.front());
+  // The picture's name: as given, or after the deck (run.png for a run);
+  // .png when it has no ending of its own.
   std::string output = arguments.output;
   if (output.empty()) {
-    output = (run ? std::string("run") : std::filesystem::path(decks.front()).stem().string());
+    output = run ? std::string("run") : std::filesystem::path(decks.front()).stem().string();
   }
-  if (!render::pictureFormatOf(output) && std::filesystem::path(output).extension().empty()) {
+  if (!render::pictureFormatOf(output)) {
     output += ".png";
   }
-  const auto format = render::pictureFormatOf(output);
-  if (!format) {
-    return cli::usageError(kProgram, "the picture must end in .png, .svg or .pdf: " + output);
-  }
+  const render::PictureFormat format = *render::pictureFormatOf(output);
 
   const std::vector<render::ViewKind> views =
       run ? std::vector<render::ViewKind>{render::ViewKind::top, render::ViewKind::front}
@@ -194,7 +202,7 @@ int plot(const Arguments& arguments) {
   }
   const render::PictureContent content = run ? render::runPicture(first, path, arguments.options)
                                              : render::slicePicture(first, arguments.options);
-  render::writePicture(output, *format, first, content);
+  render::writePicture(output, format, first, content);
   return 0;
 }
 
@@ -205,6 +213,13 @@ void keepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
 }
 
 } // namespace
+
+// Qt's offscreen platform leaves its screen objects behind at exit; what Qt
+// allocates inside its own libraries is no leak of this program's. (Read by
+// LeakSanitizer in the sanitizer build; unused otherwise.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt5Core.so\nleak:libQt5Gui.so\nleak:libqoffscreen.so\n";
+}
 
 int main(int argc, char** argv) {
   if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv)) {

@@ -34,6 +34,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -61,11 +62,12 @@ constexpr std::array<int, 4> kFlesh{4, 6, 7, 63};
 const QColor kFleshColour(238, 200, 172);
 const QColor kOutlineColour(110, 70, 45);
 
-// The height of a picture row's centre, and the picture row of a height.
-double heightOfRow(double row) {
-  return kLowestHeight + (kHandleRowAtLowest - row) / kPixelsPerCm;
+// The height drawn y pixels from the picture's top (y = 504.5: the middle
+// of row 504), and the y of a height.
+double heightAt(double y) {
+  return kLowestHeight + (kHandleRowAtLowest - y) / kPixelsPerCm;
 }
-double rowOfHeight(double z) {
+double yOfHeight(double z) {
   return kHandleRowAtLowest - (z - kLowestHeight) * kPixelsPerCm;
 }
 
@@ -86,9 +88,22 @@ bool isOrgan(const geometry::Model& model, int cell) {
   return (material == 3 || material == 4) && !isFlesh(model, cell);
 }
 
+// The organs' colours: the cell table's colours in card order; the lungs
+// in the lung's colour.
+render::Palette organColours(const geometry::Model& model) {
+  std::vector<int> organs;
+  for (int cell = 0; cell < int(model.cells.size()); ++cell) {
+    if (isOrgan(model, cell) && model.cells[cell].material != 4) {
+      organs.push_back(cell);
+    }
+  }
+  return render::Palette(model, render::Colouring::byCell, organs);
+}
+
 // What the line along x through (y, z) meets: nothing (transparent), the
 // flesh, or first an organ.
-QRgb throughTheBody(const geometry::Model& model, double y, double z) {
+QRgb throughTheBody(const geometry::Model& model, const render::Palette& organs, double y,
+                    double z) {
   constexpr double kReach = 30; // cm either side of the middle, beyond the body
   const auto segments = geometry::traceLine(model, {kReach, y, z}, {-1, 0, 0}, 2 * kReach);
   bool body = false;
@@ -98,10 +113,7 @@ QRgb throughTheBody(const geometry::Model& model, double y, double z) {
         continue;
       }
       if (isOrgan(model, cell)) {
-        const bool lung = model.cells[cell].material == 4;
-        return (lung ? render::materialColour(4)
-                     : render::cellColour(model, cell, render::Colouring::byCell))
-            .rgb();
+        return organs.cell(cell).rgb();
       }
       body = true;
     }
@@ -109,15 +121,17 @@ QRgb throughTheBody(const geometry::Model& model, double y, double z) {
   return body ? kFleshColour.rgb() : qRgba(0, 0, 0, 0);
 }
 
-// The side view at the given scale: column c holds y = (c + 0.5 - middle) / scale.
+// The side view: picture column c shows the phantom's y = (c + 0.5 -
+// middleColumn) / pixelsPerCm, picture row r the height heightOf(r + 0.5).
 QImage sideView(const geometry::Model& model, int width, int height, double middleColumn,
                 const std::function<double(double)>& heightOf, double pixelsPerCm) {
+  const render::Palette organs = organColours(model);
   QImage image(width, height, QImage::Format_ARGB32);
   for (int row = 0; row < height; ++row) {
     const double z = heightOf(row + 0.5);
     for (int column = 0; column < width; ++column) {
       const double y = (column + 0.5 - middleColumn) / pixelsPerCm;
-      image.setPixel(column, row, throughTheBody(model, y, z));
+      image.setPixel(column, row, throughTheBody(model, organs, y, z));
     }
   }
   // The outline: body pixels next to an empty one.
@@ -141,8 +155,8 @@ QImage phantomPicture(const geometry::Model& model) {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  painter.drawImage(
-      0, 0, sideView(model, kVisibleWidth, kHeight, kMiddleColumn, heightOfRow, kPixelsPerCm));
+  painter.drawImage(0, 0,
+                    sideView(model, kVisibleWidth, kHeight, kMiddleColumn, heightAt, kPixelsPerCm));
   // Height marks: a tick level with the handle at that height, its number
   // to the left.
   QFont font("DejaVu Sans");
@@ -150,7 +164,7 @@ QImage phantomPicture(const geometry::Model& model) {
   painter.setFont(font);
   painter.setPen(QColor(40, 40, 40));
   for (int mark : kMarks) {
-    const int row = int(std::floor(rowOfHeight(mark)));
+    const int row = int(std::floor(yOfHeight(mark)));
     painter.drawLine(18, row, 24, row);
     const QRect text(0, row - 6, 17, 12);
     painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QString::number(mark));
@@ -166,7 +180,7 @@ QImage iconPicture(const geometry::Model& model) {
   const double pixelsPerCm = kFine * kSize / (kTop - kBottom);
   const QImage body = sideView(
                           model, kFine * kSize, kFine * kSize, kFine * kSize / 2.0,
-                          [&](double row) { return kTop - row / pixelsPerCm; }, pixelsPerCm)
+                          [&](double y) { return kTop - y / pixelsPerCm; }, pixelsPerCm)
                           .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QImage image(kSize, kSize, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
