@@ -1,0 +1,73 @@
+#pragma once
+
+// The checks of one deck: its references, its card layout, its geometry
+// (gaps and overlaps), its vol card against the measured volumes and its
+// source sphere. Findings are errors or warnings; a deck with an error must
+// not go to MCNP.
+
+#include "geometry/model.h"
+#include "geometry/vec3.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace geometry {
+
+struct CheckOptions {
+  // Gaps and overlaps of more than this volume (cm3) are errors, smaller
+  // ones warnings.
+  double tolerance = 1e-3;
+  // Relative standard deviation to which the cell volumes are measured.
+  double volumeRelativeError = 2e-3;
+  // A vol-card value is reported when it differs from the measured volume
+  // by more than this many standard deviations and this relative amount.
+  double volumeSigmas = 3;
+  double volumeRelativeDifference = 0.02;
+  bool measureVolumes = true;
+  bool searchGapsAndOverlaps = true;
+  // Threads for the surveys; 0: all cores.
+  int threads = 0;
+};
+
+enum class Severity { warning, error };
+
+struct Finding {
+  Severity severity = Severity::warning;
+  // "unreadable", "undefined-surface", "unused-surface", "undefined-cell",
+  // "undefined-transformation", "unused-transformation", "long-line",
+  // "gap", "overlap", "volume", "source-sphere"
+  std::string kind;
+  std::string message;          // one line, without the deck's name
+  int line = 0;                 // the deck line concerned, 0 for none
+  std::vector<int> cells;       // cell numbers concerned
+  std::optional<Vec3> point;    // an example point
+  std::optional<double> volume; // cm3: of the gap or overlap, or the measured one
+};
+
+// The measured volume of one cell and what the deck says of it.
+struct CellVolume {
+  int cell = 0;                 // number
+  double volume = 0, sigma = 0; // cm3, measured
+  std::optional<double> card;   // the vol card's value
+  double mass = 0;              // g, for mass densities (negative on the card)
+  bool tallied = false;
+};
+
+struct CheckReport {
+  std::string deck;
+  std::vector<Finding> findings;
+  std::vector<CellVolume> volumes; // when measured
+
+  bool hasErrors() const;
+  int count(Severity severity) const;
+};
+
+CheckReport checkDeck(const Model& model, const CheckOptions& options);
+
+// The report as lines for people ("DECK:LINE: error: ...", a summary line)
+// and as a JSON document for machines (a list of reports).
+std::string reportText(const CheckReport& report);
+std::string reportJson(const std::vector<CheckReport>& reports);
+
+} // namespace geometry

@@ -1,0 +1,131 @@
+#pragma once
+
+// The model of a deck: its cells with their region trees, its surfaces and
+// transformations, and the data cards the checks need (volumes, tallies,
+// source definition).
+
+#include "geometry/surface.h"
+#include "geometry/vec3.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace geometry {
+
+// One node of a cell's region. A halfspace names a surface by its index in
+// Model::surfaces and the side (negative: "-n"); a cell complement ("#n")
+// names a cell by its index in Model::cells; intersection, union and
+// complement ("#(...)") combine the nodes listed in `children` (indices into
+// the same region).
+struct RegionNode {
+  enum class Kind { halfspace, intersection, union_, complement, cellComplement };
+  Kind kind = Kind::intersection;
+  int surface = -1;
+  bool negative = false;
+  int cell = -1;
+  std::vector<int> children;
+};
+
+// A cell's region: a tree of nodes, `root` its top.
+struct Region {
+  std::vector<RegionNode> nodes;
+  int root = 0;
+};
+
+struct Cell {
+  int number = 0;
+  int material = 0;    // 0 for a void cell
+  double density = 0;  // as on the card: negative g/cm3, positive atoms/b-cm; 0 for void
+  std::string comment; // the first "$" comment of the card, trimmed ("thyroid")
+  Region region;
+  std::optional<double> importance; // the first imp value of the card
+  int line = 0;                     // the card's first line
+};
+
+// TRn: the primed (auxiliary) frame. A point p of the main frame has the
+// primed coordinates dot(p - origin, axes[i]).
+struct Transformation {
+  int number = 0;
+  Vec3 origin;
+  Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  int line = 0;
+};
+
+// A cell tally (F4, F6, F7, F8): each group is one bin, a union of cells
+// written "(42 43)" or a single cell.
+struct Tally {
+  int number = 0;
+  std::vector<std::vector<int>> groups; // cell numbers
+  int line = 0;
+};
+
+// What the sdef card says of the source, where it says it.
+struct SourceDefinition {
+  std::optional<int> cell;
+  std::optional<Vec3> position;
+  int line = 0;
+};
+
+// A reference to something the deck does not define (kept only when the
+// deck is read leniently, for the checks to report).
+struct UndefinedReference {
+  enum class Kind { surface, cell, transformation } kind;
+  int number = 0;
+  int line = 0;
+};
+
+class PointLocator;
+
+// Built on first use by the point queries; shared by copies of the model that
+// do not change its geometry, rebuilt for any other.
+class LocatorCache {
+public:
+  LocatorCache() = default;
+  LocatorCache(const LocatorCache&) {}
+  LocatorCache& operator=(const LocatorCache&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    locator_.reset();
+    return *this;
+  }
+
+  template <class Build> const PointLocator& get(Build build) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!locator_)
+      locator_ = build();
+    return *locator_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  mutable std::shared_ptr<const PointLocator> locator_;
+};
+
+struct Model {
+  std::string name;  // the file name the deck was read from
+  std::string title; // the first line
+  std::vector<Cell> cells;
+  std::vector<Surface> surfaces;
+  std::vector<Transformation> transformations;
+
+  // The vol card: one entry per cell in card order, no value for "j".
+  std::vector<std::optional<double>> volumes;
+  int volumeLine = 0; // 0 when there is no vol card
+
+  std::vector<Tally> tallies;
+  std::optional<SourceDefinition> source;
+
+  // Lines whose card text (before any "$") passes column 80.
+  std::vector<int> longLines;
+  std::vector<UndefinedReference> undefinedReferences;
+
+  int cellIndex(int number) const;
+  int surfaceIndex(int number) const;
+  int transformationIndex(int number) const;
+
+  LocatorCache locator;
+};
+
+} // namespace geometry

@@ -1,0 +1,21 @@
+#pragma once
+
+// Which cells hold a point: none is a gap, two or more an overlap.
+
+#include "geometry/model.h"
+#include "geometry/vec3.h"
+
+#include <vector>
+
+namespace geometry {
+
+// Indices (into Model::cells, ascending) of the cells holding the point.
+std::vector<int> cellsAt(const Model& model, Vec3 point);
+
+// The same for many points: result[i] for points[i].
+std::vector<std::vector<int>> cellsAt(const Model& model, const std::vector<Vec3>& points);
+
+// True when the cell (by index) holds the point, from its region alone.
+bool cellContains(const Model& model, int cell, Vec3 point);
+
+} // namespace geometry

@@ -1,0 +1,126 @@
+#include "deck_cards.h"
+
+#include "geometry/deck_error.h"
+
+namespace geometry {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isBlankLine(std::string_view line) {
+  for (char c : line)
+    if (!isBlank(c))
+      return false;
+  return true;
+}
+
+// "c" in columns 1 to 5 followed by a blank or the end of the line.
+bool isCommentLine(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && i < 5 && line[i] == ' ')
+    ++i;
+  return i < 5 && i < line.size() && (line[i] == 'c' || line[i] == 'C') &&
+         (i + 1 == line.size() || isBlank(line[i + 1]));
+}
+
+std::string trimmed(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && isBlank(text[b]))
+    ++b;
+  while (e > b && isBlank(text[e - 1]))
+    --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::size_t leadingBlanks(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] == ' ')
+    ++n;
+  return n;
+}
+
+void appendWords(std::string_view text, int line, std::vector<Word>& words) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isBlank(text[i]))
+      ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !isBlank(text[i]))
+      ++i;
+    if (i > start)
+      words.push_back({std::string(text.substr(start, i - start)), line});
+  }
+}
+
+} // namespace
+
+DeckCards splitDeck(std::string_view text, const std::string& name) {
+  DeckCards deck;
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  deck.lineCount = static_cast<int>(lines.size());
+  if (lines.empty())
+    throw DeckError(name, 0, "empty deck, no title line");
+  deck.title = trimmed(lines[0]);
+
+  int block = 0;
+  bool continued = false;
+  for (std::size_t i = 1; i < lines.size() && block < 3; ++i) {
+    const int lineNumber = static_cast<int>(i) + 1;
+    std::string_view line = lines[i];
+    if (isBlankLine(line)) {
+      if (continued)
+        throw DeckError(name, lineNumber, "blank line where the card above continues");
+      ++block;
+      continue;
+    }
+    if (isCommentLine(line))
+      continue;
+    std::string comment;
+    if (const std::size_t dollar = line.find('$'); dollar != std::string_view::npos) {
+      comment = trimmed(line.substr(dollar + 1));
+      line = line.substr(0, dollar);
+    }
+    std::size_t end = line.size();
+    while (end > 0 && isBlank(line[end - 1]))
+      --end;
+    if (end > 80)
+      deck.longLines.push_back(lineNumber);
+    line = line.substr(0, end);
+    if (isBlankLine(line)) // nothing but a "$" comment
+      continue;
+    const bool continues = !line.empty() && line.back() == '&';
+    if (continues)
+      line.remove_suffix(1);
+
+    std::vector<Card>& cards = deck.blocks[block];
+    const bool continuation = continued || leadingBlanks(line) >= 5;
+    if (continuation) {
+      if (cards.empty())
+        throw DeckError(name, lineNumber, "continuation line with no card before it");
+    } else {
+      cards.push_back({{}, {}, lineNumber});
+    }
+    Card& card = cards.back();
+    if (card.comment.empty())
+      card.comment = comment;
+    appendWords(line, lineNumber, card.words);
+    continued = continues;
+  }
+  if (continued)
+    throw DeckError(name, deck.lineCount, "the last card continues past the end of the deck");
+  if (block == 0)
+    throw DeckError(name, deck.lineCount,
+                    "the deck ends inside its cell block (no blank line, no surface cards)");
+  return deck;
+}
+
+} // namespace geometry

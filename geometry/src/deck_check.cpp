@@ -1,0 +1,229 @@
+#include "geometry/deck_check.h"
+
+#include "geometry/source_sphere.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace geometry {
+namespace {
+
+std::string cellName(const Cell& cell) {
+  std::string name = std::to_string(cell.number);
+  if (!cell.comment.empty())
+    name += " (" + cell.comment + ")";
+  return name;
+}
+
+std::string formatNumber(double value, const char* format = "%.6g") {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value == 0 ? 0.0 : value); // no "-0"
+
+  return text;
+}
+
+std::string formatPoint(Vec3 p) {
+  return "(" + formatNumber(p.x) + ", " + formatNumber(p.y) + ", " + formatNumber(p.z) + ")";
+}
+
+void add(CheckReport& report, Severity severity, const char* kind, std::string message,
+         int line = 0) {
+  Finding finding;
+  finding.severity = severity;
+  finding.kind = kind;
+  finding.message = std::move(message);
+  finding.line = line;
+  report.findings.push_back(std::move(finding));
+}
+
+void checkReferences(const Model& model, CheckReport& report) {
+  for (const UndefinedReference& ref : model.undefinedReferences) {
+    switch (ref.kind) {
+    case UndefinedReference::Kind::surface:
+      add(report, Severity::error, "undefined-surface",
+          "surface " + std::to_string(ref.number) + " is used but not defined", ref.line);
+      break;
+    case UndefinedReference::Kind::cell:
+      add(report, Severity::error, "undefined-cell",
+          "#" + std::to_string(ref.number) + " names no cell", ref.line);
+      break;
+    case UndefinedReference::Kind::transformation:
+      add(report, Severity::error, "undefined-transformation",
+          "transformation " + std::to_string(ref.number) + " is used but not defined", ref.line);
+      break;
+    }
+  }
+  std::set<int> usedSurfaces, usedTransformations;
+  for (const Cell& cell : model.cells)
+    for (const RegionNode& node : cell.region.nodes)
+      if (node.kind == RegionNode::Kind::halfspace && node.surface >= 0)
+        usedSurfaces.insert(node.surface);
+  for (std::size_t s = 0; s < model.surfaces.size(); ++s) {
+    const Surface& surface = model.surfaces[s];
+    if (usedSurfaces.count(static_cast<int>(s)) == 0)
+      add(report, Severity::warning, "unused-surface",
+          "surface " + std::to_string(surface.number) + " is defined but not used", surface.line);
+    if (surface.transformation != 0)
+      usedTransformations.insert(surface.transformation);
+  }
+  for (const Transformation& tr : model.transformations)
+    if (usedTransformations.count(tr.number) == 0)
+      add(report, Severity::warning, "unused-transformation",
+          "tr" + std::to_string(tr.number) + " is defined but not used", tr.line);
+  for (int line : model.longLines)
+    add(report, Severity::warning, "long-line",
+        "card text past column 80 (MCNP reads only the first 80 columns)", line);
+}
+
+// The source cell (sdef cel, else cell 1) when it is the inside of one
+// sphere: its centre and radius.
+bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
+  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
+  if (cell < 0)
+    return false;
+  const Region& region = model.cells[cell].region;
+  const RegionNode& root = region.nodes[region.root];
+  if (root.kind != RegionNode::Kind::halfspace || !root.negative || root.surface < 0)
+    return false;
+  const Surface& s = model.surfaces[root.surface];
+  const Quadric& q = s.quadric;
+  if (s.shape != Surface::Shape::quadric || s.mnemonic.empty() || s.mnemonic[0] != 's' ||
+      s.mnemonic == "sq" || q.a != 1 || q.b != 1 || q.c != 1)
+    return false;
+  centre = -0.5 * Vec3{q.g, q.h, q.j};
+  radius = std::sqrt(std::max(0.0, dot(centre, centre) - q.k));
+  line = s.line;
+  return true;
+}
+
+void checkSourceSphere(const Model& model, CheckReport& report) {
+  Vec3 centre;
+  double radius;
+  int line;
+  if (!sourceSphere(model, centre, radius, line))
+    return;
+  const SphereReach reach = sourceSphereReach(model, centre, radius);
+  const std::string where =
+      "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
+  if (!reach.cells.empty()) {
+    std::string names;
+    Finding finding;
+    for (int c : reach.cells) {
+      names += (names.empty() ? "" : ", ") + cellName(model.cells[c]);
+      finding.cells.push_back(model.cells[c].number);
+    }
+    finding.severity = Severity::error;
+    finding.kind = "source-sphere";
+    finding.message = where + " reaches into cell" + (reach.cells.size() > 1 ? "s " : " ") + names;
+    finding.line = line;
+    finding.point = centre;
+    report.findings.push_back(std::move(finding));
+  }
+  if (reach.leavesWorldBox)
+    add(report, Severity::error, "source-sphere", where + " reaches out of the world box", line);
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonNumber(double value) {
+  return std::isfinite(value) ? formatNumber(value, "%.10g") : "null";
+}
+
+} // namespace
+
+bool CheckReport::hasErrors() const {
+  return count(Severity::error) > 0;
+}
+
+int CheckReport::count(Severity severity) const {
+  int n = 0;
+  for (const Finding& f : findings)
+    n += f.severity == severity ? 1 : 0;
+  return n;
+}
+
+CheckReport checkDeck(const Model& model, const CheckOptions& /*options*/) {
+  CheckReport report;
+  report.deck = model.name;
+  checkReferences(model, report);
+  if (!model.undefinedReferences.empty())
+    return report; // the geometry is incomplete: nothing more to survey
+  checkSourceSphere(model, report);
+  return report;
+}
+
+std::string reportText(const CheckReport& report) {
+  std::string text;
+  for (const Finding& f : report.findings) {
+    text += report.deck;
+    if (f.line > 0)
+      text += ":" + std::to_string(f.line);
+    text += f.severity == Severity::error ? ": error: " : ": warning: ";
+    text += f.message + "\n";
+  }
+  const int errors = report.count(Severity::error), warnings = report.count(Severity::warning);
+  text += report.deck + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+          std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
+  return text;
+}
+
+std::string reportJson(const std::vector<CheckReport>& reports) {
+  std::string out = "[";
+  for (std::size_t r = 0; r < reports.size(); ++r) {
+    const CheckReport& report = reports[r];
+    out += r ? ",\n {" : "\n {";
+    out += "\"deck\": " + jsonString(report.deck);
+    out += ", \"errors\": " + std::to_string(report.count(Severity::error));
+    out += ", \"warnings\": " + std::to_string(report.count(Severity::warning));
+    out += ", \"findings\": [";
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+      const Finding& f = report.findings[i];
+      out += i ? ", {" : "{";
+      out += "\"severity\": " + jsonString(f.severity == Severity::error ? "error" : "warning");
+      out += ", \"kind\": " + jsonString(f.kind);
+      out += ", \"line\": " + std::to_string(f.line);
+      out += ", \"message\": " + jsonString(f.message);
+      out += ", \"cells\": [";
+      for (std::size_t c = 0; c < f.cells.size(); ++c)
+        out += (c ? ", " : "") + std::to_string(f.cells[c]);
+      out += "]";
+      if (f.point)
+        out += ", \"point\": [" + jsonNumber(f.point->x) + ", " + jsonNumber(f.point->y) + ", " +
+               jsonNumber(f.point->z) + "]";
+      if (f.volume)
+        out += ", \"volume\": " + jsonNumber(*f.volume);
+      out += "}";
+    }
+    out += "], \"volumes\": [";
+    for (std::size_t i = 0; i < report.volumes.size(); ++i) {
+      const CellVolume& v = report.volumes[i];
+      out += i ? ", {" : "{";
+      out += "\"cell\": " + std::to_string(v.cell) + ", \"volume\": " + jsonNumber(v.volume) +
+             ", \"sigma\": " + jsonNumber(v.sigma) +
+             ", \"card\": " + (v.card ? jsonNumber(*v.card) : "null") +
+             ", \"mass\": " + jsonNumber(v.mass) +
+             ", \"tallied\": " + (v.tallied ? "true" : "false") + "}";
+    }
+    out += "]}";
+  }
+  out += reports.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+} // namespace geometry

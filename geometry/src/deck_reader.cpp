@@ -1,0 +1,510 @@
+#include "geometry/deck_reader.h"
+
+#include "deck_cards.h"
+#include "region_parser.h"
+#include "surface_kinds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace geometry {
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  if (text.empty())
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+bool parseInteger(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 10)
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + text.size() || errno != 0 || v < -99999999 || v > 99999999)
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Reads the cards of one deck into a model.
+class Reader {
+public:
+  Reader(const std::string& name, ReadMode mode) : name_(name), mode_(mode) {}
+
+  Model read(std::string_view text) {
+    DeckCards deck = splitDeck(text, name_);
+    model_.name = name_;
+    model_.title = deck.title;
+    model_.longLines = deck.longLines;
+    for (const Card& card : deck.blocks[0])
+      readCell(card);
+    for (const Card& card : deck.blocks[1])
+      readSurface(card);
+    for (const Card& card : deck.blocks[2])
+      readDataCard(card);
+    resolveReferences();
+    applyTransformations();
+    return std::move(model_);
+  }
+
+private:
+  [[noreturn]] void fail(int line, const std::string& problem) const {
+    throw DeckError(name_, line, problem);
+  }
+
+  double number(const Word& word, const char* what) const {
+    double value;
+    if (!parseNumber(word.text, value))
+      fail(word.line, std::string(what) + " '" + word.text + "' is not a number");
+    return value;
+  }
+  int integer(const Word& word, const char* what) const {
+    int value;
+    if (!parseInteger(word.text, value))
+      fail(word.line, std::string(what) + " '" + word.text + "' is not a whole number");
+    return value;
+  }
+
+  // --- cell cards ---------------------------------------------------------
+
+  void readCell(const Card& card) {
+    const std::vector<Word>& w = card.words;
+    Cell cell;
+    cell.line = card.line;
+    cell.comment = card.comment;
+    cell.number = integer(w[0], "cell number");
+    if (cell.number <= 0)
+      fail(w[0].line, "cell number " + w[0].text + " must be positive");
+    if (model_.cellIndex(cell.number) >= 0)
+      fail(w[0].line, "cell " + w[0].text + " defined twice");
+    if (w.size() < 2)
+      fail(card.line, "cell " + w[0].text + " has no material");
+    if (lower(w[1].text) == "like")
+      fail(w[1].line, "cell " + w[0].text + ": LIKE n BUT not supported");
+    cell.material = integer(w[1], "material number");
+    if (cell.material < 0)
+      fail(w[1].line, "material number " + w[1].text + " must not be negative");
+    std::size_t next = 2;
+    if (cell.material != 0) {
+      if (w.size() < 3)
+        fail(card.line, "cell " + w[0].text + " has no density");
+      cell.density = number(w[2], "density");
+      if (cell.density == 0)
+        fail(w[2].line, "density of cell " + w[0].text + " is zero");
+      next = 3;
+    }
+    std::size_t parameters = next;
+    while (parameters < w.size() &&
+           (std::isalpha(static_cast<unsigned char>(w[parameters].text[0])) == 0 &&
+            w[parameters].text[0] != '*'))
+      ++parameters;
+    ParsedRegion parsed = parseRegion(w, next, parameters, name_);
+    cell.region = std::move(parsed.region);
+    readCellParameters(w, parameters, cell);
+
+    const int index = static_cast<int>(model_.cells.size());
+    for (const RegionReference& ref : parsed.surfaces)
+      surfaceRefs_.push_back({index, ref});
+    for (const RegionReference& ref : parsed.cells)
+      cellRefs_.push_back({index, ref});
+    model_.cells.push_back(std::move(cell));
+  }
+
+  // keyword[:particles][=]value ...; imp is kept, repeated structures are
+  // refused, the rest passed over.
+  void readCellParameters(const std::vector<Word>& w, std::size_t begin, Cell& cell) {
+    std::vector<Word> items;
+    for (std::size_t i = begin; i < w.size(); ++i) {
+      std::string text = w[i].text;
+      std::replace(text.begin(), text.end(), '=', ' ');
+      std::istringstream in(text);
+      for (std::string piece; in >> piece;)
+        items.push_back({piece, w[i].line});
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string key = lower(items[i].text.substr(0, items[i].text.find(':')));
+      if (key == "u" || key == "fill" || key == "*fill" || key == "lat" || key == "trcl" ||
+          key == "*trcl")
+        fail(items[i].line, "cell parameter '" + items[i].text +
+                                "' (universes, lattices, cell transformations) not supported");
+      if (key == "imp" && !cell.importance && i + 1 < items.size()) {
+        double value;
+        if (parseNumber(items[i + 1].text, value))
+          cell.importance = value;
+      }
+    }
+  }
+
+  // --- surface cards ------------------------------------------------------
+
+  void readSurface(const Card& card) {
+    const std::vector<Word>& w = card.words;
+    Surface surface;
+    surface.line = card.line;
+    surface.comment = card.comment;
+    if (w[0].text[0] == '*' || w[0].text[0] == '+')
+      fail(w[0].line, "reflecting or white-boundary surface '" + w[0].text + "' not supported");
+    surface.number = integer(w[0], "surface number");
+    if (surface.number <= 0)
+      fail(w[0].line, "surface number " + w[0].text + " must be positive");
+    if (model_.surfaceIndex(surface.number) >= 0)
+      fail(w[0].line, "surface " + w[0].text + " defined twice");
+    std::size_t next = 1;
+    int transformation = 0;
+    if (next < w.size() && parseInteger(w[next].text, transformation)) {
+      if (transformation <= 0)
+        fail(w[next].line, "periodic surface (negative transformation) not supported");
+      surface.transformation = transformation;
+      ++next;
+    }
+    if (next >= w.size())
+      fail(card.line, "surface " + w[0].text + " has no mnemonic");
+    surface.mnemonic = lower(w[next].text);
+    const SurfaceKind* kind = findSurfaceKind(surface.mnemonic);
+    if (kind == nullptr)
+      fail(w[next].line, (isMacrobody(surface.mnemonic) ? "macrobody '" : "surface mnemonic '") +
+                             w[next].text + "' not supported");
+    for (std::size_t i = next + 1; i < w.size(); ++i)
+      surface.coefficients.push_back(number(w[i], "surface entry"));
+    const int count = static_cast<int>(surface.coefficients.size());
+    if (count < kind->minEntries || count > kind->maxEntries) {
+      const std::string wanted =
+          kind->minEntries == kind->maxEntries
+              ? std::to_string(kind->minEntries)
+              : std::to_string(kind->minEntries) + " to " + std::to_string(kind->maxEntries);
+      fail(card.line, "surface " + w[0].text + " (" + surface.mnemonic + ") takes " + wanted +
+                          " entries, not " + std::to_string(count));
+    }
+    const std::string problem = kind->build(surface.coefficients, surface);
+    if (!problem.empty())
+      fail(card.line, "surface " + w[0].text + ": " + problem);
+    model_.surfaces.push_back(std::move(surface));
+  }
+
+  // --- data cards ---------------------------------------------------------
+
+  void readDataCard(const Card& card) {
+    const std::string name = lower(card.words[0].text);
+    bool degrees = false;
+    std::string trName = name;
+    if (!trName.empty() && trName[0] == '*') {
+      degrees = true;
+      trName.erase(0, 1);
+    }
+    int number = 0;
+    if (trName.size() > 2 && trName.compare(0, 2, "tr") == 0 &&
+        parseInteger(trName.substr(2), number)) {
+      readTransformation(card, number, degrees);
+    } else if (name == "vol") {
+      readVolumes(card);
+    } else if (name == "sdef") {
+      readSource(card);
+    } else if (name[0] == 'f' || (name[0] == '*' && name.size() > 1 && name[1] == 'f')) {
+      readTally(card, name);
+    }
+  }
+
+  // TRn o1 o2 o3 [b1 .. b9 [m]]: with six b entries the third axis is the
+  // cross product of the first two; m = -1 gives the origin of the main frame
+  // in the primed frame instead. *TRn gives the b entries as angles (deg).
+  void readTransformation(const Card& card, int number, bool degrees) {
+    const std::vector<Word>& w = card.words;
+    if (number <= 0 || number > 999)
+      fail(card.line, "transformation number " + std::to_string(number) + " out of range");
+    if (model_.transformationIndex(number) >= 0)
+      fail(card.line, "transformation " + std::to_string(number) + " defined twice");
+    std::vector<double> e;
+    for (std::size_t i = 1; i < w.size(); ++i)
+      e.push_back(number_(w[i]));
+    if (e.size() != 3 && e.size() != 9 && e.size() != 12 && e.size() != 13)
+      fail(card.line, "tr" + std::to_string(number) + " takes 3, 9, 12 or 13 entries, not " +
+                          std::to_string(e.size()));
+    Transformation tr;
+    tr.number = number;
+    tr.line = card.line;
+    tr.origin = {e[0], e[1], e[2]};
+    if (e.size() >= 9) {
+      double b[9];
+      for (std::size_t i = 0; i < 9; ++i) {
+        const double v = i + 3 < e.size() ? e[i + 3] : 0;
+        b[i] = degrees ? std::cos(v * M_PI / 180) : v;
+      }
+      tr.axes[0] = {b[0], b[1], b[2]};
+      tr.axes[1] = {b[3], b[4], b[5]};
+      tr.axes[2] = e.size() == 9 ? cross(tr.axes[0], tr.axes[1]) : Vec3{b[6], b[7], b[8]};
+      for (const Vec3& axis : tr.axes)
+        if (std::abs(norm(axis) - 1) > 1e-3)
+          fail(card.line, "tr" + std::to_string(number) + " is not a rotation (an axis of length " +
+                              std::to_string(norm(axis)) + ")");
+      if (std::abs(dot(tr.axes[0], tr.axes[1])) > 1e-3 ||
+          std::abs(dot(tr.axes[1], tr.axes[2])) > 1e-3 ||
+          std::abs(dot(tr.axes[0], tr.axes[2])) > 1e-3)
+        fail(card.line, "tr" + std::to_string(number) + " is not a rotation (axes not orthogonal)");
+      if (e.size() == 13) {
+        if (e[12] == -1)
+          tr.origin =
+              -(tr.origin.x * tr.axes[0] + tr.origin.y * tr.axes[1] + tr.origin.z * tr.axes[2]);
+        else if (e[12] != 1)
+          fail(card.line, "tr" + std::to_string(number) + ": the last entry must be 1 or -1");
+      }
+    }
+    model_.transformations.push_back(tr);
+  }
+  double number_(const Word& word) const { return number(word, "entry"); }
+
+  // vol v1 v2 ... with "j" (no value) and "nj" (n times no value); "no"
+  // first is passed over.
+  void readVolumes(const Card& card) {
+    if (model_.volumeLine != 0)
+      fail(card.line, "second vol card");
+    model_.volumeLine = card.line;
+    const std::vector<Word>& w = card.words;
+    std::size_t i = 1;
+    if (i < w.size() && lower(w[i].text) == "no")
+      ++i;
+    for (; i < w.size(); ++i) {
+      const std::string entry = lower(w[i].text);
+      int repeat = 0;
+      if (entry == "j") {
+        model_.volumes.emplace_back();
+      } else if (entry.size() > 1 && entry.back() == 'j' &&
+                 parseInteger(entry.substr(0, entry.size() - 1), repeat) && repeat > 0 &&
+                 repeat <= 100000) {
+        model_.volumes.insert(model_.volumes.end(), static_cast<std::size_t>(repeat), std::nullopt);
+      } else {
+        double value;
+        if (!parseNumber(w[i].text, value))
+          fail(w[i].line, "vol entry '" + w[i].text + "' not supported (a number, j or nj)");
+        if (value < 0)
+          fail(w[i].line, "vol entry '" + w[i].text + "' is negative");
+        model_.volumes.emplace_back(value);
+      }
+    }
+    if (model_.volumes.size() != model_.cells.size())
+      fail(card.line, "vol card has " + std::to_string(model_.volumes.size()) + " entries for " +
+                          std::to_string(model_.cells.size()) + " cells");
+  }
+
+  // sdef keyword[=]value ...: the source cell (cel) and position (pos).
+  void readSource(const Card& card) {
+    std::vector<std::string> items;
+    for (std::size_t i = 1; i < card.words.size(); ++i) {
+      std::string text = card.words[i].text;
+      std::replace(text.begin(), text.end(), '=', ' ');
+      std::istringstream in(text);
+      for (std::string piece; in >> piece;)
+        items.push_back(piece);
+    }
+    SourceDefinition source;
+    source.line = card.line;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string key = lower(items[i]);
+      int cell;
+      double x, y, z;
+      if (key == "cel" && i + 1 < items.size() && parseInteger(items[i + 1], cell)) {
+        source.cell = cell;
+      } else if (key == "pos" && i + 3 < items.size() && parseNumber(items[i + 1], x) &&
+                 parseNumber(items[i + 2], y) && parseNumber(items[i + 3], z)) {
+        source.position = Vec3{x, y, z};
+      }
+    }
+    model_.source = source;
+  }
+
+  // Fn:p cells, n ending in 4, 6, 7 or 8: single cells and "(a b ...)" unions;
+  // "t" (the total) is passed over. Other forms are not checked.
+  void readTally(const Card& card, const std::string& name) {
+    const std::size_t colon = name.find(':');
+    const std::size_t start = name[0] == '*' ? 2 : 1;
+    int number;
+    if (colon == std::string::npos || !parseInteger(name.substr(start, colon - start), number) ||
+        number <= 0)
+      return;
+    const int kind = number % 10;
+    if (kind != 4 && kind != 6 && kind != 7 && kind != 8)
+      return;
+    std::string text;
+    for (std::size_t i = 1; i < card.words.size(); ++i)
+      text += " " + card.words[i].text;
+    for (char& c : text)
+      if (c == '(' || c == ')')
+        c = c == '(' ? '[' : ']';
+    Tally tally;
+    tally.number = number;
+    tally.line = card.line;
+    std::vector<int>* group = nullptr;
+    std::string token;
+    std::istringstream in([&] {
+      std::string spaced;
+      for (char c : text)
+        spaced += c == '[' || c == ']' ? std::string(" ") + c + " " : std::string(1, c);
+      return spaced;
+    }());
+    bool inGroup = false;
+    while (in >> token) {
+      int cell;
+      if (token == "[") {
+        if (inGroup)
+          return; // nested levels: not checked
+        inGroup = true;
+        tally.groups.emplace_back();
+        group = &tally.groups.back();
+      } else if (token == "]") {
+        inGroup = false;
+      } else if (parseInteger(token, cell) && cell > 0) {
+        if (inGroup)
+          group->push_back(cell);
+        else
+          tally.groups.push_back({cell});
+      } else if (lower(token) != "t") {
+        return;
+      }
+    }
+    model_.tallies.push_back(std::move(tally));
+  }
+
+  // --- after all cards ----------------------------------------------------
+
+  void undefined(UndefinedReference::Kind kind, int number, int line, const std::string& what) {
+    if (mode_ == ReadMode::strict)
+      fail(line, what + " " + std::to_string(number) + " is not defined");
+    model_.undefinedReferences.push_back({kind, number, line});
+  }
+
+  void resolveReferences() {
+    for (const auto& [cell, ref] : surfaceRefs_) {
+      const int index = model_.surfaceIndex(ref.number);
+      if (index < 0)
+        undefined(UndefinedReference::Kind::surface, ref.number, ref.line, "surface");
+      model_.cells[cell].region.nodes[ref.node].surface = index;
+    }
+    for (const auto& [cell, ref] : cellRefs_) {
+      const int index = model_.cellIndex(ref.number);
+      if (index < 0)
+        undefined(UndefinedReference::Kind::cell, ref.number, ref.line, "cell");
+      model_.cells[cell].region.nodes[ref.node].cell = index;
+    }
+    checkComplementCycles();
+  }
+
+  // "#n" chains must end: a cell may not contain its own complement.
+  void checkComplementCycles() const {
+    const std::size_t n = model_.cells.size();
+    std::vector<int> state(n, 0); // 0 new, 1 on the path, 2 done
+    std::vector<std::vector<int>> uses(n);
+    for (std::size_t c = 0; c < n; ++c)
+      for (const RegionNode& node : model_.cells[c].region.nodes)
+        if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0)
+          uses[c].push_back(node.cell);
+    auto visit = [&](auto&& self, int c) -> void {
+      state[c] = 1;
+      for (int d : uses[c]) {
+        if (state[d] == 1)
+          fail(model_.cells[c].line, "cell " + std::to_string(model_.cells[c].number) +
+                                         " takes its own complement through #" +
+                                         std::to_string(model_.cells[d].number));
+        if (state[d] == 0)
+          self(self, d);
+      }
+      state[c] = 2;
+    };
+    for (std::size_t c = 0; c < n; ++c)
+      if (state[c] == 0)
+        visit(visit, static_cast<int>(c));
+  }
+
+  // Surface entries are in the primed frame of their TRn; bring every shape
+  // into the main frame: p' = R (p - o), R's rows the primed axes.
+  void applyTransformations() {
+    for (Surface& s : model_.surfaces) {
+      if (s.transformation == 0)
+        continue;
+      const int index = model_.transformationIndex(s.transformation);
+      if (index < 0) {
+        undefined(UndefinedReference::Kind::transformation, s.transformation, s.line,
+                  "transformation");
+        continue;
+      }
+      const Transformation& tr = model_.transformations[index];
+      const Vec3* r = tr.axes;
+      // Main-frame vector of primed components v: R^T v.
+      auto toMain = [r](Vec3 v) { return v.x * r[0] + v.y * r[1] + v.z * r[2]; };
+      if (s.shape == Surface::Shape::torus) {
+        s.torus.centre = tr.origin + toMain(s.torus.centre);
+        s.torus.axis = toMain(s.torus.axis);
+        continue;
+      }
+      if (s.sheet) {
+        s.sheet->apex = tr.origin + toMain(s.sheet->apex);
+        s.sheet->axis = toMain(s.sheet->axis);
+      }
+      const Quadric& q = s.quadric;
+      const double m[3][3] = {
+          {q.a, q.d / 2, q.f / 2}, {q.d / 2, q.b, q.e / 2}, {q.f / 2, q.e / 2, q.c}};
+      double mm[3][3] = {}; // R^T m R
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l)
+              mm[i][j] += component(r[k], i) * m[k][l] * component(r[l], j);
+      const Vec3 g = toMain({q.g, q.h, q.j});
+      const Vec3 o = tr.origin;
+      const Vec3 mo{mm[0][0] * o.x + mm[0][1] * o.y + mm[0][2] * o.z,
+                    mm[1][0] * o.x + mm[1][1] * o.y + mm[1][2] * o.z,
+                    mm[2][0] * o.x + mm[2][1] * o.y + mm[2][2] * o.z};
+      Quadric out;
+      out.a = mm[0][0];
+      out.b = mm[1][1];
+      out.c = mm[2][2];
+      out.d = 2 * mm[0][1];
+      out.e = 2 * mm[1][2];
+      out.f = 2 * mm[0][2];
+      out.g = g.x - 2 * mo.x;
+      out.h = g.y - 2 * mo.y;
+      out.j = g.z - 2 * mo.z;
+      out.k = dot(o, mo) - dot(g, o) + q.k;
+      s.quadric = out;
+    }
+  }
+
+  const std::string& name_;
+  ReadMode mode_;
+  Model model_;
+  std::vector<std::pair<int, RegionReference>> surfaceRefs_, cellRefs_;
+};
+
+} // namespace
+
+Model parseDeck(std::string_view text, const std::string& name, ReadMode mode) {
+  return Reader(name, mode).read(text);
+}
+
+Model readDeck(const std::string& path, ReadMode mode) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw DeckError(path, 0, "cannot open the deck");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad())
+    throw DeckError(path, 0, "cannot read the deck");
+  return parseDeck(text, path, mode);
+}
+
+} // namespace geometry

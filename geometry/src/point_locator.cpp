@@ -1,0 +1,179 @@
+#include "point_locator.h"
+
+#include "box_classifier.h"
+#include "model_bounds.h"
+#include "region_eval.h"
+
+#include <algorithm>
+
+namespace geometry {
+namespace {
+
+// A leaf keeps up to this many surfaces in its sign table (2^n entries)...
+constexpr int kLeafSurfaces = 4;
+// ...unless it is already this small (or deep); then it takes up to
+// kMaxTableSurfaces, and evaluates its cells directly beyond that.
+constexpr double kMinSize = 0.05; // cm
+constexpr int kMaxDepth = 14;
+constexpr int kMaxTableSurfaces = 8;
+
+Box childBox(const Box& box, int octant) {
+  const Vec3 c = box.centre();
+  Box child = box;
+  (octant & 1 ? child.lo.x : child.hi.x) = c.x;
+  (octant & 2 ? child.lo.y : child.hi.y) = c.y;
+  (octant & 4 ? child.lo.z : child.hi.z) = c.z;
+  return child;
+}
+
+} // namespace
+
+PointLocator::PointLocator(const Model& model) : model_(model), root_(modelBounds(model)) {
+  cellSurfaces_ = geometry::cellSurfaces(model);
+  for (std::size_t c = 0; c < model.cells.size(); ++c)
+    allCells_.push_back(static_cast<int>(c));
+  nodes_.emplace_back();
+  std::vector<std::int8_t> signs(model.surfaces.size(), 0);
+  build(0, root_, allCells_, signs, 0);
+  setIds_.clear();
+}
+
+void PointLocator::build(int node, const Box& box, const std::vector<int>& parentCandidates,
+                         std::vector<std::int8_t> signs, int depth) {
+  std::vector<std::int8_t> cellValues;
+  classifyBox(model_, cellSurfaces_, box, parentCandidates, signs, cellValues);
+  ArrayContext context{model_, signs.data(), cellValues.data()};
+
+  std::vector<int> candidates, partial;
+  std::vector<bool> straddling(signs.size(), false);
+  int straddleCount = 0;
+  std::vector<int> undecided;
+  for (int c : parentCandidates) {
+    const int v = context.cellValue(c);
+    if (v < 0)
+      continue;
+    candidates.push_back(c);
+    if (v > 0)
+      continue;
+    partial.push_back(c);
+    undecided.clear();
+    const Region& region = model_.cells[c].region;
+    undecidedSurfaces(model_, region, region.root, context, undecided);
+    for (int s : undecided)
+      if (!straddling[s]) {
+        straddling[s] = true;
+        ++straddleCount;
+      }
+  }
+  const Vec3 size = box.hi - box.lo;
+  const bool small = depth >= kMaxDepth || std::max({size.x, size.y, size.z}) <= kMinSize;
+  if (straddleCount <= kLeafSurfaces || small) {
+    makeLeaf(node, candidates, partial, cellValues, signs, straddling, straddleCount);
+    return;
+  }
+  const std::int32_t first = static_cast<std::int32_t>(nodes_.size());
+  nodes_[node].firstChild = first;
+  nodes_.resize(nodes_.size() + 8);
+  for (int octant = 0; octant < 8; ++octant)
+    build(first + octant, childBox(box, octant), candidates, signs, depth + 1);
+}
+
+void PointLocator::makeLeaf(int node, const std::vector<int>& candidates,
+                            const std::vector<int>& partial,
+                            const std::vector<std::int8_t>& boxCellValues,
+                            std::vector<std::int8_t>& signs, const std::vector<bool>& straddling,
+                            int straddleCount) {
+  Leaf leaf;
+  nodes_[node].leaf = static_cast<std::int32_t>(leaves_.size());
+  if (straddleCount > kMaxTableSurfaces) {
+    leaf.firstCandidate = static_cast<std::int32_t>(candidates_.size());
+    leaf.candidateCount = static_cast<std::int32_t>(candidates.size());
+    candidates_.insert(candidates_.end(), candidates.begin(), candidates.end());
+    leaves_.push_back(leaf);
+    return;
+  }
+  std::vector<int> surfaces;
+  for (std::size_t s = 0; s < straddling.size(); ++s)
+    if (straddling[s])
+      surfaces.push_back(static_cast<int>(s));
+  leaf.firstSurface = static_cast<std::int32_t>(leafSurfaces_.size());
+  leaf.surfaceCount = static_cast<std::int32_t>(surfaces.size());
+  leafSurfaces_.insert(leafSurfaces_.end(), surfaces.begin(), surfaces.end());
+  leaf.firstEntry = static_cast<std::int32_t>(tableEntries_.size());
+  std::vector<std::int8_t> cellValues;
+  std::vector<int> cells;
+  for (unsigned pattern = 0; pattern < (1u << surfaces.size()); ++pattern) {
+    for (std::size_t i = 0; i < surfaces.size(); ++i)
+      signs[surfaces[i]] = pattern & (1u << i) ? 1 : -1;
+    // Cells decided over the whole box keep their value; the others are
+    // decided by the pattern.
+    cellValues = boxCellValues;
+    for (int c : partial)
+      cellValues[c] = ArrayContext::kUnknown;
+    ArrayContext context{model_, signs.data(), cellValues.data()};
+    cells.clear();
+    for (int c : candidates)
+      if (context.cellValue(c) > 0)
+        cells.push_back(c);
+    tableEntries_.push_back(cellSetId(cells));
+  }
+  for (int s : surfaces)
+    signs[s] = 0;
+  leaves_.push_back(leaf);
+}
+
+int PointLocator::cellSetId(const std::vector<int>& cells) {
+  auto found = setIds_.find(cells);
+  if (found != setIds_.end())
+    return found->second;
+  const int id = static_cast<int>(setStart_.size());
+  setStart_.push_back(static_cast<std::int32_t>(setCells_.size()));
+  setCells_.insert(setCells_.end(), cells.begin(), cells.end());
+  setIds_.emplace(cells, id);
+  return id;
+}
+
+void PointLocator::evaluateDirectly(Vec3 point, const int* candidates, int count,
+                                    std::vector<int>& cells) const {
+  auto context =
+      directContext(model_, [&](int s) { return model_.surfaces[s].positive(point) ? 1 : -1; });
+  for (int i = 0; i < count; ++i)
+    if (evaluateRegion(model_.cells[candidates[i]].region, context) > 0)
+      cells.push_back(candidates[i]);
+}
+
+void PointLocator::cellsAt(Vec3 p, std::vector<int>& cells) const {
+  cells.clear();
+  if (!root_.contains(p)) {
+    evaluateDirectly(p, allCells_.data(), static_cast<int>(allCells_.size()), cells);
+    return;
+  }
+  Box box = root_;
+  const Node* node = &nodes_[0];
+  while (node->firstChild >= 0) {
+    const Vec3 c = box.centre();
+    const int octant = (p.x >= c.x ? 1 : 0) | (p.y >= c.y ? 2 : 0) | (p.z >= c.z ? 4 : 0);
+    box = childBox(box, octant);
+    node = &nodes_[node->firstChild + octant];
+  }
+  const Leaf& leaf = leaves_[node->leaf];
+  if (leaf.surfaceCount < 0) {
+    evaluateDirectly(p, &candidates_[leaf.firstCandidate], leaf.candidateCount, cells);
+    return;
+  }
+  unsigned pattern = 0;
+  for (int i = 0; i < leaf.surfaceCount; ++i)
+    if (model_.surfaces[leafSurfaces_[leaf.firstSurface + i]].positive(p))
+      pattern |= 1u << i;
+  const int set = tableEntries_[leaf.firstEntry + pattern];
+  const std::int32_t end = set + 1 < static_cast<int>(setStart_.size())
+                               ? setStart_[set + 1]
+                               : static_cast<std::int32_t>(setCells_.size());
+  cells.assign(setCells_.begin() + setStart_[set], setCells_.begin() + end);
+}
+
+const PointLocator& pointLocator(const Model& model) {
+  return model.locator.get([&] { return std::make_shared<const PointLocator>(model); });
+}
+
+} // namespace geometry

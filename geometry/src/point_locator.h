@@ -1,0 +1,69 @@
+#pragma once
+
+// Fast point classification. The space of the model is cut into an octree
+// of boxes; in each leaf box only a few surfaces pass, and a table gives the
+// cells holding a point for every combination of those surfaces' signs. A
+// point query then costs the descent and a few surface evaluations.
+
+#include "geometry/model.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace geometry {
+
+class PointLocator {
+public:
+  explicit PointLocator(const Model& model);
+
+  // The cells (ascending indices) holding the point, into `cells`.
+  void cellsAt(Vec3 point, std::vector<int>& cells) const;
+
+  // The box the octree covers; outside it every cell is evaluated directly.
+  const Box& bounds() const { return root_; }
+
+  std::size_t leafCount() const { return leaves_.size(); }
+
+  // For each cell, the surfaces its region depends on (through "#n" too).
+  const std::vector<std::vector<int>>& cellSurfaces() const { return cellSurfaces_; }
+
+private:
+  struct Node {
+    std::int32_t firstChild = -1; // eight children from here, or -1
+    std::int32_t leaf = -1;       // index into leaves_ for a leaf
+  };
+  struct Leaf {
+    std::int32_t firstSurface = 0;  // into leafSurfaces_
+    std::int32_t surfaceCount = -1; // -1: evaluate the candidate cells directly
+    std::int32_t firstEntry = 0;    // into tableEntries_ (cell set per sign pattern)
+    std::int32_t firstCandidate = 0, candidateCount = 0; // direct evaluation only
+  };
+
+  void build(int node, const Box& box, const std::vector<int>& parentCandidates,
+             std::vector<std::int8_t> signs, int depth);
+  void makeLeaf(int node, const std::vector<int>& candidates, const std::vector<int>& partial,
+                const std::vector<std::int8_t>& boxCellValues, std::vector<std::int8_t>& signs,
+                const std::vector<bool>& straddling, int straddleCount);
+  int cellSetId(const std::vector<int>& cells);
+  void evaluateDirectly(Vec3 point, const int* candidates, int count,
+                        std::vector<int>& cells) const;
+
+  const Model& model_;
+  Box root_;
+  std::vector<std::vector<int>> cellSurfaces_;
+  std::map<std::vector<int>, int> setIds_;
+  std::vector<Node> nodes_;
+  std::vector<Leaf> leaves_;
+  std::vector<std::int32_t> leafSurfaces_;
+  std::vector<std::int32_t> tableEntries_;
+  std::vector<std::int32_t> candidates_;
+  std::vector<std::int32_t> setStart_; // cell sets: setCells_[setStart_[i] .. setStart_[i+1])
+  std::vector<std::int32_t> setCells_;
+  std::vector<int> allCells_;
+};
+
+// The locator of the model, built on first use.
+const PointLocator& pointLocator(const Model& model);
+
+} // namespace geometry

@@ -1,0 +1,92 @@
+#include "polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace geometry {
+namespace {
+
+double evaluate(const double* c, int degree, double t) {
+  double v = c[degree];
+  for (int i = degree - 1; i >= 0; --i)
+    v = v * t + c[i];
+  return v;
+}
+
+double derivativeAt(const double* c, int degree, double t) {
+  double v = degree * c[degree];
+  for (int i = degree - 1; i >= 1; --i)
+    v = v * t + i * c[i];
+  return v;
+}
+
+// The root of a monotone p in [a, b] with p(a), p(b) of opposite signs.
+double bracketedRoot(const double* c, int degree, double a, double b, double fa) {
+  double t = 0.5 * (a + b);
+  for (int iteration = 0; iteration < 200; ++iteration) {
+    const double f = evaluate(c, degree, t);
+    if (f == 0)
+      return t;
+    if ((f < 0) == (fa < 0))
+      a = t;
+    else
+      b = t;
+    const double slope = derivativeAt(c, degree, t);
+    double next = slope != 0 ? t - f / slope : 0.5 * (a + b);
+    if (!(next > a && next < b))
+      next = 0.5 * (a + b);
+    if (next == t || b - a <= 4 * std::numeric_limits<double>::epsilon() * std::abs(t))
+      return next;
+    t = next;
+  }
+  return t;
+}
+
+} // namespace
+
+void realRoots(const double* c, int degree, double lo, double hi, std::vector<double>& roots) {
+  // Drop leading coefficients that are zero compared with the rest.
+  double scale = 0;
+  for (int i = 0; i <= degree; ++i)
+    scale = std::max(scale, std::abs(c[i]));
+  while (degree > 0 && std::abs(c[degree]) <= 1e-14 * scale)
+    --degree;
+  if (degree == 0 || lo > hi)
+    return;
+  if (degree == 1) {
+    const double t = -c[0] / c[1];
+    if (t >= lo && t <= hi)
+      roots.push_back(t);
+    return;
+  }
+  if (degree == 2) {
+    const double disc = c[1] * c[1] - 4 * c[2] * c[0];
+    if (disc <= 0)
+      return;
+    const double q = -0.5 * (c[1] + std::copysign(std::sqrt(disc), c[1]));
+    double t1 = q / c[2], t2 = q != 0 ? c[0] / q : t1;
+    if (t1 > t2)
+      std::swap(t1, t2);
+    for (double t : {t1, t2})
+      if (t >= lo && t <= hi)
+        roots.push_back(t);
+    return;
+  }
+  double d[4];
+  for (int i = 1; i <= degree; ++i)
+    d[i - 1] = i * c[i];
+  std::vector<double> points{lo};
+  realRoots(d, degree - 1, lo, hi, points);
+  points.push_back(hi);
+  double a = points[0], fa = evaluate(c, degree, a);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double b = points[i], fb = evaluate(c, degree, b);
+    if (b > a && ((fa < 0 && fb > 0) || (fa > 0 && fb < 0)))
+      roots.push_back(bracketedRoot(c, degree, a, b, fa));
+    a = b;
+    fa = fb;
+  }
+}
+
+} // namespace geometry

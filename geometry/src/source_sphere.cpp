@@ -1,0 +1,123 @@
+#include "geometry/source_sphere.h"
+
+#include "box_classifier.h"
+#include "geometry/point_query.h"
+#include "point_locator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace geometry {
+namespace {
+
+// Boxes are cut down to this edge (cm): any region reaching 0.02 cm into
+// the ball holds a whole box of this size there, and with it the box's
+// centre, which is tested.
+constexpr double kFinestBox = 0.01;
+
+double distanceSquared(Vec3 p, const Box& box) {
+  const Vec3 q{std::clamp(p.x, box.lo.x, box.hi.x), std::clamp(p.y, box.lo.y, box.hi.y),
+               std::clamp(p.z, box.lo.z, box.hi.z)};
+  return dot(p - q, p - q);
+}
+
+class SphereSearch {
+public:
+  SphereSearch(const Model& model, Vec3 centre, double radius)
+      : model_(model), locator_(pointLocator(model)), centre_(centre), radius_(radius),
+        reached_(model.cells.size(), false) {}
+
+  std::vector<bool> run(const std::vector<int>& candidates) {
+    std::vector<int> open;
+    for (int c : cellsAt(model_, centre_))
+      reached_[c] = true;
+    for (int c : candidates)
+      if (!reached_[c])
+        open.push_back(c);
+    const Vec3 r{radius_, radius_, radius_};
+    search({centre_ - r, centre_ + r}, open, std::vector<std::int8_t>(model_.surfaces.size(), 0));
+    return reached_;
+  }
+
+private:
+  bool inBall(Vec3 p) const { return dot(p - centre_, p - centre_) < radius_ * radius_; }
+
+  void search(const Box& box, const std::vector<int>& parentOpen, std::vector<std::int8_t> signs) {
+    if (distanceSquared(centre_, box) >= radius_ * radius_)
+      return;
+    std::vector<int> open;
+    for (int c : parentOpen)
+      if (!reached_[c])
+        open.push_back(c);
+    if (open.empty())
+      return;
+    std::vector<std::int8_t> values;
+    classifyBox(model_, locator_.cellSurfaces(), box, open, signs, values);
+    std::vector<int> partial;
+    for (int c : open) {
+      if (values[c] > 0)
+        reached_[c] = true; // the whole box is in the cell, and the box meets the ball
+      else if (values[c] == 0)
+        partial.push_back(c);
+    }
+    if (partial.empty())
+      return;
+    const Vec3 size = box.hi - box.lo;
+    if (std::max({size.x, size.y, size.z}) <= kFinestBox) {
+      const Vec3 nearest{std::clamp(centre_.x, box.lo.x, box.hi.x),
+                         std::clamp(centre_.y, box.lo.y, box.hi.y),
+                         std::clamp(centre_.z, box.lo.z, box.hi.z)};
+      for (Vec3 p : {box.centre(), nearest})
+        if (inBall(p))
+          for (int c : partial)
+            if (!reached_[c] && cellContains(model_, c, p))
+              reached_[c] = true;
+      return;
+    }
+    const Vec3 mid = box.centre();
+    for (int octant = 0; octant < 8; ++octant) {
+      Box child = box;
+      (octant & 1 ? child.lo.x : child.hi.x) = mid.x;
+      (octant & 2 ? child.lo.y : child.hi.y) = mid.y;
+      (octant & 4 ? child.lo.z : child.hi.z) = mid.z;
+      search(child, partial, signs);
+    }
+  }
+
+  const Model& model_;
+  const PointLocator& locator_;
+  Vec3 centre_;
+  double radius_;
+  std::vector<bool> reached_;
+};
+
+} // namespace
+
+SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
+  const int sourceCell = deck.cellIndex(deck.source && deck.source->cell ? *deck.source->cell : 1);
+  const int airCell = deck.cellIndex(5);
+  std::vector<int> candidates;
+  for (std::size_t c = 0; c < deck.cells.size(); ++c)
+    if (static_cast<int>(c) != sourceCell && static_cast<int>(c) != airCell)
+      candidates.push_back(static_cast<int>(c));
+  SphereReach reach;
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
+      !std::isfinite(radius)) {
+    reach.leavesWorldBox = true; // no place at all
+    return reach;
+  }
+  if (!(radius > 0))
+    radius = 0;
+  const std::vector<bool> reached = SphereSearch(deck, centre, radius).run(candidates);
+  for (int c : candidates) {
+    if (!reached[c])
+      continue;
+    if (deck.cells[c].importance == 0.0)
+      reach.leavesWorldBox = true;
+    else
+      reach.cells.push_back(c);
+  }
+  return reach;
+}
+
+} // namespace geometry

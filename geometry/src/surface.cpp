@@ -1,0 +1,121 @@
+#include "geometry/surface.h"
+
+#include "polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace geometry {
+namespace {
+
+void quadricCrossings(const Surface& s, Vec3 o, Vec3 d, double tMin, double tMax,
+                      std::vector<double>& out) {
+  const Quadric& q = s.quadric;
+  const double c[3] = {q.value(o), dot(q.gradient(o), d),
+                       q.a * d.x * d.x + q.b * d.y * d.y + q.c * d.z * d.z + q.d * d.x * d.y +
+                           q.e * d.y * d.z + q.f * d.z * d.x};
+  const std::size_t first = out.size();
+  realRoots(c, 2, tMin, tMax, out);
+  if (s.sheet) {
+    // Crossings of the other nappe are no crossings of this surface.
+    out.erase(
+        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                       [&](double t) { return dot(o + t * d - s.sheet->apex, s.sheet->axis) < 0; }),
+        out.end());
+  }
+}
+
+// (rho^2 + k u^2 + A^2 - C^2)^2 - 4 A^2 rho^2 = 0 with k = C^2/B^2, along the
+// line written about its point nearest the centre (small, well-scaled
+// coefficients); roots with rho^2 + k u^2 + A^2 - C^2 < 0 belong to the
+// mirror factor and are dropped.
+void torusCrossings(const Torus& torus, Vec3 o, Vec3 d, double tMin, double tMax,
+                    std::vector<double>& out) {
+  const double A = torus.a, B = torus.b, C = torus.c;
+  const double k = C * C / (B * B);
+  const double tc = -dot(o - torus.centre, d);
+  const Vec3 r = o + tc * d - torus.centre;
+  const double bound2 = (A + C) * (A + C) + B * B;
+  const double miss2 = dot(r, r);
+  if (miss2 >= bound2)
+    return;
+  const double half = std::sqrt(bound2 - miss2);
+  const double lo = std::max(tMin - tc, -half), hi = std::min(tMax - tc, half);
+  if (lo > hi)
+    return;
+  const double u0 = dot(r, torus.axis), du = dot(d, torus.axis);
+  const double r2 = dot(r, r) - u0 * u0, rd = dot(r, d) - u0 * du, dd = 1 - du * du;
+  const double p0 = r2 + k * u0 * u0 + A * A - C * C, p1 = 2 * rd + 2 * k * u0 * du,
+               p2 = dd + k * du * du;
+  const double a2 = 4 * A * A;
+  const double q[5] = {p0 * p0 - a2 * r2, 2 * p0 * p1 - 2 * a2 * rd,
+                       p1 * p1 + 2 * p0 * p2 - a2 * dd, 2 * p1 * p2, p2 * p2};
+  std::vector<double> roots;
+  realRoots(q, 4, lo, hi, roots);
+  for (double s : roots)
+    if (p0 + s * (p1 + s * p2) >= 0 && s + tc > tMin && s + tc < tMax)
+      out.push_back(s + tc);
+}
+
+int quadricSign(const Quadric& q, Vec3 c, Vec3 h, double& lowOut, double& highOut) {
+  const double fc = q.value(c);
+  const Vec3 g = q.gradient(c);
+  const double slope = std::abs(g.x) * h.x + std::abs(g.y) * h.y + std::abs(g.z) * h.z;
+  const double xx = q.a * h.x * h.x, yy = q.b * h.y * h.y, zz = q.c * h.z * h.z;
+  const double cross =
+      std::abs(q.d) * h.x * h.y + std::abs(q.e) * h.y * h.z + std::abs(q.f) * h.z * h.x;
+  const double quadLow = std::min(0.0, xx) + std::min(0.0, yy) + std::min(0.0, zz) - cross;
+  const double quadHigh = std::max(0.0, xx) + std::max(0.0, yy) + std::max(0.0, zz) + cross;
+  const double margin = 1e-9 * (std::abs(fc) + slope + quadHigh - quadLow);
+  lowOut = fc - slope + quadLow - margin;
+  highOut = fc + slope + quadHigh + margin;
+  return lowOut > 0 ? 1 : highOut < 0 ? -1 : 0;
+}
+
+int torusSign(const Torus& t, Vec3 c, Vec3 h) {
+  const Vec3 r = c - t.centre;
+  const double uc = dot(r, t.axis);
+  const double hu = std::abs(t.axis.x) * h.x + std::abs(t.axis.y) * h.y + std::abs(t.axis.z) * h.z;
+  const double rhoC = std::sqrt(std::max(0.0, dot(r, r) - uc * uc));
+  const double reach = norm(h);
+  const double uLo = uc - hu, uHi = uc + hu;
+  const double rhoLo = std::max(0.0, rhoC - reach), rhoHi = rhoC + reach;
+  const double u2Min = uLo <= 0 && uHi >= 0 ? 0 : std::min(uLo * uLo, uHi * uHi);
+  const double u2Max = std::max(uLo * uLo, uHi * uHi);
+  const double wLo = rhoLo - t.a, wHi = rhoHi - t.a;
+  const double w2Min = wLo <= 0 && wHi >= 0 ? 0 : std::min(wLo * wLo, wHi * wHi);
+  const double w2Max = std::max(wLo * wLo, wHi * wHi);
+  const double low = u2Min / (t.b * t.b) + w2Min / (t.c * t.c) - 1;
+  const double high = u2Max / (t.b * t.b) + w2Max / (t.c * t.c) - 1;
+  return low > 1e-12 ? 1 : high < -1e-12 ? -1 : 0;
+}
+
+} // namespace
+
+void surfaceCrossings(const Surface& surface, Vec3 origin, Vec3 direction, double tMin, double tMax,
+                      std::vector<double>& out) {
+  if (surface.shape == Surface::Shape::torus)
+    torusCrossings(surface.torus, origin, direction, tMin, tMax, out);
+  else
+    quadricCrossings(surface, origin, direction, tMin, tMax, out);
+}
+
+int signOverBox(const Surface& surface, const Box& box) {
+  const Vec3 c = box.centre(), h = box.halfSize();
+  if (surface.shape == Surface::Shape::torus)
+    return torusSign(surface.torus, c, h);
+  double low, high;
+  const int sign = quadricSign(surface.quadric, c, h, low, high);
+  if (!surface.sheet || sign == 1)
+    return sign;
+  // Points behind the apex are on the positive side whatever the quadric.
+  const ConeSheet& sheet = *surface.sheet;
+  const double side = dot(c - sheet.apex, sheet.axis);
+  const double spread =
+      std::abs(sheet.axis.x) * h.x + std::abs(sheet.axis.y) * h.y + std::abs(sheet.axis.z) * h.z;
+  if (side + spread < 0)
+    return 1;
+  return sign == -1 && side - spread >= 0 ? -1 : 0;
+}
+
+} // namespace geometry
