@@ -46,13 +46,12 @@ inline void writeStudy(int count) {
   const deck::WorldBox box = deck::worldBoxFor(1.0f);
   deck::DeckNumbering numbering;
   deck::ParameterFiles files;
-  float radius = 1.0f;
   std::string runList;
   for (int i = 0; i < count; ++i) {
-    const std::string script = deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, radius, box,
-                                                  deck::SourceType::discrete, 0.661f,
-                                                  deck::fileDrivenVariant(), numbering, files);
-    runList += deck::runListLine(script);
+    const deck::WrittenDeck written =
+        deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, box, deck::SourceType::discrete,
+                           0.661f, deck::fileDrivenVariant(), numbering, files);
+    runList += deck::runListLine(written.scriptName);
   }
   writeFile("sequence.dat", runList);
 }
