@@ -91,7 +91,7 @@ void sequencer(std::int32_t count, int pauseSeconds) {
 void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds) {
   for (const std::string& script : scripts) {
     ::sleep(static_cast<unsigned>(pauseSeconds));
-    showFile(script.substr(0, kEntryLength));
+    showRunScript(script.substr(0, kEntryLength));
   }
 }
 
