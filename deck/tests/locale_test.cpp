@@ -49,7 +49,7 @@ std::string firstDeck(const testing_support::ParameterChanges& changes) {
   deck::ParameterFiles files;
   deck::RunInputs inputs = deck::readRunInputs(files);
   deck::DeckNumbering numbering;
-  deck::phantommaker({inputs.xs.at(0), inputs.ys.at(0), inputs.z}, inputs.radius,
+  deck::phantommaker({inputs.xs.at(0), inputs.ys.at(0), inputs.z},
                      deck::worldBoxFor(inputs.radius), inputs.sourceType, inputs.energy,
                      deck::fileDrivenVariant(), numbering, files);
   return readFile("0001.i");
