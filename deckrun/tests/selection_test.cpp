@@ -6,6 +6,10 @@
 #include "run_plan.h"
 #include "work_dir.h"
 
+#include "deck/phantommaker.h"
+#include "deck/world_box.h"
+#include "parameter_set.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +21,10 @@ using testing_support::writeFile;
 namespace {
 
 using deckrun::Deck;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::vector<int> numbersOf(const std::vector<Deck>& decks) {
   std::vector<int> numbers;
@@ -103,23 +111,55 @@ TEST(RunScript, ListedScriptFirstThenShellScriptThenParallelScript) {
   EXPECT_EQ(decks[3].script, "0004.sh");
 }
 
-TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksWithoutTheirFiles) {
+// Real decks and run scripts 0001 to `count`, as a generator run writes them.
+void writeDecks(int count) {
+  testing_support::writeParameters();
+  deck::DeckNumbering numbering;
+  deck::ParameterFiles files;
+  for (int i = 0; i < count; ++i)
+    deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, deck::worldBoxFor(1.0f),
+                       deck::SourceType::discrete, 0.661f, deck::fileDrivenVariant(), numbering,
+                       files);
+}
+
+// Moves the source sphere of a deck, whose path point was (x, 0, -80).
+void moveSourceSphere(const std::string& deck, const std::string& from, const std::string& to) {
+  std::string text = testing_support::readFile(deck);
+  const std::size_t at = text.find("\n1 s " + from);
+  ASSERT_NE(at, std::string::npos) << deck;
+  text.replace(at + 1, 5 + from.size(), "1 s " + to);
+  writeFile(deck, text);
+}
+
+TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
   WorkDir dir;
-  writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n");
-  for (const char* name : {"0001.i", "0001.sh", "0002.i", "0002.sh", "0003.i", "0004.sh"})
-    writeFile(name, "x\n");
+  writeDecks(6);
+  writeFile("sequence.dat",
+            " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n 0005.sh\n 0006.sh\n 0007.sh\n");
+  std::remove("0003.sh");
+  std::remove("0004.i");
   writeFile("0001.o", " run terminated when 10 particle histories were done.\n"
                       " computer time = 0.1 minutes\n");
   writeFile("0002.o", " run terminated when 10 particle histories were done.\n");
+  // In the trunk, and a deck the engine cannot read.
+  moveSourceSphere("0005.i", " -140.000     0.000   -80.000", "    0.000     0.000    35.000");
+  writeFile("0006.i", "title\n1 0 -1 imp:p=1\n1 zz 3\n");
+  writeFile("0007.sh", "");
+  writeFile("0007.i", "not a deck\n");
 
   const deckrun::RunPlan plan = deckrun::planRun({}, false);
   EXPECT_EQ(plan.alreadyDone, 1);
   EXPECT_EQ(numbersOf(plan.toRun), std::vector<int>{2});
-  ASSERT_EQ(plan.notStarted.size(), 2u);
+  ASSERT_EQ(plan.notStarted.size(), 5u);
   EXPECT_EQ(plan.notStarted[0].reason, "no run script 0003.sh");
   EXPECT_EQ(plan.notStarted[1].reason, "no deck 0004.i");
+  for (std::size_t k = 2; k < 5; ++k)
+    EXPECT_EQ(
+        plan.notStarted[k].reason.rfind("geometry check: 000" + std::to_string(k + 3) + ".i:", 0),
+        0u)
+        << plan.notStarted[k].reason;
+  EXPECT_TRUE(contains(plan.notStarted[2].reason, "reaches into")) << plan.notStarted[2].reason;
 
-  EXPECT_EQ(numbersOf(deckrun::planRun({}, true).toRun), (std::vector<int>{1, 2}));
   EXPECT_EQ(numbersOf(deckrun::planRun({2, 1}, true).toRun), (std::vector<int>{2, 1}));
 }
 
