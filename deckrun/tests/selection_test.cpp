@@ -22,10 +22,6 @@ namespace {
 
 using deckrun::Deck;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 std::vector<int> numbersOf(const std::vector<Deck>& decks) {
   std::vector<int> numbers;
   for (const Deck& deck : decks)
@@ -122,45 +118,41 @@ void writeDecks(int count) {
                        files);
 }
 
-// Moves the source sphere of a deck, whose path point was (x, 0, -80).
-void moveSourceSphere(const std::string& deck, const std::string& from, const std::string& to) {
-  std::string text = testing_support::readFile(deck);
-  const std::size_t at = text.find("\n1 s " + from);
-  ASSERT_NE(at, std::string::npos) << deck;
-  text.replace(at + 1, 5 + from.size(), "1 s " + to);
-  writeFile(deck, text);
-}
-
+// The geometry check of complete decks is left to the end-to-end tests: it
+// takes a while under the sanitizers. Here the decks that fail it are ones
+// the engine cannot read.
 TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
   WorkDir dir;
-  writeDecks(6);
+  writeDecks(2);
+  const std::string complete = " run terminated when 10 particle histories were done.\n"
+                               " computer time = 0.1 minutes\n";
   writeFile("sequence.dat",
-            " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n 0005.sh\n 0006.sh\n 0007.sh\n");
-  std::remove("0003.sh");
-  std::remove("0004.i");
-  writeFile("0001.o", " run terminated when 10 particle histories were done.\n"
-                      " computer time = 0.1 minutes\n");
+            " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n 0005.sh\n 0006.sh\n");
+  writeFile("0001.o", complete);
   writeFile("0002.o", " run terminated when 10 particle histories were done.\n");
-  // In the trunk, and a deck the engine cannot read.
-  moveSourceSphere("0005.i", " -140.000     0.000   -80.000", "    0.000     0.000    35.000");
-  writeFile("0006.i", "title\n1 0 -1 imp:p=1\n1 zz 3\n");
-  writeFile("0007.sh", "");
-  writeFile("0007.i", "not a deck\n");
+  writeFile("0003.i", "title\n");
+  writeFile("0004.sh", "");
+  writeFile("0005.i", "title\n1 0 -1 imp:p=1\n\n1 zz 3\n\nmode p\n");
+  writeFile("0005.sh", "");
+  writeFile("0006.i", "not a deck\n");
+  writeFile("0006.sh", "");
+  writeFile("0006.o", complete);
 
   const deckrun::RunPlan plan = deckrun::planRun({}, false);
-  EXPECT_EQ(plan.alreadyDone, 1);
+  EXPECT_EQ(plan.alreadyDone, 2);
   EXPECT_EQ(numbersOf(plan.toRun), std::vector<int>{2});
-  ASSERT_EQ(plan.notStarted.size(), 5u);
+  ASSERT_EQ(plan.notStarted.size(), 3u);
   EXPECT_EQ(plan.notStarted[0].reason, "no run script 0003.sh");
   EXPECT_EQ(plan.notStarted[1].reason, "no deck 0004.i");
-  for (std::size_t k = 2; k < 5; ++k)
-    EXPECT_EQ(
-        plan.notStarted[k].reason.rfind("geometry check: 000" + std::to_string(k + 3) + ".i:", 0),
-        0u)
-        << plan.notStarted[k].reason;
-  EXPECT_TRUE(contains(plan.notStarted[2].reason, "reaches into")) << plan.notStarted[2].reason;
+  EXPECT_EQ(plan.notStarted[2].reason.rfind("geometry check: 0005.i:", 0), 0u)
+      << plan.notStarted[2].reason;
 
-  EXPECT_EQ(numbersOf(deckrun::planRun({2, 1}, true).toRun), (std::vector<int>{2, 1}));
+  // Forced, a done deck is planned again, and checked again.
+  const deckrun::RunPlan forced = deckrun::planRun({6}, true);
+  EXPECT_EQ(forced.alreadyDone, 0);
+  ASSERT_EQ(forced.notStarted.size(), 1u);
+  EXPECT_EQ(forced.notStarted[0].reason.rfind("geometry check: 0006.i", 0), 0u)
+      << forced.notStarted[0].reason;
 }
 
 TEST(Options, ValuesAndDefaults) {
