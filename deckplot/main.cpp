@@ -37,18 +37,20 @@ const cli::ProgramInfo kProgram{
     "  --view front|side|top   the slice: front (x-z plane at y), side (y-z\n"
     "                          plane at x) or top (x-y plane at z); default front\n"
     "  --at CM                 position of the slice plane; default 0\n"
-    "  --scale PIXELS          pixels per cm; default 4\n"
+    "  --scale PIXELS          pixels per cm, 0.1 to 100; default 4\n"
     "  --by material|cell      colour by material (default) or by cell\n"
     "  --extent L,R,B,T        the part of the plane shown, in cm along the\n"
     "                          picture's axes; default the phantom's body and\n"
     "                          the run's source spheres\n"
-    "  --output FILE           the picture: FILE.png, .svg or .pdf; default\n"
-    "                          the first deck's name with .png, in the current\n"
-    "                          directory (a name without an ending gets .png)\n"
+    "  --output FILE           the picture: FILE.png, .svg or .pdf (a name\n"
+    "                          without an ending gets .png); default the deck's\n"
+    "                          name with .png, run.png for a run, in the\n"
+    "                          current directory\n"
     "  --help, --version\n"
     "\n"
     "Reads the decks (and sequence.dat of a directory). Writes the one\n"
-    "picture, whole or not at all.\n"
+    "picture, whole or not at all; a picture of more than 40 million pixels\n"
+    "is refused.\n"
     "\n"
     "Exit status: 0 picture written; 1 a deck or run list could not be read\n"
     "or the picture not written (nothing is written); 2 usage error.\n"};
@@ -123,8 +125,8 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
       arguments.options.position = *at;
     } else if (argument == "--scale") {
       const auto scale = numberOf(value);
-      if (!scale || *scale <= 0 || *scale > 100) {
-        return "--scale takes pixels per cm above 0 and up to 100, not \"" + value + "\"";
+      if (!scale || *scale < 0.1 || *scale > 100) {
+        return "--scale takes pixels per cm from 0.1 to 100, not \"" + value + "\"";
       }
       arguments.options.pixelsPerCm = *scale;
     } else if (argument == "--by") {
@@ -205,6 +207,13 @@ void keepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
 }
 
 } // namespace
+
+// Qt's offscreen platform leaves its screen objects behind at exit; what Qt
+// allocates inside its own libraries is no leak of this program's. (Read by
+// LeakSanitizer in the sanitizer build; unused otherwise.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt5Core.so\nleak:libQt5Gui.so\nleak:libqoffscreen.so\n";
+}
 
 int main(int argc, char** argv) {
   if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv)) {

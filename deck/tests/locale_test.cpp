@@ -49,9 +49,8 @@ std::string firstDeck(const testing_support::ParameterChanges& changes) {
   deck::ParameterFiles files;
   deck::RunInputs inputs = deck::readRunInputs(files);
   deck::DeckNumbering numbering;
-  deck::phantommaker({inputs.xs.at(0), inputs.ys.at(0), inputs.z},
-                     deck::worldBoxFor(inputs.radius), inputs.sourceType, inputs.energy,
-                     deck::fileDrivenVariant(), numbering, files);
+  deck::phantommaker({inputs.xs.at(0), inputs.ys.at(0), inputs.z}, deck::worldBoxFor(inputs.radius),
+                     inputs.sourceType, inputs.energy, deck::fileDrivenVariant(), numbering, files);
   return readFile("0001.i");
 }
 

@@ -3,7 +3,6 @@
 #include "render/slice.h"
 
 #include <array>
-#include <cmath>
 
 namespace render {
 
@@ -27,6 +26,16 @@ const std::array<MaterialStyle, 7> kMaterials{{
     {-1, "other", qRgb(160, 160, 160)},
 }};
 
+// The colours of cells, in the order the cells shown take them: ten strong
+// hues, ten darker ones, ten light ones, so that cells next in card order
+// differ in hue.
+const std::array<QRgb, 30> kCellColours{{
+    0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f,
+    0xbcbd22, 0x17becf, 0x393b79, 0x637939, 0x8c6d31, 0x843c39, 0x7b4173, 0x5254a3,
+    0x8ca252, 0xbd9e39, 0xad494a, 0xa55194, 0xaec7e8, 0xffbb78, 0x98df8a, 0xff9896,
+    0xc5b0d5, 0xc49c94, 0xf7b6d2, 0xc7c7c7, 0xdbdb8d, 0x9edae5,
+}};
+
 const MaterialStyle& materialStyle(int material) {
   for (const MaterialStyle& style : kMaterials) {
     if (style.material == material) {
@@ -34,6 +43,10 @@ const MaterialStyle& materialStyle(int material) {
     }
   }
   return kMaterials.back();
+}
+
+bool isBackground(const geometry::Cell& cell) {
+  return cell.material == 0 || cell.material == 2;
 }
 
 } // namespace
@@ -56,27 +69,33 @@ QString materialName(int material) {
   return materialStyle(material).name;
 }
 
-QColor cellColour(const geometry::Model& model, int cell, Colouring colouring) {
-  const geometry::Cell& card = model.cells[cell];
-  // Air and void are the background in either colouring.
-  if (colouring == Colouring::byMaterial || card.material == 0 || card.material == 2) {
-    return materialColour(card.material);
+Palette::Palette(const geometry::Model& model, Colouring colouring,
+                 const std::vector<int>& cellsShown)
+    : model_(model), colouring_(colouring) {
+  if (colouring != Colouring::byCell) {
+    return;
   }
-  // Successive cells a golden angle apart on the colour wheel, in three
-  // alternating lightnesses, so that neighbours in card order differ.
-  const double turn = std::fmod(cell * 0.381966, 1.0);
-  const int lightness = std::array<int, 3>{150, 110, 185}[cell % 3];
-  return QColor::fromHsl(int(turn * 359), 170, lightness);
+  std::size_t next = 0;
+  for (int cell : cellsShown) {
+    if (!isBackground(model.cells[cell])) {
+      byCell_[cell] = QColor(kCellColours[next++ % kCellColours.size()]);
+    }
+  }
 }
 
-QColor pixelColour(const geometry::Model& model, int value, Colouring colouring) {
+QColor Palette::cell(int cell) const {
+  const auto found = byCell_.find(cell);
+  return found != byCell_.end() ? found->second : materialColour(model_.cells[cell].material);
+}
+
+QColor Palette::pixel(int value) const {
   if (value == kGap) {
     return gapColour();
   }
   if (value == kOverlap) {
     return overlapColour();
   }
-  return cellColour(model, value, colouring);
+  return cell(value);
 }
 
 } // namespace render

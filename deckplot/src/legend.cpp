@@ -1,5 +1,6 @@
 #include "render/legend.h"
 
+#include <algorithm>
 #include <set>
 
 namespace render {
@@ -13,31 +14,41 @@ QString cellLabel(const geometry::Cell& cell) {
   return comment.isEmpty() ? number : number + "  " + comment;
 }
 
-std::vector<LegendRow> legendRows(const geometry::Model& model,
-                                  const std::vector<const SliceRaster*>& rasters,
-                                  Colouring colouring) {
+std::vector<int> cellsShown(const std::vector<const SliceRaster*>& rasters) {
   std::set<int> cells;
-  bool gap = false;
-  bool overlap = false;
   for (const SliceRaster* raster : rasters) {
     for (int cell : cellsShown(*raster)) {
       cells.insert(cell);
     }
-    gap = gap || hasGap(*raster);
-    overlap = overlap || hasOverlap(*raster);
   }
+  return {cells.begin(), cells.end()};
+}
+
+Palette paletteFor(const geometry::Model& model, const std::vector<const SliceRaster*>& rasters,
+                   Colouring colouring) {
+  return Palette(model, colouring, cellsShown(rasters));
+}
+
+std::vector<LegendRow> legendRows(const geometry::Model& model,
+                                  const std::vector<const SliceRaster*>& rasters,
+                                  Colouring colouring) {
+  const Palette palette = paletteFor(model, rasters, colouring);
   std::vector<LegendRow> rows;
-  for (int cell : cells) {
+  for (int cell : cellsShown(rasters)) {
     QString text = cellLabel(model.cells[cell]);
     if (colouring == Colouring::byMaterial) {
       text += QString(" (%1)").arg(materialName(model.cells[cell].material));
     }
-    rows.push_back({cellColour(model, cell, colouring), text});
+    rows.push_back({palette.cell(cell), text});
   }
-  if (gap) {
+  const auto any = [&](bool (*has)(const SliceRaster&)) {
+    return std::any_of(rasters.begin(), rasters.end(),
+                       [has](const SliceRaster* raster) { return has(*raster); });
+  };
+  if (any(hasGap)) {
     rows.push_back({gapColour(), "gap: no cell"});
   }
-  if (overlap) {
+  if (any(hasOverlap)) {
     rows.push_back({overlapColour(), "overlap: several cells"});
   }
   return rows;

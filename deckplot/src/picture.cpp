@@ -55,6 +55,34 @@ std::vector<const SliceRaster*> rastersOf(const PictureContent& content) {
   return rasters;
 }
 
+QString centimetres(double value) {
+  return QString::number(value, 'g', 6);
+}
+
+// "front view at y = 0 cm, seen from the front"
+QString caption(const SliceView& view) {
+  const ViewAxes& axes = viewAxes(view.kind);
+  return QString("%1 view at %2 = %3 cm, %4")
+      .arg(axes.name, axes.planeAxis, centimetres(view.position), axes.seenFrom);
+}
+
+// The words written along the panel's left and right edges.
+QString leftWord(const ViewAxes& axes) {
+  return QString("\u2190 %1").arg(axes.leftEdge);
+}
+QString rightWord(const ViewAxes& axes) {
+  return QString("%1 \u2192").arg(axes.rightEdge);
+}
+
+// The height the edge words need beside a raster.
+int edgeWordsHeight(const SliceView& view) {
+  const QFontMetrics metrics(textFont());
+  const ViewAxes& axes = viewAxes(view.kind);
+  return std::max(metrics.horizontalAdvance(leftWord(axes)),
+                  metrics.horizontalAdvance(rightWord(axes))) +
+         kLineHeight;
+}
+
 struct Layout {
   std::vector<QPoint> origins; // top-left pixel of each raster
   QRect legend;
@@ -75,10 +103,15 @@ Layout layoutOf(const geometry::Model& model, const PictureContent& content) {
   int x = kMargin;
   int height = 0;
   const int top = kMargin + kTitleHeight;
+  const QFontMetrics metrics(textFont());
   for (const Panel& panel : content.panels) {
-    layout.origins.push_back({x + kLeftBand, top + kTopBand});
-    x += kLeftBand + panel.raster.columns + kRightBand;
-    height = std::max(height, kTopBand + panel.raster.rows + kBottomBand);
+    // A low raster sits in the middle of the height its edge words need.
+    const int area = std::max(panel.raster.rows, edgeWordsHeight(panel.view));
+    layout.origins.push_back({x + kLeftBand, top + kTopBand + (area - panel.raster.rows) / 2});
+    // A narrow raster still leaves room for its caption.
+    x += std::max(kLeftBand + panel.raster.columns + kRightBand,
+                  kLineHeight + metrics.horizontalAdvance(caption(panel.view)) + kMargin);
+    height = std::max(height, kTopBand + area + kBottomBand);
   }
   const std::vector<LegendRow> rows = legendRows(model, rastersOf(content), content.colouring);
   const int legendHeight = int(rows.size()) * kLineHeight;
@@ -102,10 +135,6 @@ double tickStep(double pixelsPerCm) {
       }
     }
   }
-}
-
-QString centimetres(double value) {
-  return QString::number(value, 'g', 6);
 }
 
 void drawAxes(QPainter& painter, const Panel& panel, QPoint origin) {
@@ -159,16 +188,12 @@ void drawAxes(QPainter& painter, const Panel& panel, QPoint origin) {
     painter.restore();
   };
   verticalAt(upwardTitle, origin.x() - 40 - kLineHeight + 4, middleY, -90);
-  verticalAt(QString("\u2190 %1").arg(axes.leftEdge), origin.x() - 40 - 2 * kLineHeight + 4,
-             middleY, -90);
-  verticalAt(QString("%1 \u2192").arg(axes.rightEdge), origin.x() + width + kLineHeight - 4,
-             middleY, 90);
+  verticalAt(leftWord(axes), origin.x() - 40 - 2 * kLineHeight + 4, middleY, -90);
+  verticalAt(rightWord(axes), origin.x() + width + kLineHeight - 4, middleY, 90);
 
-  const QString caption =
-      QString("%1 view at %2 = %3 cm, %4")
-          .arg(axes.name, axes.planeAxis, centimetres(view.position), axes.seenFrom);
-  painter.drawText(QPointF(origin.x() - kLeftBand + kLineHeight, origin.y() - kLineHeight - 6),
-                   caption);
+  // The caption on the panel's first line, above any edge word.
+  const double captionY = kMargin + kTitleHeight + kTopBand - kLineHeight - 6;
+  painter.drawText(QPointF(origin.x() - kLeftBand + kLineHeight, captionY), caption(view));
 }
 
 // The run's source spheres over a panel: the path joined in order, each
@@ -251,6 +276,7 @@ QPointF picturePoint(const geometry::Model& model, const PictureContent& content
 
 void paintPicture(QPainter& painter, const geometry::Model& model, const PictureContent& content) {
   const Layout layout = layoutOf(model, content);
+  const Palette palette = paletteFor(model, rastersOf(content), content.colouring);
   painter.fillRect(QRect(QPoint(0, 0), layout.size), Qt::white);
   painter.setFont(titleFont());
   painter.setPen(Qt::black);
@@ -258,9 +284,8 @@ void paintPicture(QPainter& painter, const geometry::Model& model, const Picture
   painter.setFont(textFont());
   for (std::size_t i = 0; i < content.panels.size(); ++i) {
     const Panel& panel = content.panels[i];
-    const QImage image = rasterImage(panel.raster, [&](int value) {
-      return pixelColour(model, value, content.colouring).rgb();
-    });
+    const QImage image =
+        rasterImage(panel.raster, [&](int value) { return palette.pixel(value).rgb(); });
     painter.drawImage(layout.origins[i], image);
     drawAxes(painter, panel, layout.origins[i]);
     if (!content.path.empty()) {

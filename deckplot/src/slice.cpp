@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <set>
 #include <thread>
 
 namespace render {
@@ -68,10 +67,21 @@ SliceRaster slice(const geometry::Model& model, const SliceView& view) {
 }
 
 std::vector<int> cellsShown(const SliceRaster& raster) {
-  const std::set<int> shown(raster.pixels.begin(), raster.pixels.end());
+  std::vector<char> seen;
+  for (int value : raster.pixels) {
+    if (value >= 0) {
+      if (std::size_t(value) >= seen.size()) {
+        seen.resize(std::size_t(value) + 1, 0);
+      }
+      seen[std::size_t(value)] = 1;
+    }
+  }
   std::vector<int> cells;
-  std::copy_if(shown.begin(), shown.end(), std::back_inserter(cells),
-               [](int value) { return value >= 0; });
+  for (std::size_t cell = 0; cell < seen.size(); ++cell) {
+    if (seen[cell]) {
+      cells.push_back(int(cell));
+    }
+  }
   return cells;
 }
 

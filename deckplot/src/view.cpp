@@ -1,5 +1,6 @@
 #include "render/view.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -72,12 +73,22 @@ std::optional<ViewKind> viewKindNamed(const std::string& name) {
   return std::nullopt;
 }
 
+namespace {
+
+// At least one pixel; a size a hair above a whole number of pixels (from
+// rounding) does not add one.
+int pixelCount(double length, double pixelsPerCm) {
+  return std::max(1, int(std::ceil(length * pixelsPerCm - 1e-9)));
+}
+
+} // namespace
+
 int pixelColumns(const SliceView& view) {
-  return int(std::ceil((view.extent.right - view.extent.left) * view.pixelsPerCm - 1e-9));
+  return pixelCount(view.extent.right - view.extent.left, view.pixelsPerCm);
 }
 
 int pixelRows(const SliceView& view) {
-  return int(std::ceil((view.extent.top - view.extent.bottom) * view.pixelsPerCm - 1e-9));
+  return pixelCount(view.extent.top - view.extent.bottom, view.pixelsPerCm);
 }
 
 geometry::Vec3 planePoint(const SliceView& view, double across, double upward) {

@@ -87,6 +87,7 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
       {"--scale 0 ball.i", 2, "--scale"},
       {"--extent 1,0,0,1 ball.i", 2, "--extent"},
       {"--output ball.gif ball.i", 2, ".png, .svg or .pdf"},
+      {"--output nowhere/ball.png ball.i", 1, "nowhere/ball.png"},
       {"--frobnicate 1 ball.i", 2, "unknown option --frobnicate"},
       {"", 2, "no deck given"},
   };

@@ -75,6 +75,9 @@ private slots:
     QApplication::processEvents();
     const double handle = handleCentre(*slider, *label, window);
     const double drawn = scale_.yOf(height);
+    // The figures the drawing program's comment records, for a re-measure.
+    qInfo("%d cm: handle centre at label_phantom y = %.1f, the picture has %d cm at y = %.1f",
+          height, handle, height, drawn);
     QVERIFY2(
         qAbs(handle - drawn) <= 2,
         qPrintable(

@@ -86,9 +86,22 @@ bool isOrgan(const geometry::Model& model, int cell) {
   return (material == 3 || material == 4) && !isFlesh(model, cell);
 }
 
+// The organs' colours: the cell table's colours in card order; the lungs
+// in the lung's colour.
+render::Palette organColours(const geometry::Model& model) {
+  std::vector<int> organs;
+  for (int cell = 0; cell < int(model.cells.size()); ++cell) {
+    if (isOrgan(model, cell) && model.cells[cell].material != 4) {
+      organs.push_back(cell);
+    }
+  }
+  return render::Palette(model, render::Colouring::byCell, organs);
+}
+
 // What the line along x through (y, z) meets: nothing (transparent), the
 // flesh, or first an organ.
-QRgb throughTheBody(const geometry::Model& model, double y, double z) {
+QRgb throughTheBody(const geometry::Model& model, const render::Palette& organs, double y,
+                    double z) {
   constexpr double kReach = 30; // cm either side of the middle, beyond the body
   const auto segments = geometry::traceLine(model, {kReach, y, z}, {-1, 0, 0}, 2 * kReach);
   bool body = false;
@@ -98,10 +111,7 @@ QRgb throughTheBody(const geometry::Model& model, double y, double z) {
         continue;
       }
       if (isOrgan(model, cell)) {
-        const bool lung = model.cells[cell].material == 4;
-        return (lung ? render::materialColour(4)
-                     : render::cellColour(model, cell, render::Colouring::byCell))
-            .rgb();
+        return organs.cell(cell).rgb();
       }
       body = true;
     }
@@ -112,12 +122,13 @@ QRgb throughTheBody(const geometry::Model& model, double y, double z) {
 // The side view at the given scale: column c holds y = (c + 0.5 - middle) / scale.
 QImage sideView(const geometry::Model& model, int width, int height, double middleColumn,
                 const std::function<double(double)>& heightOf, double pixelsPerCm) {
+  const render::Palette organs = organColours(model);
   QImage image(width, height, QImage::Format_ARGB32);
   for (int row = 0; row < height; ++row) {
     const double z = heightOf(row + 0.5);
     for (int column = 0; column < width; ++column) {
       const double y = (column + 0.5 - middleColumn) / pixelsPerCm;
-      image.setPixel(column, row, throughTheBody(model, y, z));
+      image.setPixel(column, row, throughTheBody(model, organs, y, z));
     }
   }
   // The outline: body pixels next to an empty one.

@@ -44,9 +44,8 @@ QImage phantomPicture(const geometry::Model& model) {
   const render::SliceView view{render::ViewKind::top, kChestHeight, kTrunk, 1};
   const render::SliceRaster raster = render::slice(model, view);
   QImage image = render::rasterImage(raster, [&](int value) {
-    return isTissue(model, value)
-               ? render::cellColour(model, value, render::Colouring::byMaterial).rgb()
-               : qRgba(0, 0, 0, 0);
+    return isTissue(model, value) ? render::materialColour(model.cells[value].material).rgb()
+                                  : qRgba(0, 0, 0, 0);
   });
   // The outline: tissue pixels next to one that is not.
   const auto tissue = [&](int column, int row) {

@@ -20,6 +20,13 @@ struct LegendRow {
   QString text;
 };
 
+// The cells that appear in any of the rasters, in card order.
+std::vector<int> cellsShown(const std::vector<const SliceRaster*>& rasters);
+
+// The palette of a picture of these rasters.
+Palette paletteFor(const geometry::Model& model, const std::vector<const SliceRaster*>& rasters,
+                   Colouring colouring);
+
 // The rows for the cells that appear in any of the rasters, in card order.
 std::vector<LegendRow> legendRows(const geometry::Model& model,
                                   const std::vector<const SliceRaster*>& rasters,
