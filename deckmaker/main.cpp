@@ -11,6 +11,7 @@
 #include "deck/run_list.h"
 #include "deck/run_record.h"
 #include "deck/sequencer.h"
+#include "deck/source_position_check.h"
 
 #include <cstdio>
 #include <exception>
@@ -42,11 +43,12 @@ void printWarnings(const std::vector<std::string>& warnings) {
 void run() {
   deck::ParameterFiles files;
   const deck::DeckVariant variant = deck::fileDrivenVariant();
-  const deck::CheckedRun checked = deck::checkRun(files, variant);
-  const deck::RunInputs& inputs = checked.inputs;
   deck::checkReplaceable("sequence.dat");
   deck::checkReplaceable("fullrun.sh");
   deck::checkRunRecord();
+  const deck::CheckedRun checked = deck::checkRun(files, variant);
+  deck::checkSourcePositions(checked);
+  const deck::RunInputs& inputs = checked.inputs;
   printWarnings(checked.warnings);
 
   const std::string runId = deck::newRunId();

@@ -1,12 +1,11 @@
 // deckmaker_mpi: the deck generator as an MPI job. Every process reads and
 // checks the run inputs itself, and the processes agree that all of them
-// read them without fault and read the same path before anything is
-// written. Then they take turns in path order, position i being written by
-// the process of rank (i - 1) mod P, so that any number of processes writes
-// the whole path. Each deck gets the photon options and a run script
-// NNNN.bat. The writer of each turn tells the others whether it succeeded
-// before the next turn starts, so the writes are one at a time and in order,
-// and a failure ends every process at once. At the end rank 0 writes
+// read them without fault and read the same path, which rank 0 checks
+// against the phantom's geometry, before anything is written. Then they take turns in path order,
+// position i being written by the process of rank (i - 1) mod P, so that any number of processes
+// writes the whole path. Each deck gets the photon options and a run script NNNN.bat. The writer of
+// each turn tells the others whether it succeeded before the next turn starts, so the writes are
+// one at a time and in order, and a failure ends every process at once. At the end rank 0 writes
 // sequence.dat and the rows of runs.tsv for the whole job. Nothing is
 // printed unless something fails, and then one line, by one process.
 
@@ -16,6 +15,7 @@
 #include "deck/run_check.h"
 #include "deck/run_list.h"
 #include "deck/run_record.h"
+#include "deck/source_position_check.h"
 
 #include <mpi.h>
 
@@ -162,9 +162,9 @@ int runJob(int rank, int processCount) {
   deck::CheckedRun checked;
   std::string failure;
   try {
-    checked = deck::checkRun(files, variant);
     deck::checkReplaceable("sequence.dat");
     deck::checkRunRecord();
+    checked = deck::checkRun(files, variant);
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -176,6 +176,18 @@ int runJob(int rank, int processCount) {
       report("n.tmp: the processes read different paths from n.tmp, x.tmp, y.tmp and z.tmp "
              "(changed while the job started); nothing was written");
     }
+    return 1;
+  }
+  // The path is the same everywhere: one process checks it against the
+  // geometry.
+  if (rank == 0) {
+    try {
+      deck::checkSourcePositions(checked);
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+  }
+  if (anyFailed(failure, rank, processCount)) {
     return 1;
   }
   if (rank == 0) {

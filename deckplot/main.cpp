@@ -36,7 +36,9 @@ const cli::ProgramInfo kProgram{
     "Options:\n"
     "  --view front|side|top   the slice: front (x-z plane at y), side (y-z\n"
     "                          plane at x) or top (x-y plane at z); default front\n"
-    "  --at CM                 position of the slice plane; default 0\n"
+    "  --at CM                 position of the slice plane; default 0 (for a\n"
+    "                          run: the top view's height, default the first\n"
+    "                          source's)\n"
     "  --scale PIXELS          pixels per cm, 0.1 to 100; default 4\n"
     "  --by material|cell      colour by material (default) or by cell\n"
     "  --extent L,R,B,T        the part of the plane shown, in cm along the\n"
@@ -98,7 +100,9 @@ std::optional<render::Extent> extentOf(const std::string& text) {
 std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.rfind("--", 0) != 0 || argument == "--") {
+    // Anything else beginning with "-" is an option (a deck of such a name
+    // is given as ./-name).
+    if (argument.size() < 2 || argument[0] != '-') {
       arguments.inputs.push_back(argument);
       continue;
     }
@@ -145,6 +149,9 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
                value + "\"";
       }
     } else {
+      if (!render::pictureFormatOf(value) && !std::filesystem::path(value).extension().empty()) {
+        return "the picture must end in .png, .svg or .pdf: " + value;
+      }
       arguments.output = value;
     }
   }
@@ -160,17 +167,16 @@ constexpr double kMaxPixels = 40e6;
 int plot(const Arguments& arguments) {
   const std::vector<std::string> decks = render::decksOfRun(arguments.inputs);
   const bool run = decks.size() > 1 || std::filesystem::is_directory(arguments.inputs.front());
+  // The picture's name: as given, or after the deck (run.png for a run);
+  // .png when it has no ending of its own.
   std::string output = arguments.output;
   if (output.empty()) {
-    output = (run ? std::string("run") : std::filesystem::path(decks.front()).stem().string());
+    output = run ? std::string("run") : std::filesystem::path(decks.front()).stem().string();
   }
-  if (!render::pictureFormatOf(output) && std::filesystem::path(output).extension().empty()) {
+  if (!render::pictureFormatOf(output)) {
     output += ".png";
   }
-  const auto format = render::pictureFormatOf(output);
-  if (!format) {
-    return cli::usageError(kProgram, "the picture must end in .png, .svg or .pdf: " + output);
-  }
+  const render::PictureFormat format = *render::pictureFormatOf(output);
 
   const std::vector<render::ViewKind> views =
       run ? std::vector<render::ViewKind>{render::ViewKind::top, render::ViewKind::front}
@@ -196,7 +202,7 @@ int plot(const Arguments& arguments) {
   }
   const render::PictureContent content = run ? render::runPicture(first, path, arguments.options)
                                              : render::slicePicture(first, arguments.options);
-  render::writePicture(output, *format, first, content);
+  render::writePicture(output, format, first, content);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include "process_tree.h"
 
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace frontpanel {
@@ -11,7 +13,15 @@ namespace {
 // How long a stopped child may take to end before it is killed.
 constexpr int kStopGraceMs = 3000;
 
+// Writes to the window's own terminal. When nothing reads it any more (a
+// pipe whose reader ended) the write fails with EPIPE instead of ending the
+// window: SIGPIPE is held back around it and a pending one taken away.
 void writeAll(int fd, const QByteArray& bytes) {
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
   const char* data = bytes.constData();
   qint64 left = bytes.size();
   while (left > 0) {
@@ -20,11 +30,15 @@ void writeAll(int fd, const QByteArray& bytes) {
       continue;
     }
     if (written <= 0) {
-      return; // the terminal is gone; the window goes on without it
+      break; // the terminal is gone; the window goes on without it
     }
     data += written;
     left -= written;
   }
+  const timespec noWait = {0, 0};
+  while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 } // namespace

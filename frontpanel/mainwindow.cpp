@@ -27,7 +27,7 @@ namespace {
 struct Form {
   const Ui_MainWindow& ui;
   QTextEdit* discreteEnergy() const { return ui.textEdit_2; }   // MeV
-  QTextEdit* spectrumPoints() const { return ui.textEdit_3; }   // number of lines
+  QTextEdit* spectrumPoints() const { return ui.textEdit_3; }   // number of energies
   QTextEdit* spectrumEnergies() const { return ui.textEdit_4; } // MeV, one per line
   QTextEdit* spectrumProbabilities() const { return ui.textEdit_5; }
   QTextEdit* particle() const { return ui.textEdit_6; }
@@ -174,14 +174,14 @@ void MainWindow::on_verticalSlider_valueChanged(int value) {
 
 void MainWindow::on_radioButton_clicked(bool checked) {
   if (checked) {
-    ui->textBrowser->setText("Discrete");
+    Form{*ui}.outputArea()->setText("Discrete");
     writeParameterFile("stype.tmp", "1");
   }
 }
 
 void MainWindow::on_radioButton_2_clicked(bool checked) {
   if (checked) {
-    ui->textBrowser->setText("Spectrum");
+    Form{*ui}.outputArea()->setText("Spectrum");
     writeParameterFile("stype.tmp", "2");
   }
 }
@@ -294,9 +294,11 @@ void MainWindow::generatorEnded(const ChildEnd& end, const QTextCursor& resume) 
   runShellCommand("echo phantom generator failed!");
   // Right under the summary, in its colours, wherever the user clicked into
   // the text meanwhile.
-  QTextBrowser* output = ui->textBrowser;
+  QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextCursor(resume);
   output->insertPlainText(withDiagnostics("phantom generator failed!", end.diagnostics) + "\n");
+  // The summary is longer than the area; the reason must be in sight.
+  output->ensureCursorVisible();
 }
 
 // Shown on every release of the button, also when the press ends off it.
@@ -318,7 +320,7 @@ void MainWindow::runChain() {
   const frontpanel::OutputTimes before = frontpanel::outputTimes(decks);
   child->start("./fullrun.sh", nullptr, [this, decks, before](const ChildEnd& end) {
     setActionsEnabled(true);
-    ui->textBrowser->setText(frontpanel::chainReport(
+    Form{*ui}.outputArea()->setText(frontpanel::chainReport(
         end.succeeded, decks, frontpanel::decksWithNewOutput(decks, before), end.diagnostics));
   });
 }
@@ -336,7 +338,7 @@ void MainWindow::setActionsEnabled(bool enabled) {
 }
 
 void MainWindow::showDeckProgress(int deck, int count) {
-  QProgressBar* bar = ui->progressBar;
+  QProgressBar* bar = Form{*ui}.heightBar();
   bar->setRange(0, std::max({count, deck, 1}));
   bar->setValue(deck);
   bar->setFormat(frontpanel::deckProgressText(deck, count));

@@ -13,10 +13,10 @@ CheckedRun checkRun(ParameterFiles& files, const DeckVariant& variant) {
   if (run.inputs.xs.empty()) {
     return run; // no deck: the deck writer reads nothing
   }
-  const DeckInputs deck = readDeckInputs(files, run.inputs.sourceType, variant);
-  checkDeckValues(deck, run.inputs.sourceType);
+  run.firstDeck = readDeckInputs(files, run.inputs.sourceType, variant);
+  checkDeckValues(run.firstDeck, run.inputs.sourceType);
   checkFreeDeckNumbers(static_cast<int>(run.inputs.xs.size()));
-  run.warnings = valueWarnings(run.inputs, deck, files);
+  run.warnings = valueWarnings(run.inputs, run.firstDeck, files);
   return run;
 }
 

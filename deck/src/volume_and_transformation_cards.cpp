@@ -19,16 +19,18 @@ struct VolumeLine {
   double volumes[6];
 };
 
+// The values are the cells' volumes as the geometry of the cell and surface
+// cards gives them (measured by line tracing; a test keeps them so).
 constexpr VolumeLine kVolumeLines[] = {
-    {6, {kDefaultVolume, 20800, kDefaultVolume, 5250, 2890, 1810}},
-    {4, {1560, 1830, 152, 250}},
+    {6, {kDefaultVolume, 16800, kDefaultVolume, 2520, 2920, 1810}},
+    {4, {1560, 1830, 180, 250}},
     {6, {45.7, 203, 37.6, 1370, 44.7, kDefaultVolume}},
     {5, {372.5, 360.9, 2800, 956, 54.7}},
-    {5, {202, 606, 694, 983, 618}},
-    {5, {305, 19.9, 288, 90.7, 176}},
+    {5, {10.8, 606, 605, 983, 309}},
+    {5, {492, 8.24, 288, 90.7, 176}},
     {5, {20.1, 15.7, 10.1, 53.6, 177}},
     {5, {102, 67.2, 108, 31.6, 115}},
-    {6, {27.4, 111, 1060, 43090, 196, kDefaultVolume}},
+    {6, {27.4, 111, 1060, 30500, 159, kDefaultVolume}},
 };
 
 // The five coordinate transformations of the organ surfaces: displacement,

@@ -139,22 +139,29 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
   writeFile("sequence.dat", kEarlierList);
   writeFile("fullrun.sh", kEarlierChain);
   std::mt19937 random(std::random_device{}());
-  // Most kills land while decks are written (a few milliseconds for 100),
-  // some during the display of the run scripts.
-  std::uniform_int_distribution<int> writing(0, 20000), showing(20000, 1500000);
+  // Counted from the moment the round's first deck appears (the checks
+  // before it take a while): most kills land while the other decks are
+  // written (a few milliseconds for 100), some during the display of the
+  // run scripts.
+  std::uniform_int_distribution<int> writing(0, 15000), showing(20000, 1500000);
   const int signals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
+  int highest = 0;
   for (int round = 0; round < 8; ++round) {
     writeParameters(path(100));
     const int delay = round % 4 == 3 ? showing(random) : writing(random);
+    const std::string firstDeck = numberText(highest + 1) + ".i";
     const pid_t child = startDeckmaker("out.txt");
+    while (!exists(firstDeck) && waitpid(child, nullptr, WNOHANG) == 0) {
+      usleep(100);
+    }
     usleep(static_cast<useconds_t>(delay));
     kill(child, signals[round % 4]);
     waitFor(child);
-    SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay) +
-                 " us");
-    checkCompleteFiles();
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay) +
+                 " us after its first deck");
+    highest = checkCompleteFiles();
   }
-  checkNextRunNumbersAfter(checkCompleteFiles());
+  checkNextRunNumbersAfter(highest);
 }
 
 // A small file system of its own for the run; needs the right to mount.

@@ -216,6 +216,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "every probability"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Source positions whose sphere would reach into the body or out of the
+// world box (452 cm for the radius 1).
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, DeckmakerBadInput,
+    ::testing::Values(
+        BadInput{"sphere_in_pancreas_and_trunk",
+                 {{"x.tmp", "-100\n0"}, {"y.tmp", "0\n0"}, {"z.tmp", "35"}},
+                 "x.tmp/y.tmp",
+                 "position 2 (0, 0, 35): the source sphere of radius 1 reaches into cells 47 "
+                 "(pancreas) and 63 (trunk)"},
+        BadInput{"sphere_out_of_the_world_box",
+                 {{"x.tmp", "451.5\n-100"}},
+                 "x.tmp/y.tmp",
+                 "position 1 (451.5, 0, -80): the source sphere of radius 1 leaves the world box"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A probability written as 0.000 is kept, with a warning.
 TEST(DeckmakerWarnings, ProbabilityWrittenAsZero) {
   WorkDir dir;

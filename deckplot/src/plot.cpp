@@ -49,7 +49,7 @@ PictureContent slicePicture(const geometry::Model& deck, const PlotOptions& opti
   content.title = QFileInfo(QString::fromStdString(deck.name)).fileName() + ": " +
                   QString::fromStdString(deck.title).trimmed();
   content.colouring = options.colouring;
-  content.panels.push_back(panelOf(deck, options.view, options.position, {}, options));
+  content.panels.push_back(panelOf(deck, options.view, options.position.value_or(0), {}, options));
   return content;
 }
 
@@ -61,7 +61,7 @@ PictureContent runPicture(const geometry::Model& firstDeck, const std::vector<So
                       .arg(QFileInfo(QString::fromStdString(firstDeck.name)).fileName());
   content.colouring = options.colouring;
   content.path = path;
-  const double height = path.empty() ? 0 : path.front().centre.z;
+  const double height = options.position.value_or(path.empty() ? 0 : path.front().centre.z);
   content.panels.push_back(panelOf(firstDeck, ViewKind::top, height, path, options));
   content.panels.push_back(panelOf(firstDeck, ViewKind::front, 0, path, options));
   return content;

@@ -39,6 +39,7 @@ std::set<std::string> filesHere() {
 TEST(Deckplot, WritesThePictureInTheFormatItsNameAsks) {
   testing_support::WorkDir dir;
   writeFile("ball.i", small_decks::kBallInAir);
+  writeFile("ball.v2.i", small_decks::kBallInAir);
   struct Case {
     std::string arguments;
     std::string file;
@@ -49,6 +50,7 @@ TEST(Deckplot, WritesThePictureInTheFormatItsNameAsks) {
        "\x89PNG"},
       {"--extent -20,20,-20,20 --output ball.svg ball.i", "ball.svg", "<?xml"},
       {"--view side --extent -20,20,-20,20 --output ball.pdf ball.i", "ball.pdf", "%PDF"},
+      {"--extent -20,20,-20,20 ball.v2.i", "ball.v2.png", "\x89PNG"},
   };
   for (const Case& c : cases) {
     const auto run = runCommand(kDeckplot + " " + c.arguments);
@@ -89,6 +91,7 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
       {"--output ball.gif ball.i", 2, ".png, .svg or .pdf"},
       {"--output nowhere/ball.png ball.i", 1, "nowhere/ball.png"},
       {"--frobnicate 1 ball.i", 2, "unknown option --frobnicate"},
+      {"ball.i -x", 2, "unknown option -x"},
       {"", 2, "no deck given"},
   };
   const std::set<std::string> before = filesHere();

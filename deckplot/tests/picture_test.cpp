@@ -114,7 +114,12 @@ TEST(Picture, RunDrawsItsSourceSpheresNumberedAndJoinedInPathOrder) {
   const render::PictureContent content = render::runPicture(first, path, options);
   ASSERT_EQ(content.panels.size(), 2u);
   EXPECT_EQ(content.panels[0].view.kind, render::ViewKind::top);
-  EXPECT_EQ(content.panels[0].view.position, 10);
+  EXPECT_EQ(content.panels[0].view.position, 10); // the first source's height
+  EXPECT_EQ(content.panels[1].view.kind, render::ViewKind::front);
+  EXPECT_EQ(content.panels[1].view.position, 0);
+  render::PlotOptions at25 = options;
+  at25.position = 25;
+  EXPECT_EQ(render::runPicture(first, path, at25).panels[0].view.position, 25);
   const QImage image = painted(first, content);
 
   const QColor sphere(230, 30, 30);

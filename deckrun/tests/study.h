@@ -57,7 +57,7 @@ inline void writeStudy(int count) {
 }
 
 inline std::string numberText(int number) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%04d", number);
   return text;
 }

@@ -18,6 +18,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+#include <unistd.h>
+
 using fixture::Files;
 using fixture::with;
 using fixture::without;
@@ -334,6 +337,27 @@ private slots:
              QString(kDiscreteSummary).replace("no. coord: 4", "no. coord: 3"));
     fixture::act(*window, {"pushButton_5"});
     QCOMPARE(find<QTextEdit>(*window, "textEdit_2")->toPlainText(), QString());
+  }
+
+  // A terminal that nobody reads any more does not end the window: the
+  // generator's output is dropped and the run ends as usual.
+  void terminalGone() {
+    fixture::WorkingDirectory dir;
+    dir.installGenerator(0, "for i in 1 2 3; do echo /bin/mcnp5 i=000$i.i o=000$i.o; done");
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"radioButton"});
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    ::close(ends[0]);
+    fixture::act(*window, {"pushButton_3"});
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    QCOMPARE(dir.generatorCalls().size(), 1);
+    QCOMPARE(outputArea(*window)->toPlainText(), kDiscreteSummary);
   }
 
   // Quit while a program runs asks first: No leaves it running, Yes stops it

@@ -5,6 +5,7 @@
 # while the generator runs (two dumps of the window differ), refuses Clear
 # meanwhile, and asks before Quit stops a running generator. Also: --help,
 # --version and an unknown argument without a display, touching no file.
+# Also: a failing generator's reason shows in the window.
 # Usage: window_live_test.sh FRONTPANEL WIDGET_POSITIONS
 set -u
 frontpanel=$1
@@ -30,6 +31,8 @@ wait_until() {
   return 1
 }
 has_line() { grep -qxF "$1" "$top/terminal"; }
+# Whether the terminal holds the line at least N times.
+has_lines() { [ "$(grep -cxF "$1" "$top/terminal")" -ge "$2" ]; }
 lines_of() { [ "$(wc -l <"$1" 2>/dev/null || echo 0)" -ge "$2" ]; }
 
 # 1. The command line, without a display: answered, nothing written.
@@ -55,15 +58,20 @@ position() { awk -v name="$1" '$1 == name { print $2, $3 }' "$top/positions"; }
 
 cd "$top/work" || exit 1
 # Records the energy it finds and its pid, shows three run scripts, each
-# once go-N exists, and ends once go-end exists.
+# once go-N exists, and ends once go-end exists (or after a minute, should
+# the test have ended without saying so).
 cat >deckmaker.app <<'SCRIPT'
 #!/bin/sh
 echo "$$ $(cat energy.tmp)" >>calls
+waited=0
+wait_for() {
+  while [ ! -e "$1" ] && [ $waited -lt 1200 ]; do sleep 0.05; waited=$((waited + 1)); done
+}
 for n in 1 2 3; do
-  while [ ! -e go-$n ]; do sleep 0.05; done
+  wait_for go-$n
   echo "/bin/mcnp5 i=000$n.i o=000$n.o"
 done
-while [ ! -e go-end ]; do sleep 0.05; done
+wait_for go-end
 SCRIPT
 chmod +x deckmaker.app
 
@@ -96,10 +104,27 @@ touch go-3 go-end
 wait_until has_line "phantom generator done!" || fail "the generator run did not end"
 click pushButton_3
 wait_until lines_of calls 2 || fail "the second Generate did not start the generator"
-wait_until [ "$(grep -c 'phantom generator done!' "$top/terminal")" -eq 2 ] ||
+wait_until has_lines "phantom generator done!" 2 ||
   fail "the second generator run did not end"
 [ "$(cut -d' ' -f2 calls | tr '\n' ' ')" = "0.661 0.661 " ] ||
   fail "Clear was not refused during the run: energies $(cut -d' ' -f2 calls | tr '\n' ' ')"
+
+# A failed generator's own reason shows in the output area: the window
+# differs from that of a generator failing without a word.
+cp deckmaker.app standin
+for reason in '' "deckmaker: energy.tmp: not a number: 'abc'"; do
+  printf '#!/bin/sh\nprintf "%%s" "%s" >&2\nexit 1\n' "$reason" >deckmaker.app
+  failed=$(($(grep -cxF 'phantom generator failed!' "$top/terminal") + 1))
+  click pushButton_3
+  wait_until has_lines "phantom generator failed!" "$failed" ||
+    fail "no failure for reason '$reason'"
+  sleep 0.5
+  shot "failed-${#reason}.xwd"
+done
+cmp -s failed-0.xwd failed-*[1-9]*.xwd && fail "the failure reason does not show in the window"
+grep -qxF "deckmaker: energy.tmp: not a number: 'abc'" "$top/stderr" ||
+  fail "the failure reason did not reach the terminal"
+mv standin deckmaker.app
 
 # Quit while the generator runs: "n" keeps it running, "y" stops it and
 # ends the window.

@@ -34,6 +34,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -61,11 +62,12 @@ constexpr std::array<int, 4> kFlesh{4, 6, 7, 63};
 const QColor kFleshColour(238, 200, 172);
 const QColor kOutlineColour(110, 70, 45);
 
-// The height of a picture row's centre, and the picture row of a height.
-double heightOfRow(double row) {
-  return kLowestHeight + (kHandleRowAtLowest - row) / kPixelsPerCm;
+// The height drawn y pixels from the picture's top (y = 504.5: the middle
+// of row 504), and the y of a height.
+double heightAt(double y) {
+  return kLowestHeight + (kHandleRowAtLowest - y) / kPixelsPerCm;
 }
-double rowOfHeight(double z) {
+double yOfHeight(double z) {
   return kHandleRowAtLowest - (z - kLowestHeight) * kPixelsPerCm;
 }
 
@@ -119,7 +121,8 @@ QRgb throughTheBody(const geometry::Model& model, const render::Palette& organs,
   return body ? kFleshColour.rgb() : qRgba(0, 0, 0, 0);
 }
 
-// The side view at the given scale: column c holds y = (c + 0.5 - middle) / scale.
+// The side view: picture column c shows the phantom's y = (c + 0.5 -
+// middleColumn) / pixelsPerCm, picture row r the height heightOf(r + 0.5).
 QImage sideView(const geometry::Model& model, int width, int height, double middleColumn,
                 const std::function<double(double)>& heightOf, double pixelsPerCm) {
   const render::Palette organs = organColours(model);
@@ -152,8 +155,8 @@ QImage phantomPicture(const geometry::Model& model) {
   QImage image(kWidth, kHeight, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  painter.drawImage(
-      0, 0, sideView(model, kVisibleWidth, kHeight, kMiddleColumn, heightOfRow, kPixelsPerCm));
+  painter.drawImage(0, 0,
+                    sideView(model, kVisibleWidth, kHeight, kMiddleColumn, heightAt, kPixelsPerCm));
   // Height marks: a tick level with the handle at that height, its number
   // to the left.
   QFont font("DejaVu Sans");
@@ -161,7 +164,7 @@ QImage phantomPicture(const geometry::Model& model) {
   painter.setFont(font);
   painter.setPen(QColor(40, 40, 40));
   for (int mark : kMarks) {
-    const int row = int(std::floor(rowOfHeight(mark)));
+    const int row = int(std::floor(yOfHeight(mark)));
     painter.drawLine(18, row, 24, row);
     const QRect text(0, row - 6, 17, 12);
     painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QString::number(mark));
@@ -177,7 +180,7 @@ QImage iconPicture(const geometry::Model& model) {
   const double pixelsPerCm = kFine * kSize / (kTop - kBottom);
   const QImage body = sideView(
                           model, kFine * kSize, kFine * kSize, kFine * kSize / 2.0,
-                          [&](double row) { return kTop - row / pixelsPerCm; }, pixelsPerCm)
+                          [&](double y) { return kTop - y / pixelsPerCm; }, pixelsPerCm)
                           .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QImage image(kSize, kSize, QImage::Format_ARGB32);
   image.fill(Qt::transparent);

@@ -27,7 +27,10 @@ bool ellipsoidBox(const Quadric& q, Box& out) {
                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   const double minor = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-  if (!(m[0][0] > 0 && minor > 0 && det > 0))
+  // Positive definite, and not a cylinder that rounding in a transformation
+  // made into an ellipsoid of enormous size.
+  const double largest = std::max({m[0][0], m[1][1], m[2][2]});
+  if (!(m[0][0] > 0 && minor > 0 && det > 1e-6 * largest * largest * largest))
     return false;
   double inv[3][3];
   for (int i = 0; i < 3; ++i)
@@ -59,6 +62,8 @@ Box modelBounds(const Model& model) {
       include(box, any, s.torus.centre + Vec3{r, r, r});
       continue;
     }
+    if (s.sheet)
+      include(box, any, s.sheet->apex);
     const Quadric& q = s.quadric;
     const bool linear = q.a == 0 && q.b == 0 && q.c == 0 && q.d == 0 && q.e == 0 && q.f == 0;
     if (linear) {
@@ -78,9 +83,10 @@ Box modelBounds(const Model& model) {
       include(box, any, e.hi);
     }
   }
-  // A margin, so that nothing of interest lies on the bounds.
+  // A margin, so that nothing of interest lies on the bounds (and so that
+  // cylinders and cones cut by planes of one direction fit in).
   const Vec3 size = box.hi - box.lo;
-  const double pad = 0.01 * std::max({size.x, size.y, size.z}) + 1;
+  const double pad = 0.5 * std::max({size.x, size.y, size.z}) + 1;
   return {box.lo - Vec3{pad, pad, pad}, box.hi + Vec3{pad, pad, pad}};
 }
 

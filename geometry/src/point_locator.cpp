@@ -32,6 +32,9 @@ PointLocator::PointLocator(const Model& model) : model_(model), root_(modelBound
   cellSurfaces_ = geometry::cellSurfaces(model);
   for (std::size_t c = 0; c < model.cells.size(); ++c)
     allCells_.push_back(static_cast<int>(c));
+  cellBoxes_.resize(model.cells.size());
+  cellHasBox_.assign(model.cells.size(), 0);
+  cellUnbounded_.assign(model.cells.size(), 0);
   nodes_.emplace_back();
   std::vector<std::int8_t> signs(model.surfaces.size(), 0);
   build(0, root_, allCells_, signs, 0);
@@ -42,33 +45,20 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
                          std::vector<std::int8_t> signs, int depth) {
   std::vector<std::int8_t> cellValues;
   classifyBox(model_, cellSurfaces_, box, parentCandidates, signs, cellValues);
-  ArrayContext context{model_, signs.data(), cellValues.data()};
-
   std::vector<int> candidates, partial;
-  std::vector<bool> straddling(signs.size(), false);
-  int straddleCount = 0;
-  std::vector<int> undecided;
   for (int c : parentCandidates) {
-    const int v = context.cellValue(c);
-    if (v < 0)
-      continue;
-    candidates.push_back(c);
-    if (v > 0)
-      continue;
-    partial.push_back(c);
-    undecided.clear();
-    const Region& region = model_.cells[c].region;
-    undecidedSurfaces(model_, region, region.root, context, undecided);
-    for (int s : undecided)
-      if (!straddling[s]) {
-        straddling[s] = true;
-        ++straddleCount;
-      }
+    if (cellValues[c] >= 0)
+      candidates.push_back(c);
+    if (cellValues[c] == 0)
+      partial.push_back(c);
   }
+  const std::vector<int> straddling = straddlingSurfaces(model_, partial, signs, cellValues);
+  const int straddleCount = static_cast<int>(straddling.size());
   const Vec3 size = box.hi - box.lo;
   const bool small = depth >= kMaxDepth || std::max({size.x, size.y, size.z}) <= kMinSize;
   if (straddleCount <= kLeafSurfaces || small) {
-    makeLeaf(node, candidates, partial, cellValues, signs, straddling, straddleCount);
+    noteLeafBox(candidates, box, signs);
+    makeLeaf(node, candidates, partial, cellValues, signs, straddling);
     return;
   }
   const std::int32_t first = static_cast<std::int32_t>(nodes_.size());
@@ -81,45 +71,85 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
 void PointLocator::makeLeaf(int node, const std::vector<int>& candidates,
                             const std::vector<int>& partial,
                             const std::vector<std::int8_t>& boxCellValues,
-                            std::vector<std::int8_t>& signs, const std::vector<bool>& straddling,
-                            int straddleCount) {
+                            std::vector<std::int8_t>& signs, const std::vector<int>& straddling) {
   Leaf leaf;
   nodes_[node].leaf = static_cast<std::int32_t>(leaves_.size());
-  if (straddleCount > kMaxTableSurfaces) {
+  if (static_cast<int>(straddling.size()) > kMaxTableSurfaces) {
     leaf.firstCandidate = static_cast<std::int32_t>(candidates_.size());
     leaf.candidateCount = static_cast<std::int32_t>(candidates.size());
     candidates_.insert(candidates_.end(), candidates.begin(), candidates.end());
     leaves_.push_back(leaf);
     return;
   }
-  std::vector<int> surfaces;
-  for (std::size_t s = 0; s < straddling.size(); ++s)
-    if (straddling[s])
-      surfaces.push_back(static_cast<int>(s));
   leaf.firstSurface = static_cast<std::int32_t>(leafSurfaces_.size());
-  leaf.surfaceCount = static_cast<std::int32_t>(surfaces.size());
-  leafSurfaces_.insert(leafSurfaces_.end(), surfaces.begin(), surfaces.end());
+  leaf.surfaceCount = static_cast<std::int32_t>(straddling.size());
+  leafSurfaces_.insert(leafSurfaces_.end(), straddling.begin(), straddling.end());
   leaf.firstEntry = static_cast<std::int32_t>(tableEntries_.size());
-  std::vector<std::int8_t> cellValues;
   std::vector<int> cells;
-  for (unsigned pattern = 0; pattern < (1u << surfaces.size()); ++pattern) {
-    for (std::size_t i = 0; i < surfaces.size(); ++i)
-      signs[surfaces[i]] = pattern & (1u << i) ? 1 : -1;
-    // Cells decided over the whole box keep their value; the others are
-    // decided by the pattern.
-    cellValues = boxCellValues;
-    for (int c : partial)
-      cellValues[c] = ArrayContext::kUnknown;
-    ArrayContext context{model_, signs.data(), cellValues.data()};
-    cells.clear();
-    for (int c : candidates)
-      if (context.cellValue(c) > 0)
-        cells.push_back(c);
+  for (unsigned pattern = 0; pattern < (1u << straddling.size()); ++pattern) {
+    patternCells(model_, candidates, partial, boxCellValues, signs, straddling, pattern, cells);
     tableEntries_.push_back(cellSetId(cells));
   }
-  for (int s : surfaces)
-    signs[s] = 0;
   leaves_.push_back(leaf);
+}
+
+// Marks the cells that may hold a point of the face (a flat box), cutting
+// the face into smaller pieces where the signs are not yet decided.
+void PointLocator::noteFaceCells(const Box& face, const std::vector<int>& candidates,
+                                 std::vector<std::int8_t> signs, int depth) {
+  std::vector<std::int8_t> values;
+  classifyBox(model_, cellSurfaces_, face, candidates, signs, values);
+  std::vector<int> partial;
+  for (int c : candidates) {
+    if (values[c] > 0 || (values[c] == 0 && depth == 0))
+      cellUnbounded_[c] = 1;
+    else if (values[c] == 0 && !cellUnbounded_[c])
+      partial.push_back(c);
+  }
+  if (partial.empty())
+    return;
+  const Vec3 mid = face.centre();
+  for (int quarter = 0; quarter < 8; ++quarter) {
+    Box piece = face;
+    (quarter & 1 ? piece.lo.x : piece.hi.x) = mid.x;
+    (quarter & 2 ? piece.lo.y : piece.hi.y) = mid.y;
+    (quarter & 4 ? piece.lo.z : piece.hi.z) = mid.z;
+    const bool flatCut = ((quarter & 1) && face.lo.x == face.hi.x) ||
+                         ((quarter & 2) && face.lo.y == face.hi.y) ||
+                         ((quarter & 4) && face.lo.z == face.hi.z);
+    if (flatCut)
+      continue; // the flat axis is not cut
+    noteFaceCells(piece, partial, signs, depth - 1);
+  }
+}
+
+void PointLocator::noteLeafBox(const std::vector<int>& candidates, const Box& box,
+                               const std::vector<std::int8_t>& signs) {
+  // A cell that may hold a point of the octree's bounds goes on beyond them.
+  for (int face = 0; face < 6; ++face) {
+    const int axis = face / 2;
+    const bool high = face % 2 == 1;
+    if (component(high ? box.hi : box.lo, axis) != component(high ? root_.hi : root_.lo, axis))
+      continue;
+    Box side = box;
+    component(high ? side.lo : side.hi, axis) = component(high ? box.hi : box.lo, axis);
+    noteFaceCells(side, candidates, signs, 10);
+  }
+  for (int c : candidates) {
+    Box& b = cellBoxes_[c];
+    if (!cellHasBox_[c]) {
+      b = box;
+      cellHasBox_[c] = 1;
+    }
+    b.lo = {std::min(b.lo.x, box.lo.x), std::min(b.lo.y, box.lo.y), std::min(b.lo.z, box.lo.z)};
+    b.hi = {std::max(b.hi.x, box.hi.x), std::max(b.hi.y, box.hi.y), std::max(b.hi.z, box.hi.z)};
+  }
+}
+
+std::optional<Box> PointLocator::cellBounds(int cell) const {
+  if (!cellHasBox_[cell] || cellUnbounded_[cell])
+    return std::nullopt;
+  return cellBoxes_[cell];
 }
 
 int PointLocator::cellSetId(const std::vector<int>& cells) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace geometry {
@@ -24,6 +25,11 @@ public:
   const Box& bounds() const { return root_; }
 
   std::size_t leafCount() const { return leaves_.size(); }
+
+  // A box around the cell (from the leaves it may occupy), or nothing for a
+  // cell that holds no leaf or reaches the bounds of the octree (the outside).
+  std::optional<Box> cellBounds(int cell) const;
+  bool cellUnbounded(int cell) const { return cellUnbounded_[cell] != 0; }
 
   // For each cell, the surfaces its region depends on (through "#n" too).
   const std::vector<std::vector<int>>& cellSurfaces() const { return cellSurfaces_; }
@@ -44,7 +50,11 @@ private:
              std::vector<std::int8_t> signs, int depth);
   void makeLeaf(int node, const std::vector<int>& candidates, const std::vector<int>& partial,
                 const std::vector<std::int8_t>& boxCellValues, std::vector<std::int8_t>& signs,
-                const std::vector<bool>& straddling, int straddleCount);
+                const std::vector<int>& straddling);
+  void noteLeafBox(const std::vector<int>& candidates, const Box& box,
+                   const std::vector<std::int8_t>& signs);
+  void noteFaceCells(const Box& face, const std::vector<int>& candidates,
+                     std::vector<std::int8_t> signs, int depth);
   int cellSetId(const std::vector<int>& cells);
   void evaluateDirectly(Vec3 point, const int* candidates, int count,
                         std::vector<int>& cells) const;
@@ -52,6 +62,8 @@ private:
   const Model& model_;
   Box root_;
   std::vector<std::vector<int>> cellSurfaces_;
+  std::vector<Box> cellBoxes_;
+  std::vector<char> cellHasBox_, cellUnbounded_;
   std::map<std::vector<int>, int> setIds_;
   std::vector<Node> nodes_;
   std::vector<Leaf> leaves_;

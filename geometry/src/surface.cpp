@@ -57,6 +57,36 @@ void torusCrossings(const Torus& torus, Vec3 o, Vec3 d, double tMin, double tMax
       out.push_back(s + tc);
 }
 
+struct Interval {
+  double lo, hi;
+};
+Interval operator+(Interval a, Interval b) {
+  return {a.lo + b.lo, a.hi + b.hi};
+}
+Interval scaled(double s, Interval a) {
+  return s >= 0 ? Interval{s * a.lo, s * a.hi} : Interval{s * a.hi, s * a.lo};
+}
+Interval product(Interval a, Interval b) {
+  const double p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+  return {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
+          std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+}
+Interval square(Interval a) {
+  const double l = a.lo * a.lo, h = a.hi * a.hi;
+  if (a.lo <= 0 && a.hi >= 0)
+    return {0, std::max(l, h)};
+  return {std::min(l, h), std::max(l, h)};
+}
+
+// The quadric's range over the box term by term (tight far from the
+// surface's centre, where the form about the box centre is loose).
+Interval termwiseRange(const Quadric& q, Vec3 c, Vec3 h) {
+  const Interval x{c.x - h.x, c.x + h.x}, y{c.y - h.y, c.y + h.y}, z{c.z - h.z, c.z + h.z};
+  return scaled(q.a, square(x)) + scaled(q.b, square(y)) + scaled(q.c, square(z)) +
+         scaled(q.d, product(x, y)) + scaled(q.e, product(y, z)) + scaled(q.f, product(z, x)) +
+         scaled(q.g, x) + scaled(q.h, y) + scaled(q.j, z) + Interval{q.k, q.k};
+}
+
 int quadricSign(const Quadric& q, Vec3 c, Vec3 h, double& lowOut, double& highOut) {
   const double fc = q.value(c);
   const Vec3 g = q.gradient(c);
@@ -67,8 +97,10 @@ int quadricSign(const Quadric& q, Vec3 c, Vec3 h, double& lowOut, double& highOu
   const double quadLow = std::min(0.0, xx) + std::min(0.0, yy) + std::min(0.0, zz) - cross;
   const double quadHigh = std::max(0.0, xx) + std::max(0.0, yy) + std::max(0.0, zz) + cross;
   const double margin = 1e-9 * (std::abs(fc) + slope + quadHigh - quadLow);
-  lowOut = fc - slope + quadLow - margin;
-  highOut = fc + slope + quadHigh + margin;
+  const Interval terms = termwiseRange(q, c, h);
+  const double termMargin = 1e-9 * (std::abs(terms.lo) + std::abs(terms.hi));
+  lowOut = std::max(fc - slope + quadLow - margin, terms.lo - termMargin);
+  highOut = std::min(fc + slope + quadHigh + margin, terms.hi + termMargin);
   return lowOut > 0 ? 1 : highOut < 0 ? -1 : 0;
 }
 

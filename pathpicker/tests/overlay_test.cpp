@@ -40,6 +40,21 @@ TEST(Readout, SaysWhatSpaceWouldRecordAndWhetherItIsRefused) {
   }
 }
 
+// Over the whole window and several radii the readout says "records"
+// exactly where a record attempt accepts the point.
+TEST(Readout, AgreesWithTheRecordAttemptEverywhere) {
+  for (const int radius : {-30, 0, 1, 9, 100, 450}) {
+    for (int x = 0; x <= pathpicker::kWindowSide; x += 3) {
+      for (int y = 0; y <= pathpicker::kWindowSide; y += 7) {
+        pathpicker::LabelTexts labels;
+        const bool recorded = pathpicker::recordAttempt({x, y}, radius, labels).has_value();
+        ASSERT_EQ(pathpicker::readoutAt({x, y}, radius).accepted, recorded)
+            << "cursor " << x << ", " << y << ", radius " << radius;
+      }
+    }
+  }
+}
+
 TEST(Rings, EveryFiftyCentimetresUpToTheFarthestCorner) {
   // From the centre the farthest corner is 636 cm away.
   const std::vector<int> fromCentre = pathpicker::ringRadii({450, 450});

@@ -15,6 +15,7 @@ namespace deck {
 struct CheckedRun {
   RunInputs inputs;
   WorldBox box;
+  DeckInputs firstDeck;              // what the deck writer read (for a path with points)
   std::vector<std::string> warnings; // diagnostic lines ("FILE: warning: ...")
 };
 
@@ -22,7 +23,8 @@ struct CheckedRun {
 // same readers, and refuses values MCNP cannot read, so that a bad file
 // stops the run with nothing changed (InputError); also stops (WriteError)
 // when too few deck numbers are free for the path. The deck writer still
-// reads its files again for every deck.
+// reads its files again for every deck. The source positions are checked
+// apart (source_position_check.h).
 CheckedRun checkRun(ParameterFiles& files, const DeckVariant& variant);
 
 } // namespace deck

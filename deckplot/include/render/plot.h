@@ -17,7 +17,9 @@ namespace render {
 
 struct PlotOptions {
   ViewKind view = ViewKind::front;
-  double position = 0; // of the slice plane along the view's normal, cm
+  // Of the slice plane along the view's normal, cm: 0 when not given; for a
+  // run, the top view's height, the first source's when not given.
+  std::optional<double> position;
   double pixelsPerCm = 4;
   Colouring colouring = Colouring::byMaterial;
   std::optional<Extent> extent; // none: the body and the path, see defaultExtent
@@ -30,9 +32,10 @@ Extent defaultExtent(ViewKind view, const std::vector<SourceMark>& path);
 // One slice of a deck.
 PictureContent slicePicture(const geometry::Model& deck, const PlotOptions& options);
 
-// A run: the top view at the first source's height and the front view at
-// y = 0 of the first deck, with every deck's source sphere numbered in path
-// order and the path joined. The options' view and position are not used.
+// A run: the top view at the first source's height (or at the options'
+// position) and the front view at y = 0 of the first deck, with every deck's
+// source sphere numbered in path order and the path joined. The options'
+// view is not used.
 PictureContent runPicture(const geometry::Model& firstDeck, const std::vector<SourceMark>& path,
                           const PlotOptions& options);
 

@@ -1,0 +1,191 @@
+#include "geometry/volume.h"
+
+#include "box_classifier.h"
+#include "point_locator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <omp.h>
+#include <random>
+
+namespace geometry {
+namespace {
+
+// Batches per axis and round; their spread gives the standard deviation.
+// The three axes are weighed by their own spreads: a thin shell along one
+// axis is measured much better by lines across it.
+constexpr int kBatchesPerAxis = 6;
+constexpr int kBatches = 3 * kBatchesPerAxis;
+
+double cellLength(const Model& model, const PointLocator& locator, int cell, Vec3 origin,
+                  Vec3 direction, double length, std::vector<double>& cuts,
+                  std::vector<int>& cells) {
+  cuts.assign(1, 0.0);
+  for (int s : locator.cellSurfaces()[cell])
+    surfaceCrossings(model.surfaces[s], origin, direction, 0.0, length, cuts);
+  cuts.push_back(length);
+  std::sort(cuts.begin(), cuts.end());
+  double inside = 0;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const double piece = cuts[i + 1] - cuts[i];
+    if (piece <= 0)
+      continue;
+    locator.cellsAt(origin + (0.5 * (cuts[i] + cuts[i + 1])) * direction, cells);
+    if (std::binary_search(cells.begin(), cells.end(), cell))
+      inside += piece;
+  }
+  return inside;
+}
+
+// One round: kBatches grids of n x n lines; returns the mean and standard
+// deviation of the batch volumes.
+VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, const Box& box,
+                     int n, std::mt19937_64& random, int threads) {
+  std::uniform_real_distribution<double> shift(0, 1);
+  double offsets[kBatches][2];
+  int axes[kBatches];
+  for (int b = 0; b < kBatches; ++b) {
+    offsets[b][0] = shift(random);
+    offsets[b][1] = shift(random);
+    axes[b] = b % 3;
+  }
+  double sums[kBatches] = {};
+  const long rows = static_cast<long>(kBatches) * n;
+#pragma omp parallel num_threads(threads)
+  {
+    std::vector<double> cuts;
+    std::vector<int> cells;
+#pragma omp for schedule(dynamic, 1) reduction(+ : sums[:kBatches])
+    for (long row = 0; row < rows; ++row) {
+      const int b = static_cast<int>(row / n), i = static_cast<int>(row % n);
+      const int axis = axes[b], u = (axis + 1) % 3, v = (axis + 2) % 3;
+      const double length = component(box.hi, axis) - component(box.lo, axis);
+      Vec3 direction;
+      component(direction, axis) = 1;
+      Vec3 origin = box.lo;
+      component(origin, u) +=
+          (i + offsets[b][0]) / n * (component(box.hi, u) - component(box.lo, u));
+      double sum = 0;
+      for (int j = 0; j < n; ++j) {
+        component(origin, v) =
+            component(box.lo, v) +
+            (j + offsets[b][1]) / n * (component(box.hi, v) - component(box.lo, v));
+        sum += cellLength(model, locator, cell, origin, direction, length, cuts, cells);
+      }
+      sums[b] += sum;
+    }
+  }
+  VolumeEstimate estimate;
+  double weightSum = 0, weighted = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double area = box.volume() / (component(box.hi, axis) - component(box.lo, axis));
+    double volumes[kBatchesPerAxis], mean = 0;
+    for (int k = 0; k < kBatchesPerAxis; ++k) {
+      volumes[k] = area * sums[3 * k + axis] / (static_cast<double>(n) * n);
+      mean += volumes[k] / kBatchesPerAxis;
+    }
+    double spread = 0;
+    for (double v : volumes)
+      spread += (v - mean) * (v - mean);
+    // Variance of the axis mean, kept from zero so that one lucky axis does
+    // not take all the weight.
+    const double variance =
+        std::max(spread / (kBatchesPerAxis - 1) / kBatchesPerAxis, 1e-24 * (1 + mean * mean));
+    weightSum += 1 / variance;
+    weighted += mean / variance;
+  }
+  estimate.volume = weighted / weightSum;
+  estimate.sigma = std::sqrt(1 / weightSum);
+  estimate.lines = rows * n;
+  return estimate;
+}
+
+void include(std::optional<Box>& bounds, const Box& box) {
+  if (!bounds) {
+    bounds = box;
+    return;
+  }
+  Box& b = *bounds;
+  b.lo = {std::min(b.lo.x, box.lo.x), std::min(b.lo.y, box.lo.y), std::min(b.lo.z, box.lo.z)};
+  b.hi = {std::max(b.hi.x, box.hi.x), std::max(b.hi.y, box.hi.y), std::max(b.hi.z, box.hi.z)};
+}
+
+// The boxes of a 2^depth grid that the cell may occupy, joined: a tight box
+// around the cell (the octree's leaves can be much larger than the cell).
+void tighten(const Model& model, const PointLocator& locator, int cell, const Box& box,
+             std::vector<std::int8_t> signs, int depth, std::optional<Box>& bounds) {
+  std::vector<std::int8_t> values;
+  classifyBox(model, locator.cellSurfaces(), box, {cell}, signs, values);
+  if (values[cell] < 0)
+    return;
+  if (values[cell] > 0 || depth == 0) {
+    include(bounds, box);
+    return;
+  }
+  const Vec3 mid = box.centre();
+  for (int octant = 0; octant < 8; ++octant) {
+    Box child = box;
+    (octant & 1 ? child.lo.x : child.hi.x) = mid.x;
+    (octant & 2 ? child.lo.y : child.hi.y) = mid.y;
+    (octant & 4 ? child.lo.z : child.hi.z) = mid.z;
+    tighten(model, locator, cell, child, signs, depth - 1, bounds);
+  }
+}
+
+int threadCount(int requested) {
+  return requested > 0 ? requested : omp_get_max_threads();
+}
+
+} // namespace
+
+double lengthInCell(const Model& model, int cell, Vec3 origin, Vec3 direction, double length) {
+  std::vector<double> cuts;
+  std::vector<int> cells;
+  return cellLength(model, pointLocator(model), cell, origin, direction, length, cuts, cells);
+}
+
+std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
+                                            const VolumeOptions& options) {
+  const PointLocator& locator = pointLocator(model);
+  const std::optional<Box> bounds = locator.cellBounds(cell);
+  if (locator.cellUnbounded(cell))
+    return std::nullopt;
+  // Twice: the second pass refines on the scale of the cell itself.
+  std::optional<Box> tight = bounds;
+  for (int pass = 0; pass < 2 && tight; ++pass) {
+    const Box start = *tight;
+    tight.reset();
+    tighten(model, locator, cell, start, std::vector<std::int8_t>(model.surfaces.size(), 0), 6,
+            tight);
+  }
+  if (!tight)
+    return VolumeEstimate{}; // an empty cell
+  std::mt19937_64 random(options.seed * 1000003u + static_cast<unsigned>(cell));
+  // Grids of n x n lines, n growing by the ratio the error still asks for
+  // (the error of a shifted grid falls about as n^-1.5).
+  int n = 16;
+  VolumeEstimate total;
+  long lines = 0;
+  for (int r = 0; r < options.maxRounds; ++r) {
+    total = round(model, locator, cell, *tight, n, random, threadCount(options.threads));
+    lines += total.lines;
+    const double wanted = std::max(options.relativeError * total.volume, options.absoluteError);
+    if (total.sigma <= wanted || total.volume == 0)
+      break;
+    const double ratio = std::pow(total.sigma / wanted, 1 / 1.5) * 1.3;
+    n = static_cast<int>(std::min(4.0, std::max(1.5, ratio)) * n);
+    n = std::min(n, 4096);
+  }
+  total.lines = lines;
+  return total;
+}
+
+std::vector<std::optional<VolumeEstimate>> measureVolumes(const Model& model,
+                                                          const VolumeOptions& options) {
+  std::vector<std::optional<VolumeEstimate>> volumes;
+  for (std::size_t c = 0; c < model.cells.size(); ++c)
+    volumes.push_back(measureVolume(model, static_cast<int>(c), options));
+  return volumes;
+}
+
+} // namespace geometry
