@@ -3,13 +3,15 @@
 // Slurm array on a one-node cluster started here. And the runner's own cost
 // per deck: 100 quick decks one at a time through the runner, beside the
 // same run scripts started directly, one after another, in a prepared
-// directory.
+// directory. And the geometry check of the decks alone, which the runner
+// makes of every deck before it starts any.
 //
 // Targets: --jobs 15 within 1.3x of 2 s; the Slurm array within 2x of the
 // local run; the runner's overhead under 5 ms a deck.
 
 #include "bench_dir.h"
 #include "deck/run_list.h"
+#include "geometry_check.h"
 #include "slurm_cluster.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -147,6 +150,29 @@ void BM_ScriptsDirectly(benchmark::State& state) {
       kQuickDecks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The geometry check the runner makes of every deck before it starts any:
+// `decks` decks, on all cores, as the runner does it.
+void BM_GeometryChecks(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Study study(count);
+      std::vector<deckrun::Deck> decks;
+      for (int number = 1; number <= count; ++number)
+        decks.push_back({number, Study::numberText(number) + ".sh"});
+      state.ResumeTiming();
+      const auto failures =
+          deckrun::geometryChecksOf(decks, static_cast<int>(std::thread::hardware_concurrency()));
+      benchmark::DoNotOptimize(failures.data());
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["per_deck"] = benchmark::Counter(
+      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK_CAPTURE(BM_SleepingDecks, local_jobs15, std::vector<std::string>{"--jobs", "15"})
     ->Iterations(3)
     ->UseRealTime()
@@ -157,6 +183,13 @@ BENCHMARK_CAPTURE(BM_SleepingDecks, slurm_array, std::vector<std::string>{"--slu
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunnerOneAtATime)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptsDirectly)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryChecks)
+    ->ArgName("decks")
+    ->Arg(60)
+    ->Arg(100)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Before anything runs: the decks chosen, those already done (skipped unless
-// forced), and those that cannot be started, with the reason.
+// forced), and those that cannot be started, with the reason: a missing deck
+// or run script, or a deck failing the geometry check.
 
 #include "deck_outcome.h"
 

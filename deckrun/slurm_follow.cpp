@@ -15,6 +15,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMilliseconds = 250;
 // How long a cancelled array gets for its tasks to end.
 constexpr auto kCancelWait = std::chrono::seconds(30);
+// How long the controller may be silent before the user is told.
+constexpr auto kSilenceNote = std::chrono::seconds(60);
 
 bool isRunningState(const std::string& state) {
   return state == "RUNNING" || state == "COMPLETING" || state == "CONFIGURING";
@@ -55,8 +57,20 @@ PoolResult followArray(const ArrayRecord& record, StopSignals& signals, Progress
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
 
+  Clock::time_point lastAnswer = start;
+  bool silenceNoted = false;
   while (ended < record.decks.size()) {
-    if (const auto tasks = lookAtArray(record.jobId, signals.originalMask())) {
+    const auto tasks = lookAtArray(record.jobId, signals.originalMask());
+    if (!tasks && !silenceNoted && Clock::now() - lastAnswer > kSilenceNote) {
+      std::fprintf(stderr,
+                   "\ndeckrun: the Slurm controller has not answered for a minute; "
+                   "still following array %s\n",
+                   record.jobId.c_str());
+      silenceNoted = true;
+    }
+    if (tasks) {
+      lastAnswer = Clock::now();
+      silenceNoted = false;
       takeEnded(record, *tasks, outcomes, tally, [&](DeckOutcome& outcome) {
         if (result.stopSignal != 0 && outcome.reason.rfind("CANCELLED", 0) == 0)
           outcome.result = DeckOutcome::Result::interrupted;

@@ -132,7 +132,7 @@ ValueReader::ValueReader(std::string file, std::string text)
     : file_(std::move(file)), text_(std::move(text)) {}
 
 void ValueReader::fail(const std::string& problem) const {
-  // Only a list read says which of its values failed.
+  // From the second value on, the diagnostic says which value failed.
   throw InputError(file_, valuesRead_ == 0
                               ? problem
                               : problem + " (value " + std::to_string(valuesRead_ + 1) + ")");

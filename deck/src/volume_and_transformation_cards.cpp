@@ -19,6 +19,8 @@ struct VolumeLine {
   double volumes[6];
 };
 
+// The values are the cells' volumes as the geometry of the cell and surface
+// cards gives them (measured by line tracing; a test keeps them so).
 constexpr VolumeLine kVolumeLines[] = {
     {6, {kDefaultVolume, 16800, kDefaultVolume, 2520, 2920, 1810}},
     {4, {1560, 1830, 180, 250}},

@@ -127,6 +127,8 @@ TEST(VolumeCard, FirstLinesAndLastLine) {
   EXPECT_EQ(lines[0], "vol j 16800.00 j  2520.00  2920.00  1810.00 &");
   EXPECT_EQ(lines[1], "    1560.00  1830.00   180.00   250.00 &");
   EXPECT_EQ(lines[2], "      45.70   203.00    37.60  1370.00    44.70 j &");
+  EXPECT_EQ(lines[4], "      10.80   606.00   605.00   983.00   309.00 &");
+  EXPECT_EQ(lines[5], "     492.00     8.24   288.00    90.70   176.00 &");
   EXPECT_EQ(lines[8], "      27.40   111.00  1060.00 30500.00   159.00 j");
   EXPECT_EQ(lines[14], "     -0.192791 0.952789");
 }

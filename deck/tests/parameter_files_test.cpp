@@ -1,3 +1,4 @@
+#include "deck/deck_variant.h"
 #include "deck/input_error.h"
 #include "deck/parameter_files.h"
 #include "work_dir.h"
@@ -131,6 +132,20 @@ TEST(FailedReads, SayWhatIsWrongInOneShortLine) {
     } catch (const deck::InputError& error) {
       EXPECT_EQ(error.what(), c.expected);
     }
+  }
+}
+
+TEST(FailedReads, TextValuesAreQuotedShortAndEscaped) {
+  WorkDir dir;
+  writeFile("matx.tmp", "\x1b]0;" + std::string(300, 'w') + "\n");
+  try {
+    deck::ParameterFiles files;
+    deck::readFractionKind(files);
+    FAIL() << "no error";
+  } catch (const deck::InputError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "matx.tmp: material option must be at% or wt%, found '\\x1b]0;" +
+                  std::string(36, 'w') + "...'");
   }
 }
 

@@ -115,6 +115,29 @@ TEST(LocalRun, DecksOfTheParallelGeneratorRunTheirBatLine) {
   EXPECT_TRUE(exists("0001.o"));
 }
 
+// On a terminal (script(1) gives it one) the bar is redrawn in place and
+// only failures get lines of their own; in a pipe every deck gets its line.
+TEST(LocalRun, ProgressIsABarOnATerminalAndLinesInAPipe) {
+  WorkDir dir;
+  writeStudy(3);
+  const std::string command =
+      std::string("MCNP_STANDIN_FAIL=0002.i script -qec '") + DECKRUN_PATH + " --jobs 2' /dev/null";
+  const ProgramRun terminal = runCommand(command);
+  EXPECT_EQ(terminal.status, 1) << terminal.out;
+  EXPECT_TRUE(contains(terminal.out, "\r[")) << terminal.out;
+  EXPECT_TRUE(contains(terminal.out, "\033[K")) << terminal.out;
+  EXPECT_TRUE(contains(terminal.out, "3 done, 0 running, 0 failed, 0 queued") ||
+              contains(terminal.out, "2 done, 0 running, 1 failed, 0 queued"))
+      << terminal.out;
+  EXPECT_TRUE(contains(terminal.out, "0002 failed: exit status 1")) << terminal.out;
+  EXPECT_FALSE(contains(terminal.out, "0001 done (")) << terminal.out;
+
+  const ProgramRun pipe = runDeckrun({"--force"});
+  EXPECT_FALSE(contains(pipe.out, "\r")) << pipe.out;
+  EXPECT_TRUE(contains(pipe.out, "0001 done (")) << pipe.out;
+  EXPECT_TRUE(contains(pipe.out, "0002 done (")) << pipe.out;
+}
+
 TEST(LocalRun, HelpAndVersionAnswerWithoutTouchingAnything) {
   WorkDir dir;
   const ProgramRun help = runDeckrun({"--help"});

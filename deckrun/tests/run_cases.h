@@ -103,6 +103,25 @@ TEST_P(RunCases, FailedDecksAreReportedAndRunAgainAlone) {
   EXPECT_FALSE(exists(".deckrun/0003"));
 }
 
+// A deck the geometry engine finds wrong is never started; the others run.
+TEST_P(RunCases, DeckFailingTheGeometryCheckIsNotStarted) {
+  writeStudy(3);
+  std::string deck = readFile("0002.i");
+  const std::string sphere = "\n1 s  -110.000     0.000   -80.000";
+  ASSERT_NE(deck.find(sphere), std::string::npos);
+  deck.replace(deck.find(sphere), sphere.size(), "\n1 s     0.000     0.000    35.000");
+  writeFile("0002.i", deck);
+
+  const ProgramRun run = runDeckrun(options(), standin());
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(complete(1));
+  EXPECT_TRUE(complete(3));
+  EXPECT_FALSE(exists("0002.o"));
+  EXPECT_FALSE(contains(readFile(runLog()), "0002.o"));
+  EXPECT_TRUE(contains(run.out, "0002 not started: geometry check: 0002.i:")) << run.out;
+  EXPECT_TRUE(contains(run.out, "2 done, 0 failed, 1 not started")) << run.out;
+}
+
 // Stopped in the middle: no run of it goes on, no output it left counts as
 // done, and the next run does exactly the decks not done.
 TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {

@@ -6,6 +6,10 @@
 #include "run_plan.h"
 #include "work_dir.h"
 
+#include "deck/phantommaker.h"
+#include "deck/world_box.h"
+#include "parameter_set.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,24 +107,52 @@ TEST(RunScript, ListedScriptFirstThenShellScriptThenParallelScript) {
   EXPECT_EQ(decks[3].script, "0004.sh");
 }
 
-TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksWithoutTheirFiles) {
+// Real decks and run scripts 0001 to `count`, as a generator run writes them.
+void writeDecks(int count) {
+  testing_support::writeParameters();
+  deck::DeckNumbering numbering;
+  deck::ParameterFiles files;
+  for (int i = 0; i < count; ++i)
+    deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, deck::worldBoxFor(1.0f),
+                       deck::SourceType::discrete, 0.661f, deck::fileDrivenVariant(), numbering,
+                       files);
+}
+
+// The geometry check of complete decks is left to the end-to-end tests: it
+// takes a while under the sanitizers. Here the decks that fail it are ones
+// the engine cannot read.
+TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
   WorkDir dir;
-  writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n");
-  for (const char* name : {"0001.i", "0001.sh", "0002.i", "0002.sh", "0003.i", "0004.sh"})
-    writeFile(name, "x\n");
-  writeFile("0001.o", " run terminated when 10 particle histories were done.\n"
-                      " computer time = 0.1 minutes\n");
+  writeDecks(2);
+  const std::string complete = " run terminated when 10 particle histories were done.\n"
+                               " computer time = 0.1 minutes\n";
+  writeFile("sequence.dat",
+            " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n 0005.sh\n 0006.sh\n");
+  writeFile("0001.o", complete);
   writeFile("0002.o", " run terminated when 10 particle histories were done.\n");
+  writeFile("0003.i", "title\n");
+  writeFile("0004.sh", "");
+  writeFile("0005.i", "title\n1 0 -1 imp:p=1\n\n1 zz 3\n\nmode p\n");
+  writeFile("0005.sh", "");
+  writeFile("0006.i", "not a deck\n");
+  writeFile("0006.sh", "");
+  writeFile("0006.o", complete);
 
   const deckrun::RunPlan plan = deckrun::planRun({}, false);
-  EXPECT_EQ(plan.alreadyDone, 1);
+  EXPECT_EQ(plan.alreadyDone, 2);
   EXPECT_EQ(numbersOf(plan.toRun), std::vector<int>{2});
-  ASSERT_EQ(plan.notStarted.size(), 2u);
+  ASSERT_EQ(plan.notStarted.size(), 3u);
   EXPECT_EQ(plan.notStarted[0].reason, "no run script 0003.sh");
   EXPECT_EQ(plan.notStarted[1].reason, "no deck 0004.i");
+  EXPECT_EQ(plan.notStarted[2].reason.rfind("geometry check: 0005.i:", 0), 0u)
+      << plan.notStarted[2].reason;
 
-  EXPECT_EQ(numbersOf(deckrun::planRun({}, true).toRun), (std::vector<int>{1, 2}));
-  EXPECT_EQ(numbersOf(deckrun::planRun({2, 1}, true).toRun), (std::vector<int>{2, 1}));
+  // Forced, a done deck is planned again, and checked again.
+  const deckrun::RunPlan forced = deckrun::planRun({6}, true);
+  EXPECT_EQ(forced.alreadyDone, 0);
+  ASSERT_EQ(forced.notStarted.size(), 1u);
+  EXPECT_EQ(forced.notStarted[0].reason.rfind("geometry check: 0006.i", 0), 0u)
+      << forced.notStarted[0].reason;
 }
 
 TEST(Options, ValuesAndDefaults) {

@@ -21,3 +21,22 @@ void classifyBox(const Model& model, const std::vector<std::vector<int>>& cellSu
                  std::vector<std::int8_t>& signs, std::vector<std::int8_t>& cellValues);
 
 } // namespace geometry
+
+namespace geometry {
+
+// The cells holding the points of a box whose surfaces `straddling` have the
+// signs of `pattern` (bit i set: surface straddling[i] positive); the other
+// surfaces keep their signs over the box. `boxValues` are the cell values
+// over the box (from classifyBox), `partial` the candidates undecided there.
+void patternCells(const Model& model, const std::vector<int>& candidates,
+                  const std::vector<int>& partial, const std::vector<std::int8_t>& boxValues,
+                  std::vector<std::int8_t>& signs, const std::vector<int>& straddling,
+                  unsigned pattern, std::vector<int>& cells);
+
+// The surfaces undecided over the box on which the undecided candidates
+// depend (ascending, no repeats), for the signs and values of classifyBox.
+std::vector<int> straddlingSurfaces(const Model& model, const std::vector<int>& partial,
+                                    const std::vector<std::int8_t>& signs,
+                                    std::vector<std::int8_t>& cellValues);
+
+} // namespace geometry

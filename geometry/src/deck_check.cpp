@@ -1,9 +1,14 @@
 #include "geometry/deck_check.h"
 
+#include "geometry/gap_search.h"
 #include "geometry/source_sphere.h"
+#include "geometry/volume.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <set>
 
 namespace geometry {
@@ -97,13 +102,15 @@ bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
   return true;
 }
 
-void checkSourceSphere(const Model& model, CheckReport& report) {
+// `geometry` is the model without its source sphere, whose point queries are
+// ready (the sphere itself plays no part in what it reaches).
+void checkSourceSphere(const Model& model, const Model& geometry, CheckReport& report) {
   Vec3 centre;
   double radius;
   int line;
   if (!sourceSphere(model, centre, radius, line))
     return;
-  const SphereReach reach = sourceSphereReach(model, centre, radius);
+  const SphereReach reach = sourceSphereReach(geometry, centre, radius);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -122,6 +129,187 @@ void checkSourceSphere(const Model& model, CheckReport& report) {
   }
   if (reach.leavesWorldBox)
     add(report, Severity::error, "source-sphere", where + " reaches out of the world box", line);
+}
+
+// What is surveyed once per fixed geometry.
+struct GeometrySurvey {
+  Model geometry; // the deck's model with its source sphere taken away
+  std::vector<GapOrOverlap> gaps;
+  std::vector<std::optional<VolumeEstimate>> volumes;
+};
+
+int sourceSphereSurface(const Model& model) {
+  Vec3 centre;
+  double radius;
+  int line;
+  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
+  if (!sourceSphere(model, centre, radius, line))
+    return -1;
+  const Region& region = model.cells[cell].region;
+  return region.nodes[region.root].surface;
+}
+
+// The model without its source sphere: the sphere's surface becomes one that
+// is positive everywhere, so the source cell is empty and the air whole.
+Model withoutSourceSphere(const Model& model) {
+  Model copy = model;
+  const int sphere = sourceSphereSurface(model);
+  if (sphere >= 0) {
+    Surface& s = copy.surfaces[sphere];
+    s.quadric = Quadric{};
+    s.quadric.k = 1;
+  }
+  return copy;
+}
+
+// FNV-1a over the cards that make the fixed geometry and the settings of
+// the survey.
+class Hash {
+public:
+  void add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+      value_ = (value_ ^ bytes[i]) * 1099511628211ull;
+  }
+  template <class T> void add(const T& v) { add(&v, sizeof v); }
+  void add(const std::string& text) {
+    add(text.size());
+    add(text.data(), text.size());
+  }
+  std::uint64_t value() const { return value_; }
+
+private:
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
+  Hash h;
+  const int sphere = sourceSphereSurface(model);
+  for (const Cell& cell : model.cells) {
+    h.add(cell.number);
+    h.add(cell.material);
+    h.add(cell.density);
+    h.add(cell.importance.value_or(-1.0));
+    h.add(cell.region.root);
+    for (const RegionNode& node : cell.region.nodes) {
+      h.add(static_cast<int>(node.kind));
+      h.add(node.surface);
+      h.add(node.negative);
+      h.add(node.cell);
+      for (int child : node.children)
+        h.add(child);
+      h.add(-1);
+    }
+  }
+  for (std::size_t s = 0; s < model.surfaces.size(); ++s) {
+    const Surface& surface = model.surfaces[s];
+    h.add(surface.number);
+    if (static_cast<int>(s) == sphere)
+      continue;
+    h.add(surface.transformation);
+    h.add(surface.mnemonic);
+    for (double c : surface.coefficients)
+      h.add(c);
+  }
+  for (const Transformation& tr : model.transformations) {
+    h.add(tr.number);
+    h.add(tr.origin);
+    for (const Vec3& axis : tr.axes)
+      h.add(axis);
+  }
+  h.add(options.measureVolumes);
+  h.add(options.searchGapsAndOverlaps);
+  h.add(options.volumeRelativeError);
+  h.add(options.finestBox);
+  return h.value();
+}
+
+std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
+                                                     const CheckOptions& options) {
+  auto survey = std::make_shared<GeometrySurvey>();
+  survey->geometry = withoutSourceSphere(model);
+  if (options.searchGapsAndOverlaps) {
+    GapSearchOptions search;
+    search.finestBox = options.finestBox;
+    search.threads = options.threads;
+    survey->gaps = findGapsAndOverlaps(survey->geometry, search);
+  }
+  if (options.measureVolumes) {
+    VolumeOptions volume;
+    volume.relativeError = options.volumeRelativeError;
+    volume.threads = options.threads;
+    for (std::size_t c = 0; c < model.cells.size(); ++c)
+      survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
+  }
+  return survey;
+}
+
+std::string cellList(const Model& model, const std::vector<int>& cells) {
+  std::string names;
+  for (int c : cells)
+    names += (names.empty() ? "" : ", ") + cellName(model.cells[c]);
+  return names;
+}
+
+void reportGaps(const Model& model, const GeometrySurvey& survey, const CheckOptions& options,
+                CheckReport& report) {
+  for (const GapOrOverlap& g : survey.gaps) {
+    Finding f;
+    f.severity = g.volume > options.tolerance ? Severity::error : Severity::warning;
+    f.kind = g.cells.empty() ? "gap" : "overlap";
+    const std::string size = std::isfinite(g.volume)
+                                 ? "of about " + formatNumber(g.volume, "%.2g") + " cm3"
+                                 : "reaching beyond the bounds of the geometry";
+    f.message = g.cells.empty() ? "gap " + size + " in no cell near " + formatPoint(g.point)
+                                : "overlap " + size + " of cells " + cellList(model, g.cells) +
+                                      " near " + formatPoint(g.point);
+    for (int c : g.cells)
+      f.cells.push_back(model.cells[c].number);
+    f.line = g.cells.empty() ? 0 : model.cells[g.cells.back()].line;
+    f.point = g.point;
+    f.volume = g.volume;
+    report.findings.push_back(std::move(f));
+  }
+}
+
+void reportVolumes(const Model& model, const GeometrySurvey& survey, const CheckOptions& options,
+                   CheckReport& report) {
+  std::set<int> tallied;
+  for (const Tally& tally : model.tallies)
+    for (const std::vector<int>& group : tally.groups)
+      tallied.insert(group.begin(), group.end());
+  for (std::size_t c = 0; c < survey.volumes.size(); ++c) {
+    if (!survey.volumes[c])
+      continue;
+    const Cell& cell = model.cells[c];
+    const VolumeEstimate& measured = *survey.volumes[c];
+    CellVolume v;
+    v.cell = cell.number;
+    v.volume = measured.volume;
+    v.sigma = measured.sigma;
+    v.card = model.volumes[c];
+    v.mass = cell.density < 0 ? -cell.density * measured.volume : 0;
+    v.tallied = tallied.count(cell.number) > 0;
+    report.volumes.push_back(v);
+    if (!v.card)
+      continue;
+    const double difference = *v.card - measured.volume;
+    if (std::abs(difference) > options.volumeSigmas * measured.sigma &&
+        std::abs(difference) > options.volumeRelativeDifference * measured.volume) {
+      Finding f;
+      f.kind = "volume";
+      f.line = model.volumeLine;
+      f.cells = {cell.number};
+      f.volume = measured.volume;
+      f.message = "vol card gives " + formatNumber(*v.card) + " cm3 for cell " +
+                  std::to_string(cell.number) + " (" + cell.comment +
+                  (v.tallied ? ", tallied" : "") + "), measured " +
+                  formatNumber(measured.volume, "%.4g") + " +- " +
+                  formatNumber(measured.sigma, "%.2g") + " cm3 (" +
+                  formatNumber(100 * difference / measured.volume, "%+.1f") + " %)";
+      report.findings.push_back(std::move(f));
+    }
+  }
 }
 
 std::string jsonString(const std::string& text) {
@@ -158,13 +346,47 @@ int CheckReport::count(Severity severity) const {
   return n;
 }
 
-CheckReport checkDeck(const Model& model, const CheckOptions& /*options*/) {
+struct SurveyCache::Impl {
+  std::mutex mutex;
+  std::map<std::uint64_t, std::shared_ptr<const GeometrySurvey>> surveys;
+};
+
+SurveyCache::SurveyCache() : impl_(std::make_unique<Impl>()) {}
+SurveyCache::~SurveyCache() = default;
+
+std::size_t SurveyCache::size() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->surveys.size();
+}
+
+CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   CheckReport report;
   report.deck = model.name;
   checkReferences(model, report);
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
-  checkSourceSphere(model, report);
+
+  std::shared_ptr<const GeometrySurvey> survey;
+  if (options.surveys) {
+    SurveyCache::Impl& cache = options.surveys->impl();
+    const std::uint64_t key = geometryKey(model, options);
+    {
+      std::lock_guard<std::mutex> lock(cache.mutex);
+      auto found = cache.surveys.find(key);
+      if (found != cache.surveys.end())
+        survey = found->second;
+    }
+    if (!survey) {
+      survey = surveyGeometry(model, options);
+      std::lock_guard<std::mutex> lock(cache.mutex);
+      cache.surveys.emplace(key, survey);
+    }
+  } else {
+    survey = surveyGeometry(model, options);
+  }
+  reportGaps(model, *survey, options, report);
+  reportVolumes(model, *survey, options, report);
+  checkSourceSphere(model, survey->geometry, report);
   return report;
 }
 

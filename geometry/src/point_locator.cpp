@@ -45,34 +45,20 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
                          std::vector<std::int8_t> signs, int depth) {
   std::vector<std::int8_t> cellValues;
   classifyBox(model_, cellSurfaces_, box, parentCandidates, signs, cellValues);
-  ArrayContext context{model_, signs.data(), cellValues.data()};
-
   std::vector<int> candidates, partial;
-  std::vector<bool> straddling(signs.size(), false);
-  int straddleCount = 0;
-  std::vector<int> undecided;
   for (int c : parentCandidates) {
-    const int v = context.cellValue(c);
-    if (v < 0)
-      continue;
-    candidates.push_back(c);
-    if (v > 0)
-      continue;
-    partial.push_back(c);
-    undecided.clear();
-    const Region& region = model_.cells[c].region;
-    undecidedSurfaces(model_, region, region.root, context, undecided);
-    for (int s : undecided)
-      if (!straddling[s]) {
-        straddling[s] = true;
-        ++straddleCount;
-      }
+    if (cellValues[c] >= 0)
+      candidates.push_back(c);
+    if (cellValues[c] == 0)
+      partial.push_back(c);
   }
+  const std::vector<int> straddling = straddlingSurfaces(model_, partial, signs, cellValues);
+  const int straddleCount = static_cast<int>(straddling.size());
   const Vec3 size = box.hi - box.lo;
   const bool small = depth >= kMaxDepth || std::max({size.x, size.y, size.z}) <= kMinSize;
   if (straddleCount <= kLeafSurfaces || small) {
     noteLeafBox(candidates, box, signs);
-    makeLeaf(node, candidates, partial, cellValues, signs, straddling, straddleCount);
+    makeLeaf(node, candidates, partial, cellValues, signs, straddling);
     return;
   }
   const std::int32_t first = static_cast<std::int32_t>(nodes_.size());
@@ -85,44 +71,25 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
 void PointLocator::makeLeaf(int node, const std::vector<int>& candidates,
                             const std::vector<int>& partial,
                             const std::vector<std::int8_t>& boxCellValues,
-                            std::vector<std::int8_t>& signs, const std::vector<bool>& straddling,
-                            int straddleCount) {
+                            std::vector<std::int8_t>& signs, const std::vector<int>& straddling) {
   Leaf leaf;
   nodes_[node].leaf = static_cast<std::int32_t>(leaves_.size());
-  if (straddleCount > kMaxTableSurfaces) {
+  if (static_cast<int>(straddling.size()) > kMaxTableSurfaces) {
     leaf.firstCandidate = static_cast<std::int32_t>(candidates_.size());
     leaf.candidateCount = static_cast<std::int32_t>(candidates.size());
     candidates_.insert(candidates_.end(), candidates.begin(), candidates.end());
     leaves_.push_back(leaf);
     return;
   }
-  std::vector<int> surfaces;
-  for (std::size_t s = 0; s < straddling.size(); ++s)
-    if (straddling[s])
-      surfaces.push_back(static_cast<int>(s));
   leaf.firstSurface = static_cast<std::int32_t>(leafSurfaces_.size());
-  leaf.surfaceCount = static_cast<std::int32_t>(surfaces.size());
-  leafSurfaces_.insert(leafSurfaces_.end(), surfaces.begin(), surfaces.end());
+  leaf.surfaceCount = static_cast<std::int32_t>(straddling.size());
+  leafSurfaces_.insert(leafSurfaces_.end(), straddling.begin(), straddling.end());
   leaf.firstEntry = static_cast<std::int32_t>(tableEntries_.size());
-  std::vector<std::int8_t> cellValues;
   std::vector<int> cells;
-  for (unsigned pattern = 0; pattern < (1u << surfaces.size()); ++pattern) {
-    for (std::size_t i = 0; i < surfaces.size(); ++i)
-      signs[surfaces[i]] = pattern & (1u << i) ? 1 : -1;
-    // Cells decided over the whole box keep their value; the others are
-    // decided by the pattern.
-    cellValues = boxCellValues;
-    for (int c : partial)
-      cellValues[c] = ArrayContext::kUnknown;
-    ArrayContext context{model_, signs.data(), cellValues.data()};
-    cells.clear();
-    for (int c : candidates)
-      if (context.cellValue(c) > 0)
-        cells.push_back(c);
+  for (unsigned pattern = 0; pattern < (1u << straddling.size()); ++pattern) {
+    patternCells(model_, candidates, partial, boxCellValues, signs, straddling, pattern, cells);
     tableEntries_.push_back(cellSetId(cells));
   }
-  for (int s : surfaces)
-    signs[s] = 0;
   leaves_.push_back(leaf);
 }
 

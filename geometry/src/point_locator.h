@@ -50,7 +50,7 @@ private:
              std::vector<std::int8_t> signs, int depth);
   void makeLeaf(int node, const std::vector<int>& candidates, const std::vector<int>& partial,
                 const std::vector<std::int8_t>& boxCellValues, std::vector<std::int8_t>& signs,
-                const std::vector<bool>& straddling, int straddleCount);
+                const std::vector<int>& straddling);
   void noteLeafBox(const std::vector<int>& candidates, const Box& box,
                    const std::vector<std::int8_t>& signs);
   void noteFaceCells(const Box& face, const std::vector<int>& candidates,

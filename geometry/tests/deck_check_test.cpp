@@ -70,8 +70,9 @@ TEST(CheckDeck, ReferencesAndLayout) {
             (std::vector<std::string>{"undefined-surface error", "undefined-cell error",
                                       "undefined-transformation error", "unused-surface warning",
                                       "unused-surface warning", "unused-transformation warning"}));
+  // Cell 5 is the air around the source sphere.
   const std::string fixed =
-      deckText("1 0 -1 imp:p=1\n2 0 1 imp:p=1\n", "1 so 1\n2 so 3\n", "tr1 0 0 0\n");
+      deckText("1 0 -1 imp:p=1\n5 0 1 imp:p=1\n", "1 so 1\n2 so 3\n", "tr1 0 0 0\n");
   const CheckReport clean = checkDeck(parseDeck(fixed, "f.i"), referencesOnly());
   EXPECT_EQ(kinds(clean),
             (std::vector<std::string>{"unused-surface warning", "unused-transformation warning"}));

@@ -163,11 +163,20 @@ private:
     return pid;
   }
 
+  // Gone, or a zombie its new parent has not reaped yet.
+  static bool ended(pid_t pid) {
+    if (kill(pid, 0) != 0)
+      return true;
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+  }
+
   static void stopDaemon(pid_t pid) {
     if (pid <= 0)
       return;
     kill(pid, SIGTERM);
-    if (!waitFor(10, [pid] { return kill(pid, 0) != 0; }))
+    if (!waitFor(10, [pid] { return ended(pid); }))
       kill(pid, SIGKILL);
   }
 

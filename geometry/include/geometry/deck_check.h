@@ -8,11 +8,33 @@
 #include "geometry/model.h"
 #include "geometry/vec3.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace geometry {
+
+// Surveys of fixed geometries kept between decks: the decks of one run
+// differ only in their source sphere, so their gaps, overlaps and volumes
+// are surveyed once, for the geometry without the source sphere, found again
+// by a hash of the other cell, surface and transformation cards. Safe to
+// share between threads.
+class SurveyCache {
+public:
+  SurveyCache();
+  ~SurveyCache();
+  SurveyCache(const SurveyCache&) = delete;
+  SurveyCache& operator=(const SurveyCache&) = delete;
+
+  std::size_t size() const; // geometries surveyed
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+private:
+  std::unique_ptr<Impl> impl_;
+};
 
 struct CheckOptions {
   // Gaps and overlaps of more than this volume (cm3) are errors, smaller
@@ -26,8 +48,12 @@ struct CheckOptions {
   double volumeRelativeDifference = 0.02;
   bool measureVolumes = true;
   bool searchGapsAndOverlaps = true;
+  // Boxes of the gap and overlap search are cut down to this edge (cm).
+  double finestBox = 0.01;
   // Threads for the surveys; 0: all cores.
   int threads = 0;
+  // Where surveys are kept between decks; none: each deck is surveyed.
+  SurveyCache* surveys = nullptr;
 };
 
 enum class Severity { warning, error };

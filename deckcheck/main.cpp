@@ -1,0 +1,169 @@
+// deckcheck: checks MCNP input decks before MCNP time is spent on them:
+// references, card layout, gaps and overlaps, the vol card against the
+// measured volumes, and the source sphere. Decks that share their fixed
+// geometry (a run) have it surveyed once.
+
+#include "cli/command_line.h"
+#include "geometry/deck_check.h"
+#include "geometry/deck_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const cli::ProgramInfo kProgram{
+    "deckcheck", "[--json] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
+    "Checks each MCNP input deck DECK: cells naming undefined surfaces, cells or\n"
+    "transformations; surfaces and transformations defined but not used; card text\n"
+    "past column 80; gaps and overlaps of the geometry (cells, volume, a point);\n"
+    "vol-card values more than 3 sigma and 2 % away from the measured volume\n"
+    "(tallied cells marked); and the source sphere (cell 1): the cells it reaches\n"
+    "besides the source and air cells, and whether it leaves the world box.\n"
+    "Decks whose cells, surfaces and transformations differ only in the source\n"
+    "sphere share one survey of the geometry. Reads only the decks; writes the\n"
+    "report to standard output, a progress bar to standard error on a terminal.\n"
+    "\n"
+    "Options:\n"
+    "  --json            the report as JSON\n"
+    "  --tolerance CM3   gaps and overlaps larger than this are errors, smaller ones\n"
+    "                    warnings (default 0.001)\n"
+    "  --no-volumes      do not measure the cell volumes\n"
+    "  --threads N       threads for the surveys (default: all cores)\n"
+    "\n"
+    "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
+    "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
+    "the world box, an undefined reference), 2 usage error or a deck that cannot be\n"
+    "read.\n"};
+
+struct Arguments {
+  bool json = false;
+  geometry::CheckOptions options;
+  std::vector<std::string> decks;
+};
+
+bool parseNumber(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+// Returns a status to exit with on a usage error.
+std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    double value = 0;
+    if (arg == "--json") {
+      args.json = true;
+    } else if (arg == "--no-volumes") {
+      args.options.measureVolumes = false;
+    } else if (arg == "--tolerance" || arg == "--threads") {
+      if (i + 1 == argc || !parseNumber(argv[i + 1], value) || value < 0 ||
+          (arg == "--threads" && (value != static_cast<int>(value) || value > 1024)))
+        return cli::usageError(kProgram, arg + " needs a number that is not negative");
+      ++i;
+      if (arg == "--tolerance")
+        args.options.tolerance = value;
+      else
+        args.options.threads = static_cast<int>(value);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return cli::usageError(kProgram, "unknown option '" + arg + "'");
+    } else {
+      args.decks.push_back(arg);
+    }
+  }
+  if (args.decks.empty())
+    return cli::usageError(kProgram, "no deck given");
+  return std::nullopt;
+}
+
+// A bar on standard error, shown only when it is a terminal.
+class ProgressBar {
+public:
+  explicit ProgressBar(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  void update(std::size_t done) {
+    if (!shown_)
+      return;
+    const int width = 40;
+    const int filled = static_cast<int>(width * done / total_);
+    std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu decks", filled,
+                 "========================================", width - filled, "", done, total_);
+    std::fflush(stderr);
+  }
+  void clear() {
+    if (shown_) {
+      std::fputs("\r\033[K", stderr);
+      std::fflush(stderr);
+    }
+  }
+
+private:
+  std::size_t total_;
+  bool shown_;
+};
+
+int run(const Arguments& args) {
+  geometry::SurveyCache surveys;
+  geometry::CheckOptions options = args.options;
+  options.surveys = &surveys;
+  std::vector<geometry::CheckReport> reports;
+  bool unreadable = false, errors = false;
+  ProgressBar bar(args.decks.size());
+  for (std::size_t i = 0; i < args.decks.size(); ++i) {
+    bar.update(i);
+    geometry::CheckReport report;
+    try {
+      const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
+      report = geometry::checkDeck(model, options);
+    } catch (const geometry::DeckError& error) {
+      unreadable = true;
+      report.deck = args.decks[i];
+      geometry::Finding finding;
+      finding.severity = geometry::Severity::error;
+      finding.kind = "unreadable";
+      finding.message = error.problem();
+      finding.line = error.line();
+      report.findings.push_back(finding);
+      bar.clear();
+      std::fprintf(stderr, "%s\n", error.what());
+    }
+    errors = errors || report.hasErrors();
+    if (!args.json) {
+      bar.clear();
+      std::fputs(geometry::reportText(report).c_str(), stdout);
+      std::fflush(stdout);
+    } else {
+      reports.push_back(std::move(report));
+    }
+  }
+  bar.clear();
+  if (args.json)
+    std::fputs(geometry::reportJson(reports).c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "deckcheck: cannot write the report\n");
+    return 2;
+  }
+  return unreadable ? 2 : errors ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
+    return *status;
+  Arguments args;
+  if (const auto status = parseArguments(argc, argv, args))
+    return *status;
+  try {
+    return run(args);
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "deckcheck: %s\n", error.what());
+    return 2;
+  }
+}

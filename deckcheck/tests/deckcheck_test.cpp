@@ -1,0 +1,105 @@
+// deckcheck run as a program on decks in a temporary directory.
+
+#include "program_run.h"
+#include "work_dir.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramRun;
+using testing_support::readFile;
+using testing_support::runCommand;
+using testing_support::WorkDir;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kDeckcheck = DECKCHECK_PATH;
+
+std::string defaultDeck() {
+  return readFile(DEFAULT_DECK);
+}
+
+std::string withSourceSphere(const std::string& line) {
+  std::string text = defaultDeck();
+  const std::size_t at = text.find("\n1 s ") + 1;
+  text.replace(at, text.find('\n', at) - at, line);
+  return text;
+}
+
+// Inside a sphere, cell 1 below z = 0 and cell 2 above z = 1: a gap of about
+// 78 cm3 between.
+std::string gapDeck() {
+  return "gap\n1 0 -1 -3 imp:p=1\n2 0 -1 4 imp:p=1\n3 0 1 imp:p=0\n\n"
+         "1 s 0.5 0.5 0.5 5\n3 pz 0\n4 pz 1\n\n";
+}
+
+TEST(Deckcheck, DefaultDeckPassesWithTheSliverWarning) {
+  WorkDir dir;
+  writeFile("0001.i", defaultDeck());
+  const ProgramRun run = runCommand(kDeckcheck + " 0001.i");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("0001.i:36: warning: overlap of about 1.3e-05 cm3 of cells 18 "
+                         "(esophagus:thoracic+abdom), 41 (spine) near (0.3"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Deckcheck, SourceSphereInTheBodyIsAnError) {
+  WorkDir dir;
+  writeFile("0001.i", defaultDeck());
+  writeFile("0002.i", withSourceSphere("1 s     0.000     0.000    35.000     1.000"));
+  const ProgramRun run = runCommand(kDeckcheck + " --no-volumes 0001.i 0002.i");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("0002.i:67: error: source sphere at (0, 0, 35) radius 1 reaches into "
+                         "cells 47 (pancreas), 63 (trunk)\n0002.i: 1 error, 1 warning\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("0001.i: 0 errors, 1 warning\n"), std::string::npos) << run.out;
+}
+
+TEST(Deckcheck, GapsAboveTheToleranceAreErrors) {
+  WorkDir dir;
+  writeFile("gap.i", gapDeck());
+  const ProgramRun run = runCommand(kDeckcheck + " --no-volumes gap.i");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("error: gap of about"), std::string::npos) << run.out;
+  const ProgramRun lenient = runCommand(kDeckcheck + " --no-volumes --tolerance 1000 gap.i");
+  EXPECT_EQ(lenient.status, 0) << lenient.out;
+  EXPECT_NE(lenient.out.find("warning: gap of about"), std::string::npos) << lenient.out;
+}
+
+TEST(Deckcheck, JsonReport) {
+  WorkDir dir;
+  writeFile("gap.i", gapDeck());
+  const ProgramRun run = runCommand(kDeckcheck + " --json --no-volumes gap.i");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("[\n {\"deck\": \"gap.i\", \"errors\": 1, \"warnings\": 0, "
+                          "\"findings\": [{\"severity\": \"error\", \"kind\": \"gap\"",
+                          0),
+            0u)
+      << run.out;
+}
+
+TEST(Deckcheck, UnreadableDecksAndUsage) {
+  WorkDir dir;
+  writeFile("bad.i", "title\n1 0 -1\n\n1 xyz 2\n\n");
+  writeFile("gap.i", gapDeck());
+  ProgramRun run = runCommand(kDeckcheck + " --no-volumes bad.i gap.i missing.i");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "bad.i:4: surface mnemonic 'xyz' not supported\nmissing.i: cannot open the deck\n");
+  EXPECT_NE(run.out.find("gap.i: 1 error"), std::string::npos) << run.out;
+
+  for (const char* args : {"", "--frobnicate x.i", "--tolerance", "--threads -1 gap.i"}) {
+    run = runCommand(kDeckcheck + " " + args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.err.find("Usage: deckcheck"), std::string::npos) << args;
+    EXPECT_EQ(run.out, "") << args;
+  }
+  run = runCommand(kDeckcheck + " --help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+}
+
+} // namespace
