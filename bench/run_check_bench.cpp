@@ -21,7 +21,7 @@ void BM_RunChecks(benchmark::State& state) {
   for (auto _ : state) {
     deck::ParameterFiles files;
     const deck::CheckedRun run = deck::checkRun(files, deck::fileDrivenVariant());
-    deck::checkSourcePositions(run);
+    deck::SourceSphereCheck(run).checkPath();
     benchmark::DoNotOptimize(run.inputs.xs.data());
   }
   state.counters["per_point"] = benchmark::Counter(

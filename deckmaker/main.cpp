@@ -47,7 +47,8 @@ void run() {
   deck::checkReplaceable("fullrun.sh");
   deck::checkRunRecord();
   const deck::CheckedRun checked = deck::checkRun(files, variant);
-  deck::checkSourcePositions(checked);
+  const deck::SourceSphereCheck spheres(checked);
+  spheres.checkPath();
   const deck::RunInputs& inputs = checked.inputs;
   printWarnings(checked.warnings);
 
@@ -57,8 +58,8 @@ void run() {
   std::string runList, chain;
   for (std::size_t i = 0; i < inputs.xs.size(); ++i) {
     const deck::SourcePoint point{inputs.xs[i], inputs.ys[i], inputs.z};
-    const deck::WrittenDeck written = deck::phantommaker(point, checked.box, inputs.sourceType,
-                                                         inputs.energy, variant, numbering, files);
+    const deck::WrittenDeck written = deck::phantommaker(
+        point, checked.box, inputs.sourceType, inputs.energy, variant, numbering, files, &spheres);
     scripts.push_back(written.scriptName);
     rows.push_back(deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy));
     runList += deck::runListLine(written.scriptName);

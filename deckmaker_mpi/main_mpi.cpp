@@ -179,10 +179,12 @@ int runJob(int rank, int processCount) {
     return 1;
   }
   // The path is the same everywhere: one process checks it against the
-  // geometry.
+  // geometry. The others read the geometry only if a radius read again for
+  // a deck differs from the run's.
+  const deck::SourceSphereCheck spheres(checked);
   if (rank == 0) {
     try {
-      deck::checkSourcePositions(checked);
+      spheres.checkPath();
     } catch (const std::exception& error) {
       failure = error.what();
     }
@@ -206,8 +208,9 @@ int runJob(int rank, int processCount) {
     if (writer == rank) {
       try {
         const deck::SourcePoint point{inputs.xs[i], inputs.ys[i], inputs.z};
-        const deck::WrittenDeck written = deck::phantommaker(
-            point, checked.box, inputs.sourceType, inputs.energy, variant, numbering, files);
+        const deck::WrittenDeck written =
+            deck::phantommaker(point, checked.box, inputs.sourceType, inputs.energy, variant,
+                               numbering, files, &spheres);
         mine.push_back(
             {static_cast<int>(i), written.scriptName,
              deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy)});

@@ -3,6 +3,7 @@
 #include "deck/cards.h"
 #include "deck/deck_values.h"
 #include "deck/runfilegen.h"
+#include "deck/source_position_check.h"
 
 #include <unistd.h>
 
@@ -29,9 +30,12 @@ std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType s
 
 WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
                          float energy, const DeckVariant& variant, DeckNumbering& numbering,
-                         ParameterFiles& files) {
+                         ParameterFiles& files, const SourceSphereCheck* spheres) {
   DeckInputs inputs = readDeckInputs(files, sourceType, variant);
   checkDeckValues(inputs, sourceType);
+  if (spheres) {
+    spheres->checkDeck(point, inputs.radius);
+  }
   const int number = numbering.claimNext(deckText(point, box, sourceType, energy, inputs));
   std::string scriptName;
   try {

@@ -1,7 +1,6 @@
 #include "deck/source_position_check.h"
 
 #include "deck/input_error.h"
-#include "deck/phantommaker.h"
 #include "deck/value_text.h"
 
 #include "geometry/deck_reader.h"
@@ -24,34 +23,65 @@ std::string cellList(const geometry::Model& model, const std::vector<int>& cells
   return text;
 }
 
+// What the sphere reaches, as the end of a diagnostic; empty when it stays
+// in the air around the body.
+std::string sphereProblem(const geometry::Model& model, const SourcePoint& point, float radius) {
+  const geometry::SphereReach reach =
+      geometry::sourceSphereReach(model, {point.x, point.y, point.z}, radius);
+  std::string problem;
+  if (!reach.cells.empty()) {
+    problem += " reaches into cell" + std::string(reach.cells.size() > 1 ? "s " : " ") +
+               cellList(model, reach.cells);
+  }
+  if (reach.leavesWorldBox) {
+    problem += std::string(reach.cells.empty() ? "" : " and") + " leaves the world box";
+  }
+  return problem;
+}
+
+std::string coordinates(const SourcePoint& point) {
+  return "(" + decimalText(point.x) + ", " + decimalText(point.y) + ", " + decimalText(point.z) +
+         ")";
+}
+
 } // namespace
 
-void checkSourcePositions(const CheckedRun& checked) {
-  const RunInputs& run = checked.inputs;
-  if (run.xs.empty()) {
-    return;
+SourceSphereCheck::SourceSphereCheck(const CheckedRun& run) : run_(run) {}
+
+const geometry::Model& SourceSphereCheck::model() const {
+  if (!model_) {
+    const RunInputs& in = run_.inputs;
+    const std::string firstDeck = deckText({in.xs.at(0), in.ys.at(0), in.z}, run_.box,
+                                           in.sourceType, in.energy, run_.firstDeck);
+    model_ = std::make_shared<const geometry::Model>(
+        geometry::parseDeck(firstDeck, "the deck of position 1"));
   }
-  const float radius = checked.firstDeck.radius;
-  const std::string firstDeck = deckText({run.xs[0], run.ys[0], run.z}, checked.box, run.sourceType,
-                                         run.energy, checked.firstDeck);
-  const geometry::Model model = geometry::parseDeck(firstDeck, "the deck of position 1");
-  for (std::size_t i = 0; i < run.xs.size(); ++i) {
-    const geometry::Vec3 centre{run.xs[i], run.ys[i], run.z};
-    const geometry::SphereReach reach = geometry::sourceSphereReach(model, centre, radius);
-    if (reach.cells.empty() && !reach.leavesWorldBox) {
-      continue;
+  return *model_;
+}
+
+void SourceSphereCheck::checkPath() const {
+  const RunInputs& in = run_.inputs;
+  const float radius = run_.firstDeck.radius;
+  for (std::size_t i = 0; i < in.xs.size(); ++i) {
+    const SourcePoint point{in.xs[i], in.ys[i], in.z};
+    const std::string problem = sphereProblem(model(), point, radius);
+    if (!problem.empty()) {
+      throw InputError("x.tmp/y.tmp", "position " + std::to_string(i + 1) + " " +
+                                          coordinates(point) + ": the source sphere of radius " +
+                                          decimalText(radius) + problem);
     }
-    std::string problem = "position " + std::to_string(i + 1) + " (" + decimalText(run.xs[i]) +
-                          ", " + decimalText(run.ys[i]) + ", " + decimalText(run.z) +
-                          "): the source sphere of radius " + decimalText(radius);
-    if (!reach.cells.empty()) {
-      problem += " reaches into cell" + std::string(reach.cells.size() > 1 ? "s " : " ") +
-                 cellList(model, reach.cells);
-    }
-    if (reach.leavesWorldBox) {
-      problem += std::string(reach.cells.empty() ? "" : " and") + " leaves the world box";
-    }
-    throw InputError("x.tmp/y.tmp", problem);
+  }
+}
+
+void SourceSphereCheck::checkDeck(const SourcePoint& point, float radius) const {
+  if (radius == run_.firstDeck.radius) {
+    return; // checked with the path
+  }
+  const std::string problem = sphereProblem(model(), point, radius);
+  if (!problem.empty()) {
+    throw InputError("r.tmp", "source radius " + decimalText(radius) +
+                                  " (changed during the run): the source sphere at " +
+                                  coordinates(point) + problem);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include "deck/input_error.h"
 #include "deck/phantommaker.h"
+#include "deck/run_check.h"
+#include "deck/source_position_check.h"
 #include "deck/write_error.h"
 #include "parameter_set.h"
 
@@ -70,6 +72,36 @@ TEST_F(DeckWriter, FailedReReadLeavesNoFileOfTheDeck) {
   }
   testing_support::writeParameters();
   EXPECT_EQ(write().number, 2);
+}
+
+// A radius edited during the run that would put the sphere into the body
+// stops the deck before any of its files exists.
+TEST_F(DeckWriter, ChangedRadiusIsCheckedAgainstTheGeometry) {
+  const deck::CheckedRun run = deck::checkRun(files_, deck::fileDrivenVariant());
+  const deck::SourceSphereCheck spheres(run);
+  spheres.checkPath();
+  const deck::SourcePoint point{-100.0f, 0.0f, -80.0f};
+  const auto writeChecked = [&] {
+    return deck::phantommaker(point, run.box, deck::SourceType::discrete, 0.661f,
+                              deck::fileDrivenVariant(), numbering_, files_, &spheres);
+  };
+  EXPECT_EQ(writeChecked().number, 1);
+  writeFile("r.tmp", "2.5");
+  EXPECT_EQ(writeChecked().number, 2); // still in the air
+  writeFile("r.tmp", "95");
+  try {
+    writeChecked();
+    ADD_FAILURE() << "no error";
+  } catch (const deck::InputError& error) {
+    EXPECT_EQ(error.file(), "r.tmp");
+    EXPECT_NE(std::string(error.what())
+                  .find("source radius 95 (changed during the run): the "
+                        "source sphere at (-100, 0, -80) reaches into cell"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_FALSE(exists("0003.i"));
+  EXPECT_FALSE(exists("0003.sh"));
 }
 
 // A deck whose run script cannot be written is removed again.

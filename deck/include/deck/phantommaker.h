@@ -15,6 +15,8 @@ struct SourcePoint {
   float x, y, z;
 };
 
+class SourceSphereCheck;
+
 // The complete text of the deck for one source position.
 std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
                      float energy, const DeckInputs& inputs);
@@ -28,13 +30,14 @@ struct WrittenDeck {
 
 // Writes the deck of one source position and its run script: reads the
 // deck's parameter files again (a file edited during the run is seen),
-// refuses values MCNP cannot read, builds the deck, gives it the next free
+// refuses values MCNP cannot read (and, given `spheres`, a source sphere
+// that a changed radius would put into the body), builds the deck, gives it the next free
 // number (it appears under its name complete) and then writes its run
 // script. Throws InputError for a file or value that cannot be used, before
 // any file of this deck exists, and WriteError when a file cannot be
 // written; a deck whose run script cannot be written is removed again.
 WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
                          float energy, const DeckVariant& variant, DeckNumbering& numbering,
-                         ParameterFiles& files);
+                         ParameterFiles& files, const SourceSphereCheck* spheres = nullptr);
 
 } // namespace deck
