@@ -19,9 +19,7 @@ std::string locationOf(const std::string& deck, const geometry::Finding& finding
   return deck + (finding.line > 0 ? ":" + std::to_string(finding.line) : std::string());
 }
 
-} // namespace
-
-std::optional<CheckFailure> geometryCheckOf(const Deck& deck) {
+std::optional<CheckFailure> geometryCheckOf(const Deck& deck, geometry::SurveyCache& surveys) {
   const std::string deckName = numberText(deck.number) + ".i";
   geometry::CheckReport report;
   try {
@@ -30,6 +28,7 @@ std::optional<CheckFailure> geometryCheckOf(const Deck& deck) {
     geometry::CheckOptions options;
     // Volumes only ever give warnings, and measuring them costs the most.
     options.measureVolumes = false;
+    options.surveys = &surveys;
     report = geometry::checkDeck(model, options);
   } catch (const geometry::DeckError& error) {
     return CheckFailure{std::string("geometry check: ") + error.what(), {}};
@@ -54,13 +53,21 @@ std::optional<CheckFailure> geometryCheckOf(const Deck& deck) {
   return failure;
 }
 
+} // namespace
+
 std::vector<std::optional<CheckFailure>> geometryChecksOf(const std::vector<Deck>& decks,
                                                           int threads) {
   std::vector<std::optional<CheckFailure>> results(decks.size());
-  std::atomic<std::size_t> next{0};
+  geometry::SurveyCache surveys;
+  // One deck at a time until the phantom is surveyed (the survey uses every
+  // core itself); then the rest side by side.
+  std::size_t first = 0;
+  for (; first < decks.size() && surveys.size() == 0; ++first)
+    results[first] = geometryCheckOf(decks[first], surveys);
+  std::atomic<std::size_t> next{first};
   const auto work = [&]() {
     for (std::size_t k = next++; k < decks.size(); k = next++)
-      results[k] = geometryCheckOf(decks[k]);
+      results[k] = geometryCheckOf(decks[k], surveys);
   };
   std::vector<std::thread> workers;
   const std::size_t count = std::min<std::size_t>(std::max(threads, 1), decks.size());

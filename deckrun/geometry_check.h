@@ -18,10 +18,10 @@ struct CheckFailure {
   std::vector<std::string> lines; // the checker's report of the deck's errors
 };
 
-// Nothing when the deck passes; warnings do not hold a deck back.
-std::optional<CheckFailure> geometryCheckOf(const Deck& deck);
-
-// The checks of many decks, `threads` at a time, in the decks' order.
+// The checks of many decks, in the decks' order. The decks of a run share
+// their phantom, so its survey for gaps and overlaps is made once, with the
+// first deck, and the others are checked `threads` at a time. Nothing for a
+// deck that passes; warnings do not hold a deck back.
 std::vector<std::optional<CheckFailure>> geometryChecksOf(const std::vector<Deck>& decks,
                                                           int threads);
 
