@@ -176,7 +176,7 @@ public:
   }
   ~SmallDisk() {
     if (mounted_ && chdir("..") == 0) {
-      umount("disk");
+      umount2("disk", MNT_DETACH); // lazily, should a process still be inside
     }
   }
   bool mounted() const { return mounted_; }
