@@ -161,19 +161,30 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
   if (!tight)
     return VolumeEstimate{}; // an empty cell
   std::mt19937_64 random(options.seed * 1000003u + static_cast<unsigned>(cell));
-  // Grids of n x n lines, n growing by the ratio the error still asks for
-  // (the error of a shifted grid falls about as n^-1.5).
+  // Rounds of grids of n x n lines, their estimates joined by their
+  // variances; n grows by the ratio the error still asks for (the error of a
+  // shifted grid falls about as n^-1.5).
   int n = 16;
   VolumeEstimate total;
   long lines = 0;
+  double weightSum = 0, weighted = 0;
   for (int r = 0; r < options.maxRounds; ++r) {
-    total = round(model, locator, cell, *tight, n, random, threadCount(options.threads));
-    lines += total.lines;
+    const VolumeEstimate one =
+        round(model, locator, cell, *tight, n, random, threadCount(options.threads));
+    lines += one.lines;
+    if (one.sigma == 0) {
+      total = one;
+      break;
+    }
+    weightSum += 1 / (one.sigma * one.sigma);
+    weighted += one.volume / (one.sigma * one.sigma);
+    total.volume = weighted / weightSum;
+    total.sigma = std::sqrt(1 / weightSum);
     const double wanted = std::max(options.relativeError * total.volume, options.absoluteError);
     if (total.sigma <= wanted || total.volume == 0)
       break;
-    const double ratio = std::pow(total.sigma / wanted, 1 / 1.5) * 1.3;
-    n = static_cast<int>(std::min(4.0, std::max(1.5, ratio)) * n);
+    const double ratio = std::pow(one.sigma / wanted, 1 / 1.5);
+    n = static_cast<int>(std::min(3.0, std::max(1.25, ratio)) * n);
     n = std::min(n, 4096);
   }
   total.lines = lines;
