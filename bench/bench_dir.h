@@ -29,10 +29,9 @@ inline void writeDecks(int count, const deck::DeckVariant& variant) {
   const deck::WorldBox box = deck::worldBoxFor(1.0f);
   deck::DeckNumbering numbering;
   deck::ParameterFiles files;
-  float radius = 1.0f;
   for (int i = 0; i < count; ++i) {
-    deck::phantommaker(pathPoint(i), radius, box, deck::SourceType::discrete, 0.661f, variant,
-                       numbering, files);
+    deck::phantommaker(pathPoint(i), box, deck::SourceType::discrete, 0.661f, variant, numbering,
+                       files);
   }
 }
 

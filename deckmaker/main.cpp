@@ -1,45 +1,84 @@
 // deckmaker: writes one MCNP input deck and run script per point of the
-// source path, the run list sequence.dat and the master script fullrun.sh,
-// then shows the run scripts. All input comes from the parameter files of
-// the working directory.
+// source path, the run list sequence.dat, the master script fullrun.sh and
+// the run record runs.tsv, then shows the run scripts. All input comes from
+// the parameter files of the working directory; everything is read and
+// checked before the first file is written.
 
+#include "cli/command_line.h"
 #include "deck/output_file.h"
 #include "deck/phantommaker.h"
-#include "deck/run_inputs.h"
+#include "deck/run_check.h"
 #include "deck/run_list.h"
+#include "deck/run_record.h"
 #include "deck/sequencer.h"
-#include "deck/world_box.h"
+#include "deck/source_position_check.h"
 
 #include <cstdio>
 #include <exception>
 
 namespace {
 
+const cli::ProgramInfo kProgram{
+    "deckmaker", "",
+    "Writes one MCNP input deck per point of the source path, in the working\n"
+    "directory, from the parameter files there.\n"
+    "\n"
+    "Reads:  stype.tmp energy.tmp n.tmp x.tmp y.tmp z.tmp r.tmp nspc.tmp espc.tmp\n"
+    "        pspc.tmp smat.tmp matx.tmp nps.tmp sden.tmp mcnpath.tmp mode.tmp\n"
+    "        tally.tmp imp.tmp part.tmp\n"
+    "Writes: NNNN.i (the next free numbers) and its run script NNNN.sh per point,\n"
+    "        sequence.dat and fullrun.sh (replaced), one row per deck added to\n"
+    "        runs.tsv; then shows every run script, one per second.\n"
+    "\n"
+    "Exit status: 0 when every deck and list is written; 1 when a parameter\n"
+    "file or value cannot be used (nothing is written then) or a file cannot be\n"
+    "written; 2 on a wrong command line.\n"};
+
+void printWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "deckmaker: %s\n", warning.c_str());
+  }
+}
+
 void run() {
   deck::ParameterFiles files;
-  deck::RunInputs inputs = deck::readRunInputs(files);
-  const deck::WorldBox box = deck::worldBoxFor(inputs.radius);
-
-  deck::OutputFile runList("sequence.dat", deck::OutputFile::Mode::replace);
-  deck::OutputFile chain("fullrun.sh", deck::OutputFile::Mode::replace);
   const deck::DeckVariant variant = deck::fileDrivenVariant();
+  deck::checkReplaceable("sequence.dat");
+  deck::checkReplaceable("fullrun.sh");
+  deck::checkRunRecord();
+  const deck::CheckedRun checked = deck::checkRun(files, variant);
+  const deck::SourceSphereCheck spheres(checked);
+  spheres.checkPath();
+  const deck::RunInputs& inputs = checked.inputs;
+  printWarnings(checked.warnings);
+
+  const std::string runId = deck::newRunId();
   deck::DeckNumbering numbering;
+  std::vector<std::string> scripts, rows;
+  std::string runList, chain;
   for (std::size_t i = 0; i < inputs.xs.size(); ++i) {
-    const std::string script =
-        deck::phantommaker({inputs.xs[i], inputs.ys[i], inputs.z}, inputs.radius, box,
-                           inputs.sourceType, inputs.energy, variant, numbering, files);
-    runList.write(deck::runListLine(script));
-    chain.write(deck::chainLine(script));
+    const deck::SourcePoint point{inputs.xs[i], inputs.ys[i], inputs.z};
+    const deck::WrittenDeck written = deck::phantommaker(
+        point, checked.box, inputs.sourceType, inputs.energy, variant, numbering, files, &spheres);
+    scripts.push_back(written.scriptName);
+    rows.push_back(deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy));
+    runList += deck::runListLine(written.scriptName);
+    chain += deck::chainLine(written.scriptName);
   }
-  runList.close();
-  deck::sequencer(inputs.count, 1);
-  chain.write(deck::kChainEnd);
-  chain.close();
+  // Both lists are complete on disk before the run scripts are shown.
+  deck::replaceFile("sequence.dat", runList);
+  deck::replaceFile("fullrun.sh", chain + deck::kChainEnd);
+  deck::appendRunRecord(rows);
+  std::fflush(stderr);
+  deck::showRunScripts(scripts, 1);
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
+    return *status;
+  }
   try {
     run();
   } catch (const std::exception& error) {

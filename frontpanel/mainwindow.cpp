@@ -1,19 +1,59 @@
 #include "mainwindow.h"
 
+#include "child_program.h"
+#include "frontpanel/window_defaults.h"
+#include "generator_progress.h"
+#include "mcnp_chain.h"
 #include "parameter_files.h"
 #include "shell_command.h"
 #include "ui_mainwindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QSignalBlocker>
 
-#include <utility>
+#include <algorithm>
 
+using frontpanel::ChildEnd;
 using frontpanel::readTypeWord;
 using frontpanel::runShellCommand;
 using frontpanel::writeParameterFile;
 
 namespace {
+
+// The form's fixed widget names and what each one is.
+struct Form {
+  const Ui_MainWindow& ui;
+  QTextEdit* discreteEnergy() const { return ui.textEdit_2; }   // MeV
+  QTextEdit* spectrumPoints() const { return ui.textEdit_3; }   // number of energies
+  QTextEdit* spectrumEnergies() const { return ui.textEdit_4; } // MeV, one per line
+  QTextEdit* spectrumProbabilities() const { return ui.textEdit_5; }
+  QTextEdit* particle() const { return ui.textEdit_6; }
+  QTextEdit* sourceMaterial() const { return ui.textEdit_7; }
+  QTextEdit* sourceDensity() const { return ui.textEdit_8; } // g/cm3
+  QTextEdit* sourceRadius() const { return ui.textEdit_9; }  // cm
+  QTextEdit* mode() const { return ui.textEdit_10; }
+  QTextEdit* tallyParticle() const { return ui.textEdit_11; }
+  QTextEdit* importanceParticle() const { return ui.textEdit_16; }
+  QTextEdit* pathPoints() const { return ui.textEdit; } // number of positions
+  QTextEdit* pathX() const { return ui.textEdit_12; }   // cm, one per line
+  QTextEdit* pathY() const { return ui.textEdit_13; }   // cm, one per line
+  QTextEdit* histories() const { return ui.textEdit_14; }
+  QTextEdit* mcnpProgram() const { return ui.textEdit_15; }
+  QTextEdit* materialOption() const { return ui.textEdit_17; }
+  QSlider* sourceHeight() const { return ui.verticalSlider; } // cm
+  QProgressBar* heightBar() const { return ui.progressBar; }  // also the deck progress
+  QTextBrowser* outputArea() const { return ui.textBrowser; }
+  QRadioButton* discrete() const { return ui.radioButton; }
+  QRadioButton* spectrum() const { return ui.radioButton_2; }
+  QPushButton* graphicalInput() const { return ui.pushButton; }
+  QPushButton* generate() const { return ui.pushButton_3; }
+  QPushButton* runMcnp() const { return ui.pushButton_4; }
+  QPushButton* clear() const { return ui.pushButton_5; }
+  QPushButton* quit() const { return ui.pushButton_6; }
+};
 
 // What the Generate action tells the user in the output area: the summary
 // lines, inserted at the text cursor in the colours in force, and a line for
@@ -56,35 +96,30 @@ private:
   bool allWritten_ = true;
 };
 
+QString withDiagnostics(const QString& heading, const QStringList& diagnostics) {
+  return (QStringList{heading} + diagnostics).join('\n');
+}
+
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui(new Ui_MainWindow), child(new frontpanel::ChildProgram(this)) {
   ui->setupUi(this);
+  const Form form{*ui};
   ui->label_phantom->setPixmap(QPixmap("phantom.png"));
-  ui->textBrowser->setTextColor(Qt::green);
-  ui->textBrowser->setText("****output prints****");
+  form.outputArea()->setTextColor(Qt::green);
+  form.outputArea()->setText("****output prints****");
 
-  const std::pair<QTextEdit*, const char*> defaults[] = {
-      {ui->textEdit_2, "0.661"},
-      {ui->textEdit_3, "1"},
-      {ui->textEdit_4, "0.661"},
-      {ui->textEdit_5, "0.851"},
-      {ui->textEdit_6, "photon"},
-      {ui->textEdit_7, "55137 1.0"},
-      {ui->textEdit_8, "1.87"},
-      {ui->textEdit_9, "1"},
-      {ui->textEdit_10, "p"},
-      {ui->textEdit_11, "p"},
-      {ui->textEdit, "4"},
-      {ui->textEdit_12, "-100\n-140\n-180\n-200"},
-      {ui->textEdit_13, "0\n0\n0\n0"},
-      {ui->textEdit_14, "1000000"},
-      {ui->textEdit_15, "/bin/mcnp5"},
-      {ui->textEdit_16, "p"},
-      {ui->textEdit_17, "at%"},
-  };
-  for (const auto& [field, text] : defaults) {
-    field->setPlainText(text);
+  for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
+    QWidget* widget = findChild<QWidget*>(field.widget);
+    if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+      text->setPlainText(field.text);
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+      // The start shows the height without running the slider's handler.
+      const QSignalBlocker quiet(slider);
+      slider->setValue(QString(field.text).toInt());
+      form.heightBar()->setValue(slider->value());
+    }
   }
 
   // Every start selects typed coordinates, whatever an earlier run left.
@@ -92,58 +127,92 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
 }
 
 MainWindow::~MainWindow() {
+  child->stop();
   delete ui;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (mayQuit()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 // "Graphical input": the path editor picks the source positions and writes
 // n.tmp, x.tmp and y.tmp itself; Generate then leaves those files alone.
 void MainWindow::on_pushButton_clicked() {
-  ui->textBrowser->setTextBackgroundColor(Qt::green);
-  ui->textBrowser->setTextColor(Qt::black);
+  const Form form{*ui};
+  form.outputArea()->setTextBackgroundColor(Qt::green);
+  form.outputArea()->setTextColor(Qt::black);
   writeParameterFile("crdinptype.tmp", "2");
-  writeParameterFile("r.tmp", ui->textEdit_9->toPlainText());
-  if (runShellCommand("./pathpicker.app")) {
-    ui->textBrowser->setText("SFML Run Done! \n**Coordinates Saved**");
-  } else {
-    ui->textBrowser->setText("SFML Run Failed!\n**Coordinates Not Recorded**");
-  }
+  writeParameterFile("r.tmp", form.sourceRadius()->toPlainText());
+  running = "The path editor";
+  setActionsEnabled(false);
+  child->start("./pathpicker.app", nullptr, [this](const ChildEnd& end) {
+    setActionsEnabled(true);
+    const Form form{*ui};
+    if (end.succeeded) {
+      form.outputArea()->setText("SFML Run Done! \n**Coordinates Saved**");
+    } else {
+      form.outputArea()->setText(
+          withDiagnostics("SFML Run Failed!\n**Coordinates Not Recorded**", end.diagnostics));
+    }
+  });
 }
 
 // The source height in cm, common to every position of the path.
 void MainWindow::on_verticalSlider_valueChanged(int value) {
-  ui->textBrowser->setTextBackgroundColor(Qt::yellow);
-  ui->textBrowser->setTextColor(Qt::black);
+  const Form form{*ui};
+  form.outputArea()->setTextBackgroundColor(Qt::yellow);
+  form.outputArea()->setTextColor(Qt::black);
   const QString height = QString::number(value);
-  ui->progressBar->setValue(value);
-  ui->textBrowser->setText(height + " cm");
+  form.heightBar()->setValue(value);
+  form.outputArea()->setText(height + " cm");
   writeParameterFile("z.tmp", height);
 }
 
 void MainWindow::on_radioButton_clicked(bool checked) {
   if (checked) {
-    ui->textBrowser->setText("Discrete");
+    Form{*ui}.outputArea()->setText("Discrete");
     writeParameterFile("stype.tmp", "1");
   }
 }
 
 void MainWindow::on_radioButton_2_clicked(bool checked) {
   if (checked) {
-    ui->textBrowser->setText("Spectrum");
+    Form{*ui}.outputArea()->setText("Spectrum");
     writeParameterFile("stype.tmp", "2");
   }
 }
 
+// "Quit": while a program runs, only once the user agreed to stop it.
 void MainWindow::on_pushButton_6_clicked() {
-  QCoreApplication::quit();
+  if (mayQuit()) {
+    QCoreApplication::quit();
+  }
 }
 
 // "Clear" empties the value fields; the material option keeps its text.
 void MainWindow::on_pushButton_5_clicked() {
+  const Form form{*ui};
   QTextEdit* const fields[] = {
-      ui->textEdit_2,  ui->textEdit_3,  ui->textEdit_4,  ui->textEdit_5,
-      ui->textEdit_6,  ui->textEdit_7,  ui->textEdit_8,  ui->textEdit_9,
-      ui->textEdit_10, ui->textEdit_11, ui->textEdit,    ui->textEdit_12,
-      ui->textEdit_13, ui->textEdit_14, ui->textEdit_15, ui->textEdit_16,
+      form.discreteEnergy(),
+      form.spectrumPoints(),
+      form.spectrumEnergies(),
+      form.spectrumProbabilities(),
+      form.particle(),
+      form.sourceMaterial(),
+      form.sourceDensity(),
+      form.sourceRadius(),
+      form.mode(),
+      form.tallyParticle(),
+      form.pathPoints(),
+      form.pathX(),
+      form.pathY(),
+      form.histories(),
+      form.mcnpProgram(),
+      form.importanceParticle(),
   };
   for (QTextEdit* field : fields) {
     field->setText(QString());
@@ -151,9 +220,11 @@ void MainWindow::on_pushButton_5_clicked() {
 }
 
 // "Generate phantom(s)": every field into its parameter file, a summary in
-// the output area, then the deck generator.
+// the output area, then the deck generator, whose run scripts, shown as it
+// ends, count the decks on the progress bar.
 void MainWindow::on_pushButton_3_clicked() {
-  QTextBrowser* output = ui->textBrowser;
+  const Form form{*ui};
+  QTextBrowser* output = form.outputArea();
   output->setTextBackgroundColor(Qt::cyan);
   output->setTextColor(Qt::black);
   GenerateReport report(output);
@@ -162,47 +233,72 @@ void MainWindow::on_pushButton_3_clicked() {
   if (sourceType == "1") {
     output->setText(QString());
     report.line("Discrete source");
-    report.copy(ui->textEdit_2, "energy.tmp", "", " MeV");
+    report.copy(form.discreteEnergy(), "energy.tmp", "", " MeV");
   } else if (sourceType == "2") {
     output->setText(QString());
     report.line("Spectrum source");
-    report.copy(ui->textEdit_3, "nspc.tmp", "", " number of points");
-    report.copy(ui->textEdit_4, "espc.tmp", "", " MeV");
-    report.copy(ui->textEdit_5, "pspc.tmp", "", "");
+    report.copy(form.spectrumPoints(), "nspc.tmp", "", " number of points");
+    report.copy(form.spectrumEnergies(), "espc.tmp", "", " MeV");
+    report.copy(form.spectrumProbabilities(), "pspc.tmp", "", "");
   }
-  report.copy(ui->textEdit_6, "part.tmp", "", "");
-  report.copy(ui->textEdit_7, "smat.tmp", "", "");
-  report.copy(ui->textEdit_8, "sden.tmp", "", " g/cm3");
-  report.copy(ui->textEdit_9, "r.tmp", "", " cm");
-  report.copy(ui->textEdit_10, "mode.tmp", "mode: ", "");
-  report.copy(ui->textEdit_11, "tally.tmp", "tally: ", "");
-  report.copy(ui->textEdit_16, "imp.tmp", "imp: ", "");
+  report.copy(form.particle(), "part.tmp", "", "");
+  report.copy(form.sourceMaterial(), "smat.tmp", "", "");
+  report.copy(form.sourceDensity(), "sden.tmp", "", " g/cm3");
+  report.copy(form.sourceRadius(), "r.tmp", "", " cm");
+  report.copy(form.mode(), "mode.tmp", "mode: ", "");
+  report.copy(form.tallyParticle(), "tally.tmp", "tally: ", "");
+  report.copy(form.importanceParticle(), "imp.tmp", "imp: ", "");
 
   const QString inputType = readTypeWord("crdinptype.tmp");
   if (inputType == "1") {
-    report.copy(ui->textEdit, "n.tmp", "no. coord: ", "");
-    report.copy(ui->textEdit_12, "x.tmp", "x coord: ", "");
-    report.copy(ui->textEdit_13, "y.tmp", "y coord: ", "");
+    report.copy(form.pathPoints(), "n.tmp", "no. coord: ", "");
+    report.copy(form.pathX(), "x.tmp", "x coord: ", "");
+    report.copy(form.pathY(), "y.tmp", "y coord: ", "");
   } else if (inputType == "2") {
     report.line("graphical input");
   }
-  report.copy(ui->textEdit_14, "nps.tmp", "nps: ", "");
-  report.copy(ui->textEdit_15, "mcnpath.tmp", "mcnp path: ", "");
-  report.copy(ui->textEdit_17, "matx.tmp", "mat. def.: ", "");
+  report.copy(form.histories(), "nps.tmp", "nps: ", "");
+  report.copy(form.mcnpProgram(), "mcnpath.tmp", "mcnp path: ", "");
+  report.copy(form.materialOption(), "matx.tmp", "mat. def.: ", "");
   // The decks carry the height the slider shows, also when it has not been
   // moved since the window opened.
-  report.write("z.tmp", QString::number(ui->verticalSlider->value()));
+  report.write("z.tmp", QString::number(form.sourceHeight()->value()));
 
   if (!report.allWritten()) {
     report.line("phantom generator not started");
     return;
   }
-  if (runShellCommand("./deckmaker.app")) {
+  const int count = frontpanel::pathPointCount("n.tmp");
+  running = "The deck generator";
+  setActionsEnabled(false);
+  showDeckProgress(0, count);
+  int shown = 0;
+  const QTextCursor resume = output->textCursor();
+  child->start(
+      "./deckmaker.app",
+      [this, count, shown](const QString& line) mutable {
+        if (!frontpanel::deckOfRunScriptLine(line).isEmpty()) {
+          showDeckProgress(++shown, count);
+        }
+      },
+      [this, resume](const ChildEnd& end) { generatorEnded(end, resume); });
+}
+
+void MainWindow::generatorEnded(const ChildEnd& end, const QTextCursor& resume) {
+  setActionsEnabled(true);
+  showHeight();
+  if (end.succeeded) {
     runShellCommand("echo phantom generator done!");
-  } else {
-    runShellCommand("echo phantom generator failed!");
-    report.line("phantom generator failed!");
+    return;
   }
+  runShellCommand("echo phantom generator failed!");
+  // Right under the summary, in its colours, wherever the user clicked into
+  // the text meanwhile.
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->setTextCursor(resume);
+  output->insertPlainText(withDiagnostics("phantom generator failed!", end.diagnostics) + "\n");
+  // The summary is longer than the area; the reason must be in sight.
+  output->ensureCursorVisible();
 }
 
 // Shown on every release of the button, also when the press ends off it.
@@ -210,9 +306,62 @@ void MainWindow::on_pushButton_3_released() {
   runShellCommand("echo phantom generator running...");
 }
 
-// "Run MCNP": the chain of run scripts the generator wrote.
+// "Run MCNP": every script made executable, then the chain of run scripts
+// the generator wrote; the output area says how it ended.
 void MainWindow::on_pushButton_4_clicked() {
   runShellCommand("echo starting mcnp run...");
-  runShellCommand("chmod +x *.sh");
-  runShellCommand("./fullrun.sh");
+  running = "The MCNP run chain";
+  setActionsEnabled(false);
+  child->start("chmod +x *.sh", nullptr, [this](const ChildEnd&) { runChain(); });
+}
+
+void MainWindow::runChain() {
+  const QStringList decks = frontpanel::chainDecks("fullrun.sh");
+  const frontpanel::OutputTimes before = frontpanel::outputTimes(decks);
+  child->start("./fullrun.sh", nullptr, [this, decks, before](const ChildEnd& end) {
+    setActionsEnabled(true);
+    Form{*ui}.outputArea()->setText(frontpanel::chainReport(
+        end.succeeded, decks, frontpanel::decksWithNewOutput(decks, before), end.diagnostics));
+  });
+}
+
+// The widgets that start a program or write a parameter file that a running
+// program reads; the fields can still be edited.
+void MainWindow::setActionsEnabled(bool enabled) {
+  const Form form{*ui};
+  QWidget* const actions[] = {form.graphicalInput(), form.generate(), form.runMcnp(),
+                              form.clear(),          form.discrete(), form.spectrum(),
+                              form.sourceHeight()};
+  for (QWidget* action : actions) {
+    action->setEnabled(enabled);
+  }
+}
+
+void MainWindow::showDeckProgress(int deck, int count) {
+  QProgressBar* bar = Form{*ui}.heightBar();
+  bar->setRange(0, std::max({count, deck, 1}));
+  bar->setValue(deck);
+  bar->setFormat(frontpanel::deckProgressText(deck, count));
+}
+
+// The progress bar back to the source height, as a share of its range.
+void MainWindow::showHeight() {
+  const Form form{*ui};
+  form.heightBar()->setRange(form.sourceHeight()->minimum(), form.sourceHeight()->maximum());
+  form.heightBar()->setValue(form.sourceHeight()->value());
+  form.heightBar()->setFormat("%p%");
+}
+
+bool MainWindow::mayQuit() {
+  if (!child->isRunning()) {
+    return true;
+  }
+  const auto answer =
+      QMessageBox::question(this, "Quorvelin", running + " is still running.\nStop it and quit?",
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer != QMessageBox::Yes) {
+    return false;
+  }
+  child->stop();
+  return true;
 }

@@ -1,8 +1,12 @@
 // pathpicker: the source path editor. The arrow keys move a picture of the
 // phantom seen from above against the fixed source mark; Space records the
-// phantom's offset as one source position in x.tmp, y.tmp and n.tmp.
+// phantom's offset as one source position in x.tmp, y.tmp and n.tmp. Rings
+// around the phantom, the points accepted so far and a readout of the point
+// Space would record show where the source stands.
 
+#include "cli/command_line.h"
 #include "cursor.h"
+#include "overlay_drawing.h"
 #include "path_files.h"
 #include "record_rule.h"
 #include "source_radius.h"
@@ -10,6 +14,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <iostream>
+#include <vector>
 
 using namespace pathpicker;
 
@@ -26,13 +31,34 @@ constexpr int kRefreshPasses = 40;
 constexpr unsigned kLabelSize = 30;
 const sf::Color kBackground(127, 127, 127, 255);
 
+const cli::ProgramInfo kProgram = {
+    "pathpicker", "",
+    "The source path editor of Quorvelin, started by the control window's\n"
+    "Graphical input in the working directory. The arrow keys move the phantom\n"
+    "against the source; Space records the source's position (cm) unless it lies\n"
+    "within r + 21 cm of the phantom on both axes; Escape ends.\n"
+    "\n"
+    "Reads pic2.png, source.png, pos.png, OpenSans-Regular.ttf and r.tmp (the\n"
+    "source radius r). Empties x.tmp and y.tmp at start and adds a line to each\n"
+    "per recorded point; n.tmp holds their count. Needs a display; --help and\n"
+    "--version do not.\n"
+    "\n"
+    "Exit status: 0 when the window is closed; 255 when a picture or the font\n"
+    "cannot be loaded, r.tmp is no regular file, or x.tmp, y.tmp cannot be\n"
+    "written; 2 for an argument other than --help or --version (nothing is\n"
+    "touched then).\n"};
+
 sf::Vector2f centreOf(const sf::Texture& texture) {
   return {texture.getSize().x / 2.0f, texture.getSize().y / 2.0f};
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  // Answered before any window opens, and touching no file.
+  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
+    return *status;
+  }
   const float side = kWindowSide;
   sf::RenderWindow window(sf::VideoMode(kWindowSide, kWindowSide, 32), "quorvelin");
   window.setVerticalSyncEnabled(true);
@@ -84,11 +110,15 @@ int main() {
   if (!radius.note.empty()) {
     std::cerr << radius.note << '\n';
   }
+  if (radius.refused) {
+    return kStartFailure;
+  }
   PathFiles path(std::cerr);
   if (!path.isOpen()) {
     return kStartFailure;
   }
 
+  std::vector<PathPoint> accepted; // in this run, in order
   bool changed = true;
   int passesSinceDrawn = 0;
   sf::Clock passClock;
@@ -131,6 +161,7 @@ int main() {
           marker.setPosition(cursor.x, cursor.y);
           if (const auto point = recordAttempt(cursor, radius.radius, labels)) {
             path.add(*point);
+            accepted.push_back(*point);
           }
           leftLabel.setString(labels.left);
           rightLabel.setString(labels.right);
@@ -145,12 +176,15 @@ int main() {
 
     if (changed || ++passesSinceDrawn >= kRefreshPasses) {
       window.clear(kBackground);
+      drawRings(window, font, cursor);
       phantom.setPosition(cursor.x, cursor.y);
       window.draw(phantom);
+      drawTrail(window, font, cursor, accepted);
       window.draw(source);
       window.draw(marker);
       window.draw(leftLabel);
       window.draw(rightLabel);
+      drawReadout(window, font, cursor, radius.radius);
       window.display(); // waits out the rest of the frame
       changed = false;
       passesSinceDrawn = 0;

@@ -9,10 +9,23 @@ PathPoint pointAt(Cursor cursor) {
   return {cursor.x - kWindowSide / 2, kWindowSide / 2 - cursor.y};
 }
 
+namespace {
+
+// In 64 bits, so that a radius near the integer limit cannot overflow.
+std::int64_t clearanceFor(int radius) {
+  return std::int64_t{radius} + kClearance;
+}
+
+} // namespace
+
+bool isAccepted(PathPoint point, int radius) {
+  const std::int64_t clearance = clearanceFor(radius);
+  return std::llabs(point.x) > clearance || std::llabs(point.y) > clearance;
+}
+
 std::optional<PathPoint> recordAttempt(Cursor cursor, int radius, LabelTexts& labels) {
   const PathPoint point = pointAt(cursor);
-  // In 64 bits, so that a radius near the integer limit cannot overflow.
-  const std::int64_t clearance = std::int64_t{radius} + kClearance;
+  const std::int64_t clearance = clearanceFor(radius);
   const std::int64_t ax = std::llabs(point.x);
   const std::int64_t ay = std::llabs(point.y);
   if (ax < clearance) {
@@ -21,7 +34,7 @@ std::optional<PathPoint> recordAttempt(Cursor cursor, int radius, LabelTexts& la
   if (ay < clearance) {
     labels.right = "y out of bound";
   }
-  if (ax <= clearance && ay <= clearance) {
+  if (!isAccepted(point, radius)) {
     return std::nullopt;
   }
   labels.left = std::to_string(point.x);

@@ -32,6 +32,9 @@ struct LabelTexts {
 // The position recorded for the cursor: x = cx - 450, y = 450 - cy.
 PathPoint pointAt(Cursor cursor);
 
+// Whether a point is recorded: |x| or |y| exceeds radius + kClearance.
+bool isAccepted(PathPoint point, int radius);
+
 // One press of Space (or any key while Space is held): the point at the
 // cursor is accepted when |x| or |y| exceeds radius + kClearance. A
 // coordinate strictly inside the clearance puts its "out of bound" text on

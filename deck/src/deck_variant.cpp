@@ -31,7 +31,8 @@ FractionKind readFractionKind(ParameterFiles& files) {
   if (option == "wt%") {
     return FractionKind::weight;
   }
-  throw InputError("matx.tmp", "material option must be at% or wt%, found '" + option + "'");
+  throw InputError("matx.tmp",
+                   "material option must be at% or wt%, found '" + shownValue(option) + "'");
 }
 
 namespace {
@@ -48,8 +49,8 @@ Particle readParticle(ParameterFiles& files) {
   if (name == "electron") {
     return Particle::electron;
   }
-  throw InputError("part.tmp",
-                   "particle must be photon, neutron or electron, found '" + name + "'");
+  throw InputError("part.tmp", "particle must be photon, neutron or electron, found '" +
+                                   shownValue(name) + "'");
 }
 
 } // namespace

@@ -1,14 +1,31 @@
 #include "deck/number_format.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <system_error>
+
+// Every number goes through std::to_chars and std::from_chars, which ignore
+// the C locale: a program that sets a German locale still writes 0.661.
 
 namespace deck {
+namespace {
+
+std::string rightAligned(const std::string& text, int width) {
+  if (static_cast<int>(text.size()) > width) {
+    return std::string(width, '*');
+  }
+  return std::string(width - text.size(), ' ') + text;
+}
+
+} // namespace
 
 std::string fixedField(double value, int width, int decimals) {
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) { // hundreds of digits: far too wide for any field
+    return std::string(width, '*');
+  }
+  std::string text(buffer, end);
   if (static_cast<int>(text.size()) > width) {
     // "0.5" -> ".5", "-0.5" -> "-.5"
     const std::size_t zero = text[0] == '-' ? 1 : 0;
@@ -16,35 +33,43 @@ std::string fixedField(double value, int width, int decimals) {
       text.erase(zero, 1);
     }
   }
-  if (static_cast<int>(text.size()) > width) {
-    return std::string(width, '*');
-  }
-  return std::string(width - text.size(), ' ') + text;
+  return rightAligned(text, width);
 }
 
 std::string integerField(long long value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) {
-    return std::string(width, '*');
-  }
-  return std::string(width - text.size(), ' ') + text;
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return rightAligned(std::string(buffer, end), width);
 }
 
 std::string numberText(int deckNumber) {
+  // As %04d: at least four characters, zeros after any sign.
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d", deckNumber);
-  return buffer;
+  const long long magnitude = deckNumber < 0 ? -static_cast<long long>(deckNumber) : deckNumber;
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
+  std::string digits(buffer, end);
+  const std::size_t width = deckNumber < 0 ? 3 : 4;
+  if (digits.size() < width) {
+    digits.insert(0, width - digits.size(), '0');
+  }
+  return deckNumber < 0 ? "-" + digits : digits;
 }
 
 std::string shortestReal(float value) {
+  // The fewest significant digits (as %g writes them) that read back as
+  // the same value.
   char buffer[64];
+  char* end = buffer;
   for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    if (std::strtof(buffer, nullptr) == value) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
+              .ptr;
+    float back = 0;
+    std::from_chars(buffer, end, back);
+    if (back == value) {
       break;
     }
   }
-  return buffer;
+  return std::string(buffer, end);
 }
 
 } // namespace deck

@@ -3,9 +3,9 @@
 #include "deck/input_error.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 #include <fcntl.h>
-#include <limits>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,16 +20,37 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Whole content of a file, or InputError when it cannot be opened.
+// Parameter files are small: anything larger is not one.
+constexpr std::size_t kMaxFileSize = 1024 * 1024;
+
+// Whole content of a parameter file. It must be a regular file of at most
+// 1 MiB: it is opened without blocking and checked before it is read, so a
+// FIFO, a device or a huge file is refused at once instead of hanging or
+// filling memory.
 std::string slurp(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     throw InputError(file, "cannot be opened for reading");
   }
-  std::string text;
-  char buffer[4096];
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    ::close(fd);
+    throw InputError(file, "cannot be read");
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw InputError(file, "not a regular file");
+  }
+  if (static_cast<unsigned long long>(status.st_size) > kMaxFileSize) {
+    ::close(fd);
+    throw InputError(file, "larger than 1 MiB, not a parameter file");
+  }
+  // One byte more than the file holds, so that one read normally gets it
+  // all; a short read of a regular file is its end.
+  std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+  std::size_t length = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(fd, &text[length], text.size() - length);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -37,13 +58,18 @@ std::string slurp(const std::string& file) {
       ::close(fd);
       throw InputError(file, "cannot be read");
     }
-    text.append(buffer, static_cast<std::size_t>(got));
-    // Parameter files are regular files: a short read is the end.
-    if (static_cast<std::size_t>(got) < sizeof buffer) {
+    length += static_cast<std::size_t>(got);
+    if (length < text.size()) {
       break;
     }
+    if (length > kMaxFileSize) { // grew while being read
+      ::close(fd);
+      throw InputError(file, "larger than 1 MiB, not a parameter file");
+    }
+    text.resize(text.size() + 4096);
   }
   ::close(fd);
+  text.resize(length);
   return text;
 }
 
@@ -88,91 +114,126 @@ std::size_t scanNumber(const std::string& s, bool real) {
   return i;
 }
 
+// Whether `text`, with a point in place of its comma, is a plain real such
+// as 0.661: the form in which a decimal comma is recognised.
+bool isDecimalCommaForm(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find_first_of(".eEdD") < comma) {
+    return false;
+  }
+  std::string pointed = text;
+  pointed[comma] = '.';
+  return scanNumber(pointed, true) == pointed.size();
+}
+
 } // namespace
 
 ValueReader::ValueReader(std::string file, std::string text)
     : file_(std::move(file)), text_(std::move(text)) {}
 
 void ValueReader::fail(const std::string& problem) const {
-  throw InputError(file_, problem + " (value " + std::to_string(valuesRead_ + 1) + ")");
+  // From the second value on, the diagnostic says which value failed.
+  throw InputError(file_, valuesRead_ == 0
+                              ? problem
+                              : problem + " (value " + std::to_string(valuesRead_ + 1) + ")");
 }
 
-// The next whitespace-free run of characters up to a blank, a comma or the end
-// of its line; the reader then moves to the start of the following line.
-std::string ValueReader::nextToken(const char* kind) {
+// The next value: the characters up to a blank, a comma or the end of its
+// line; the reader then moves to the start of the following line.
+ValueReader::Field ValueReader::nextField(const char* kind) {
   while (pos_ < text_.size() && (isBlank(text_[pos_]) || text_[pos_] == '\n')) {
     ++pos_;
   }
   if (pos_ >= text_.size()) {
     fail(std::string("end of file where ") + kind + " was expected");
   }
+  const auto endOf = [this](std::size_t from, bool atComma) {
+    while (from < text_.size() && !isBlank(text_[from]) && text_[from] != '\n' &&
+           !(atComma && text_[from] == ',')) {
+      ++from;
+    }
+    return from;
+  };
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && !isBlank(text_[pos_]) && text_[pos_] != '\n' &&
-         text_[pos_] != ',') {
-    ++pos_;
-  }
-  std::string token = text_.substr(start, pos_ - start);
-  const std::size_t eol = text_.find('\n', pos_);
+  const std::size_t tokenEnd = endOf(start, true);
+  Field field;
+  field.token = text_.substr(start, tokenEnd - start);
+  field.word = text_.substr(start, endOf(start, false) - start);
+  field.commaThenDigit =
+      tokenEnd + 1 < text_.size() && text_[tokenEnd] == ',' && isDigit(text_[tokenEnd + 1]);
+  const std::size_t eol = text_.find('\n', tokenEnd);
   pos_ = eol == std::string::npos ? text_.size() : eol + 1;
-  return token;
+  return field;
 }
 
 std::int32_t ValueReader::readInteger() {
-  const std::string token = nextToken("an integer");
+  const Field field = nextField("an integer");
+  const std::string& token = field.token;
   if (token.empty() || scanNumber(token, false) != token.size()) {
     const bool decimal = scanNumber(token, true) == token.size() && !token.empty();
-    fail(decimal ? "decimal point or exponent where an integer is read: '" + token + "'"
-                 : "not an integer: '" + token + "'");
+    fail(decimal ? "decimal point or exponent where an integer is read: '" + shownValue(token) + "'"
+                 : "not an integer: '" + shownValue(token) + "'");
   }
-  errno = 0;
-  const long long value = std::strtoll(token.c_str(), nullptr, 10);
-  if (errno == ERANGE || value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    fail("integer out of the 32-bit range: '" + token + "'");
+  if (field.commaThenDigit) {
+    // 1,000 is not one thousand, and 4,0 is not four.
+    fail("comma in the integer '" + shownValue(field.word) + "': write digits only");
+  }
+  const std::size_t sign = token[0] == '+' ? 1 : 0; // from_chars takes no plus sign
+  std::int32_t value = 0;
+  const auto [end, error] =
+      std::from_chars(token.data() + sign, token.data() + token.size(), value);
+  if (error != std::errc() || end != token.data() + token.size()) {
+    fail("integer out of the 32-bit range: '" + shownValue(token) + "'");
   }
   ++valuesRead_;
-  return static_cast<std::int32_t>(value);
+  return value;
 }
 
 float ValueReader::readReal() {
-  std::string token = nextToken("a number");
+  const Field field = nextField("a number");
+  std::string token = field.token;
   if (token.empty() || scanNumber(token, true) != token.size()) {
-    fail("not a number: '" + token + "'");
+    fail("not a number: '" + shownValue(token) + "'");
+  }
+  if (field.commaThenDigit) {
+    // A decimal comma would otherwise end the number: 0,661 would read as 0.
+    if (isDecimalCommaForm(field.word)) {
+      std::string pointed = field.word;
+      pointed[pointed.find(',')] = '.';
+      fail("decimal comma in '" + shownValue(field.word) + "': write " + shownValue(pointed));
+    }
+    fail("comma followed by a digit in '" + shownValue(field.word) + "': write one value per line");
   }
   for (char& c : token) {
     if (c == 'd' || c == 'D') {
       c = 'e';
     }
   }
-  errno = 0;
-  const float value = std::strtof(token.c_str(), nullptr);
-  if (errno == ERANGE && (value > 1.0f || value < -1.0f)) {
-    fail("number out of the single-precision range: '" + token + "'");
+  const char* first = token.data() + (token[0] == '+' ? 1 : 0); // from_chars takes no plus sign
+  const char* last = token.data() + token.size();
+  float value = 0;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range) {
+    // Too small for single precision reads as zero (1e-50); too large is refused.
+    long double wide = 0;
+    const auto [wideEnd, wideError] = std::from_chars(first, last, wide);
+    if (wideError == std::errc() && std::fabs(wide) < 1.0L) {
+      value = static_cast<float>(wide);
+      end = wideEnd;
+      error = std::errc();
+    }
+  }
+  if (error != std::errc() || end != last) {
+    fail("number out of the single-precision range: '" + shownValue(token) + "'");
   }
   ++valuesRead_;
   return value;
 }
 
 const std::string& ParameterFiles::text(const std::string& file) {
-  struct stat now {};
-  if (::stat(file.c_str(), &now) != 0) {
-    files_.erase(file);
-    throw InputError(file, "cannot be opened for reading");
-  }
-  const auto nanoseconds = [](const timespec& t) {
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-  };
-  Snapshot& known = files_[file];
-  if (known.size != now.st_size || known.device != now.st_dev || known.inode != now.st_ino ||
-      known.modified != nanoseconds(now.st_mtim) || known.changed != nanoseconds(now.st_ctim)) {
-    known.text = slurp(file);
-    known.device = now.st_dev;
-    known.inode = now.st_ino;
-    known.size = now.st_size;
-    known.modified = nanoseconds(now.st_mtim);
-    known.changed = nanoseconds(now.st_ctim);
-  }
-  return known.text;
+  std::string& known = files_[file];
+  known = slurp(file);
+  return known;
 }
 
 std::int32_t ParameterFiles::integer(const std::string& file) {

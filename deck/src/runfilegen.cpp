@@ -11,15 +11,11 @@ std::string runScriptLine(const std::string& programLine, const std::string& dec
   return leftAdjust(programLine) + " i=" + deckName + " o=" + outputName + "\n";
 }
 
-std::string runfilegen(int deckNumber, const std::string& deckName, const RunScriptForm& form,
-                       ParameterFiles& files) {
-  const std::string program =
-      form.fixedProgram.empty() ? files.textLine("mcnpath.tmp") : form.fixedProgram;
+std::string runfilegen(int deckNumber, const std::string& deckName, const std::string& programLine,
+                       const RunScriptForm& form) {
   const std::string number = numberText(deckNumber);
   const std::string scriptName = number + form.suffix;
-  OutputFile script(scriptName, OutputFile::Mode::replace);
-  script.write(runScriptLine(program, deckName, number + ".o"));
-  script.close();
+  replaceFile(scriptName, runScriptLine(programLine, deckName, number + ".o"));
   return scriptName;
 }
 

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +22,25 @@ constexpr const char* kRunList = "sequence.dat";
 // "cat", a blank and the entry are held in one text line.
 constexpr std::size_t kEntryLength = kTextLineLength - 4;
 
-void showFile(const std::string& entry) {
+// Shows one run script with "cat ./entry". Only a regular file is handed to
+// cat: the "./" keeps an entry such as "-" or "-n" from being read as an
+// option or as standard input, and a FIFO or a device, which cat would wait
+// on or read without end, is named on standard error instead.
+void showRunScript(const std::string& entry) {
+  const std::string path = "./" + entry;
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) {
+    std::fprintf(stderr, "%s: run script '%s' cannot be shown: %s\n", kRunList,
+                 shownValue(entry).c_str(), std::strerror(errno));
+    return;
+  }
+  if (!S_ISREG(file.st_mode)) {
+    std::fprintf(stderr, "%s: run script '%s' is not a regular file, not shown\n", kRunList,
+                 shownValue(entry).c_str());
+    return;
+  }
   std::fflush(stdout);
-  const char* argv[] = {"cat", "--", entry.c_str(), nullptr};
+  const char* argv[] = {"cat", path.c_str(), nullptr};
   pid_t child = 0;
   if (posix_spawnp(&child, "cat", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
     std::fprintf(stderr, "cat: cannot be started\n");
@@ -66,7 +84,14 @@ void sequencer(std::int32_t count, int pauseSeconds) {
       entry.resize(kEntryLength);
     }
     ::sleep(static_cast<unsigned>(pauseSeconds));
-    showFile(entry);
+    showRunScript(entry);
+  }
+}
+
+void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds) {
+  for (const std::string& script : scripts) {
+    ::sleep(static_cast<unsigned>(pauseSeconds));
+    showRunScript(script.substr(0, kEntryLength));
   }
 }
 

@@ -1,11 +1,13 @@
 #include "deck/deck_numbering.h"
-#include "deck/input_error.h"
 #include "deck/number_format.h"
+#include "deck/write_error.h"
 #include "work_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::exists;
@@ -34,10 +36,9 @@ TEST_P(Numbering, ChoosesTheLowestFreeNumbers) {
   }
   deck::DeckNumbering numbering;
   for (int expected : c.expected) {
-    deck::NewDeck deck = numbering.claimNext();
-    EXPECT_EQ(deck.number, expected);
-    EXPECT_EQ(deck.name, deck::numberText(expected) + ".i");
-    deck.file.close();
+    const std::string text = "deck " + std::to_string(expected) + "\n";
+    EXPECT_EQ(numbering.claimNext(text), expected);
+    EXPECT_EQ(testing_support::readFile(deck::deckName(expected)), text);
   }
   for (const std::string& name : c.present) {
     if (name.back() != '/') {
@@ -63,7 +64,7 @@ TEST(Numbering, AllNumbersTakenStopsWithoutReplacingAnyDeck) {
     writeFile(deck::numberText(n) + ".i", "old\n");
   }
   deck::DeckNumbering numbering;
-  EXPECT_THROW(numbering.claimNext(), deck::InputError);
+  EXPECT_THROW(numbering.claimNext("new\n"), deck::WriteError);
   EXPECT_EQ(testing_support::readFile("1001.i"), "old\n");
 }
 
@@ -73,8 +74,24 @@ TEST(Numbering, LastFreeNumberIs1001) {
     writeFile(deck::numberText(n) + ".i", "");
   }
   deck::DeckNumbering numbering;
-  EXPECT_EQ(numbering.claimNext().number, 1001);
-  EXPECT_THROW(numbering.claimNext(), deck::InputError);
+  EXPECT_EQ(numbering.claimNext("new\n"), 1001);
+  EXPECT_THROW(numbering.claimNext("new\n"), deck::WriteError);
+}
+
+TEST(Numbering, TooFewFreeNumbersForThePathAreRefusedBeforeWriting) {
+  WorkDir dir;
+  for (int n = 1; n < deck::kLastDeckNumber - 1; ++n) {
+    writeFile(deck::numberText(n) + ".i", "");
+  }
+  EXPECT_NO_THROW(deck::checkFreeDeckNumbers(2)); // 1000 and 1001
+  try {
+    deck::checkFreeDeckNumbers(3);
+    FAIL() << "no error";
+  } catch (const deck::WriteError& error) {
+    EXPECT_STREQ(error.what(),
+                 "1001.i: only 2 of the deck numbers 0001 to 1001 are free, the path has 3 "
+                 "positions");
+  }
 }
 
 TEST(Numbering, TwoGeneratorsInOneDirectoryNeverShareANumber) {
@@ -82,11 +99,30 @@ TEST(Numbering, TwoGeneratorsInOneDirectoryNeverShareANumber) {
   deck::DeckNumbering first, second;
   std::vector<int> taken;
   for (int i = 0; i < 3; ++i) {
-    taken.push_back(first.claimNext().number);
-    taken.push_back(second.claimNext().number);
+    taken.push_back(first.claimNext("first\n"));
+    taken.push_back(second.claimNext("second\n"));
   }
   EXPECT_EQ(taken, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_TRUE(exists("0006.i"));
+}
+
+// A link planted under a deck name counts as taken and is never followed;
+// no temporary file stays behind.
+TEST(Numbering, PlantedLinkIsSkippedAndItsTargetKept) {
+  WorkDir dir;
+  writeFile("victim", "victim\n");
+  ASSERT_EQ(symlink("victim", "0001.i"), 0);
+  ASSERT_EQ(symlink("missing", "0002.i"), 0);
+  deck::DeckNumbering numbering;
+  EXPECT_EQ(numbering.claimNext("deck\n"), 3);
+  EXPECT_EQ(testing_support::readFile("victim"), "victim\n");
+  DIR* listing = opendir(".");
+  int entries = 0;
+  while (readdir(listing) != nullptr) {
+    ++entries;
+  }
+  closedir(listing);
+  EXPECT_EQ(entries, 6); // ".", "..", victim, 0001.i, 0002.i, 0003.i
 }
 
 } // namespace

@@ -1,61 +1,76 @@
-#include "deck/input_error.h"
 #include "deck/output_file.h"
+#include "deck/write_error.h"
 #include "work_dir.h"
 
 #include <gtest/gtest.h>
 
-using deck::OutputFile;
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testing_support::readFile;
 using testing_support::WorkDir;
+using testing_support::writeFile;
 
 namespace {
 
-TEST(OutputFile, ReplaceAndAppend) {
-  WorkDir dir;
-  testing_support::writeFile("list", "old\n");
-  {
-    OutputFile file("list", OutputFile::Mode::replace);
-    file.write("one\n");
-    file.close();
+// Names in the working directory, "." and ".." left out.
+int entryCount() {
+  DIR* listing = opendir(".");
+  int count = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    count += name != "." && name != "..";
   }
-  OutputFile more("list", OutputFile::Mode::append);
-  more.write("two\n");
-  more.close();
-  EXPECT_EQ(readFile("list"), "one\ntwo\n");
+  closedir(listing);
+  return count;
 }
 
-// A failure elsewhere must not lose what was already written.
-TEST(OutputFile, KeepsItsTextWhenDestroyedWithoutClose) {
+TEST(ReplaceFile, ReplacesTheFileOrTheLinkNeverItsTarget) {
   WorkDir dir;
-  try {
-    OutputFile deck("0001.i", OutputFile::Mode::replace);
-    deck.write("c Quorvelin - Adult male\nc Cell Cards\n");
-    throw deck::InputError("mode.tmp", "cannot be opened for reading");
-  } catch (const deck::InputError&) {
-  }
-  EXPECT_EQ(readFile("0001.i"), "c Quorvelin - Adult male\nc Cell Cards\n");
+  writeFile("list", "old\n");
+  writeFile("victim", "victim\n");
+  ASSERT_EQ(symlink("victim", "linked"), 0);
+  deck::replaceFile("list", "new\n");
+  deck::replaceFile("linked", "new\n");
+  deck::replaceFile("fresh", std::string(200000, 'x'));
+  EXPECT_EQ(readFile("list"), "new\n");
+  EXPECT_EQ(readFile("linked"), "new\n");
+  EXPECT_EQ(readFile("victim"), "victim\n");
+  EXPECT_EQ(readFile("fresh").size(), 200000u);
+  struct stat info {};
+  ASSERT_EQ(lstat("linked", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(entryCount(), 4); // no temporary file left
 }
 
-TEST(OutputFile, WriteErrorIsReportedNamingTheFile) {
-  OutputFile full("/dev/full", OutputFile::Mode::replace);
-  full.write("a deck\n");
+TEST(ReplaceFile, FailureNamesTheFileAndLeavesNoTemporaryFile) {
+  WorkDir dir;
+  ASSERT_EQ(mkdir("sequence.dat", 0755), 0);
   try {
-    full.close();
+    deck::replaceFile("sequence.dat", "list\n");
     FAIL() << "no error";
-  } catch (const deck::InputError& error) {
-    EXPECT_EQ(error.file(), "/dev/full");
+  } catch (const deck::WriteError& error) {
+    EXPECT_EQ(error.file(), "sequence.dat");
   }
+  EXPECT_EQ(entryCount(), 1);
+  EXPECT_THROW(deck::checkReplaceable("sequence.dat"), deck::WriteError);
+  writeFile("fullrun.sh", "");
+  EXPECT_NO_THROW(deck::checkReplaceable("fullrun.sh"));
+  EXPECT_NO_THROW(deck::checkReplaceable("absent"));
 }
 
-TEST(OutputFile, LargeTextIsWrittenWhole) {
+TEST(TemporaryFile, LinksOnlyToAFreeNameAndRemovesItself) {
   WorkDir dir;
-  const std::string line(100, 'x');
-  OutputFile file("big", OutputFile::Mode::replace);
-  for (int i = 0; i < 2000; ++i) {
-    file.write(line + "\n");
+  writeFile("0001.i", "kept\n");
+  {
+    deck::TemporaryFile deck("deck\n", "0001.i");
+    EXPECT_FALSE(deck.linkAs("0001.i"));
+    EXPECT_TRUE(deck.linkAs("0002.i"));
   }
-  file.close();
-  EXPECT_EQ(readFile("big").size(), 2000u * 101u);
+  EXPECT_EQ(readFile("0001.i"), "kept\n");
+  EXPECT_EQ(readFile("0002.i"), "deck\n");
+  EXPECT_EQ(entryCount(), 2);
 }
 
 } // namespace

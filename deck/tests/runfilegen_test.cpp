@@ -1,8 +1,9 @@
-#include "deck/input_error.h"
 #include "deck/runfilegen.h"
 #include "work_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using testing_support::readFile;
 using testing_support::WorkDir;
@@ -23,7 +24,9 @@ TEST_P(RunScripts, OneLineStartingMcnpOnTheDeck) {
   WorkDir dir;
   deck::ParameterFiles files;
   writeFile("mcnpath.tmp", c.mcnpPath);
-  EXPECT_EQ(deck::runfilegen(5, "0005.i", deck::fileDrivenVariant().runScript, files), "0005.sh");
+  EXPECT_EQ(deck::runfilegen(5, "0005.i", files.textLine("mcnpath.tmp"),
+                             deck::fileDrivenVariant().runScript),
+            "0005.sh");
   EXPECT_EQ(readFile("0005.sh"), c.expected);
 }
 
@@ -38,27 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(256, 'm') + " i=0005.i o=0005.o\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RunScripts, ReplacesAStaleScriptOfTheSameNumber) {
+// A stale script is replaced; a link planted in its place is replaced
+// itself, and what it points to stays as it was.
+TEST(RunScripts, ReplacesAStaleScriptOrLinkOfTheSameNumber) {
   WorkDir dir;
-  deck::ParameterFiles files;
-  writeFile("mcnpath.tmp", "/bin/mcnp5");
   writeFile("0001.sh", "old script\n");
-  deck::runfilegen(1, "0001.i", deck::fileDrivenVariant().runScript, files);
+  writeFile("victim", "victim\n");
+  ASSERT_EQ(symlink("victim", "0002.sh"), 0);
+  const deck::RunScriptForm form = deck::fileDrivenVariant().runScript;
+  deck::runfilegen(1, "0001.i", "/bin/mcnp5", form);
+  deck::runfilegen(2, "0002.i", "/bin/mcnp5", form);
   EXPECT_EQ(readFile("0001.sh"), "/bin/mcnp5 i=0001.i o=0001.o\n");
+  EXPECT_EQ(readFile("0002.sh"), "/bin/mcnp5 i=0002.i o=0002.o\n");
+  EXPECT_EQ(readFile("victim"), "victim\n");
 }
 
-TEST(RunScripts, MissingMcnpPathFails) {
+TEST(RunScripts, PhotonVariantWritesBatScript) {
   WorkDir dir;
-  deck::ParameterFiles files;
-  EXPECT_THROW(deck::runfilegen(1, "0001.i", deck::fileDrivenVariant().runScript, files),
-               deck::InputError);
-  EXPECT_FALSE(testing_support::exists("0001.sh"));
-}
-
-TEST(RunScripts, PhotonVariantWritesBatScriptWithoutReadingMcnpPath) {
-  WorkDir dir;
-  deck::ParameterFiles files;
-  EXPECT_EQ(deck::runfilegen(5, "0005.i", deck::photonVariant().runScript, files), "0005.bat");
+  const deck::RunScriptForm form = deck::photonVariant().runScript;
+  EXPECT_EQ(deck::runfilegen(5, "0005.i", form.fixedProgram, form), "0005.bat");
   EXPECT_EQ(readFile("0005.bat"), "mcnp5.exe i=0005.i o=0005.o\n");
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::readFile;
@@ -28,10 +29,12 @@ TEST(RunListEntry, FirstWordEndsAtBlankCommaOrSlash) {
   }
 }
 
-// Sends a standard stream to a file for the lifetime of the object.
+// Sends a standard stream to a file for the lifetime of the object. The
+// saved stream is not inherited, so a child left running cannot hold it.
 class Redirect {
 public:
-  Redirect(int stream, const char* file) : stream_(stream), saved_(dup(stream)) {
+  Redirect(int stream, const char* file)
+      : stream_(stream), saved_(fcntl(stream, F_DUPFD_CLOEXEC, 0)) {
     std::fflush(nullptr);
     const int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, stream_);
@@ -97,6 +100,27 @@ TEST_F(Sequencer, EntryIsAnArgumentNotShellText) {
   writeFile("sequence.dat", " x;touch${IFS}pwned\n");
   sequencerOutput(1);
   EXPECT_FALSE(testing_support::exists("pwned"));
+}
+
+// Entries that name no regular file never reach cat: "-" would make it read
+// the terminal, "-n" would be taken as an option, a FIFO or a device would
+// block or never end. Each is named on standard error and the display goes
+// on with the next entry.
+TEST_F(Sequencer, OnlyRegularFilesAreShown) {
+  alarm(20); // a cat left waiting on the FIFO would otherwise hang the test
+  ASSERT_EQ(unlink("0002.sh"), 0);
+  ASSERT_EQ(mkfifo("0002.sh", 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", "zero.sh"), 0);
+  ASSERT_EQ(mkdir("dir.sh", 0755), 0);
+  writeFile("-n", "dash script\n");
+  writeFile("sequence.dat", " 0001.sh\n 0002.sh\n -\n zero.sh\n dir.sh\n -n\n 0003.sh\n");
+  EXPECT_EQ(sequencerOutput(7), "run one\ndash script\nrun three\n");
+  EXPECT_EQ(readFile("errors.txt"),
+            "sequence.dat: run script '0002.sh' is not a regular file, not shown\n"
+            "sequence.dat: run script '-' cannot be shown: No such file or directory\n"
+            "sequence.dat: run script 'zero.sh' is not a regular file, not shown\n"
+            "sequence.dat: run script 'dir.sh' is not a regular file, not shown\n");
+  alarm(0);
 }
 
 } // namespace

@@ -18,9 +18,10 @@ using testing_support::writeParameters;
 
 namespace {
 
-// `prefix` is shell text put before the program (a resource limit).
-ProgramRun runDeckmaker(const std::string& prefix = "") {
-  return testing_support::runCommand(prefix + " '" DECKMAKER_PATH "'");
+// `prefix` is shell text put before the program (a resource limit),
+// `arguments` its command line.
+ProgramRun runDeckmaker(const std::string& prefix = "", const std::string& arguments = "") {
+  return testing_support::runCommand(prefix + " '" DECKMAKER_PATH "' " + arguments);
 }
 
 TEST(DeckmakerRun, ThreePositionsWriteDecksScriptsListAndChain) {
@@ -28,13 +29,17 @@ TEST(DeckmakerRun, ThreePositionsWriteDecksScriptsListAndChain) {
   writeParameters({{"n.tmp", "3"}, {"x.tmp", "-100\n-140\n-180\n-200"}, {"y.tmp", "0\n0\n0\n0"}});
   const ProgramRun run = runDeckmaker();
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // x.tmp's and y.tmp's fourth lines are not used, and a warning says so.
+  EXPECT_EQ(run.err, "deckmaker: x.tmp: warning: holds 4 positions, n.tmp asks for 3: the last 1 "
+                     "is ignored\n"
+                     "deckmaker: y.tmp: warning: holds 4 positions, n.tmp asks for 3: the last 1 "
+                     "is ignored\n");
   for (const char* number : {"0001", "0002", "0003"}) {
     EXPECT_TRUE(exists(std::string(number) + ".i"));
     EXPECT_EQ(readFile(std::string(number) + ".sh"),
               "/bin/mcnp5 i=" + std::string(number) + ".i o=" + number + ".o\n");
   }
-  EXPECT_FALSE(exists("0004.i")); // x.tmp's fourth line is not used
+  EXPECT_FALSE(exists("0004.i"));
   const std::vector<std::string> list = linesOf(readFile("sequence.dat"));
   ASSERT_EQ(list.size(), 3u);
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -88,97 +93,160 @@ TEST(DeckmakerRun, EachSourceTypeNeedsOnlyItsOwnInputs) {
 struct BadInput {
   const char* name;
   ParameterChanges changes;
-  const char* file;       // the file the diagnostic names
-  bool leavesTwoLineDeck; // failure after the deck's first lines
+  const char* file;   // the file the diagnostic names
+  const char* quoted; // text the diagnostic must hold ("": none asked)
 };
+
+void PrintTo(const BadInput& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DeckmakerBadInput : public ::testing::TestWithParam<BadInput> {};
 
-TEST_P(DeckmakerBadInput, StopsWithOneLineNamingTheFile) {
+// Every file and value is read and checked before the first file is
+// written, so a refusal changes nothing in the working directory.
+TEST_P(DeckmakerBadInput, StopsWithOneLineNamingTheFileAndWritesNothing) {
   const BadInput& c = GetParam();
   WorkDir dir;
   writeParameters({{"n.tmp", "2"}, {"x.tmp", "-100\n-140"}, {"y.tmp", "0\n0"}});
   testing_support::applyParameters(c.changes);
   writeFile("sequence.dat", "earlier list\n");
   writeFile("fullrun.sh", "earlier chain\n");
+  writeFile("runs.tsv", "earlier record\n");
 
   const ProgramRun run = runDeckmaker();
-  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
   const std::vector<std::string> lines = linesOf(run.err);
   ASSERT_EQ(lines.size(), 1u) << run.err;
   EXPECT_EQ(lines[0].rfind(std::string("deckmaker: ") + c.file + ": ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(c.quoted), std::string::npos) << lines[0];
 
-  if (c.leavesTwoLineDeck) {
-    EXPECT_EQ(readFile("0001.i"), "c Quorvelin - Adult male\nc Cell Cards\n");
-    EXPECT_EQ(readFile("0001.sh"), "/bin/mcnp5 i=0001.i o=0001.o\n");
-    EXPECT_EQ(readFile("fullrun.sh"), ""); // no deck finished: no chain line, no closing line
-  } else {
-    EXPECT_FALSE(exists("0001.i"));
-    EXPECT_FALSE(exists("0001.sh"));
-    const bool driverRead =
-        std::string("stype.tmp energy.tmp n.tmp x.tmp y.tmp z.tmp r.tmp").find(c.file) !=
-        std::string::npos;
-    if (driverRead) { // nothing written before is changed
-      EXPECT_EQ(readFile("sequence.dat"), "earlier list\n");
-      EXPECT_EQ(readFile("fullrun.sh"), "earlier chain\n");
-    }
+  EXPECT_FALSE(exists("0001.i"));
+  EXPECT_FALSE(exists("0001.sh"));
+  EXPECT_EQ(readFile("sequence.dat"), "earlier list\n");
+  EXPECT_EQ(readFile("fullrun.sh"), "earlier chain\n");
+  EXPECT_EQ(readFile("runs.tsv"), "earlier record\n");
+}
+
+const ParameterChanges kSpectrum = {
+    {"stype.tmp", "2"}, {"nspc.tmp", "2"}, {"espc.tmp", "0.661\n1.173"}, {"pspc.tmp", "0.851\n1"}};
+
+ParameterChanges spectrumWith(const ParameterChanges& changes) {
+  ParameterChanges all = kSpectrum;
+  for (const auto& [name, content] : changes) {
+    all[name] = content;
   }
+  return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ParameterFiles, DeckmakerBadInput,
     ::testing::Values(
-        BadInput{"stype_missing", {{"stype.tmp", std::nullopt}}, "stype.tmp", false},
-        BadInput{"stype_not_1_or_2", {{"stype.tmp", "3"}}, "stype.tmp", false},
-        BadInput{"stype_text", {{"stype.tmp", "one"}}, "stype.tmp", false},
-        BadInput{"energy_missing", {{"energy.tmp", std::nullopt}}, "energy.tmp", false},
-        BadInput{"energy_empty", {{"energy.tmp", ""}}, "energy.tmp", false},
-        BadInput{"n_with_decimal_point", {{"n.tmp", "4.0"}}, "n.tmp", false},
-        BadInput{"n_empty", {{"n.tmp", ""}}, "n.tmp", false},
-        BadInput{"x_fewer_values", {{"x.tmp", "-100"}}, "x.tmp", false},
-        BadInput{"x_two_values_on_one_line", {{"x.tmp", "-100 -140"}}, "x.tmp", false},
-        BadInput{"y_text", {{"y.tmp", "0\nzero"}}, "y.tmp", false},
-        BadInput{"z_missing", {{"z.tmp", std::nullopt}}, "z.tmp", false},
-        BadInput{"r_text", {{"r.tmp", "one cm"}}, "r.tmp", false},
-        BadInput{"nspc_missing_for_spectrum",
-                 {{"stype.tmp", "2"}, {"nspc.tmp", std::nullopt}},
-                 "nspc.tmp",
-                 false},
-        BadInput{"smat_empty", {{"smat.tmp", ""}}, "smat.tmp", false},
-        BadInput{"matx_neither_at_nor_wt", {{"matx.tmp", " at%"}}, "matx.tmp", false},
-        BadInput{"nps_with_decimal_point", {{"nps.tmp", "1e6"}}, "nps.tmp", false},
-        BadInput{"sden_missing", {{"sden.tmp", std::nullopt}}, "sden.tmp", false},
-        BadInput{"mode_empty", {{"mode.tmp", ""}}, "mode.tmp", true},
-        BadInput{"tally_missing", {{"tally.tmp", std::nullopt}}, "tally.tmp", true},
-        BadInput{"imp_missing", {{"imp.tmp", std::nullopt}}, "imp.tmp", true},
-        BadInput{"part_names_no_particle", {{"part.tmp", "Photon"}}, "part.tmp", true}),
+        BadInput{"stype_missing", {{"stype.tmp", std::nullopt}}, "stype.tmp", ""},
+        BadInput{"stype_not_1_or_2", {{"stype.tmp", "3"}}, "stype.tmp", ""},
+        BadInput{"stype_text", {{"stype.tmp", "one"}}, "stype.tmp", ""},
+        BadInput{"energy_missing", {{"energy.tmp", std::nullopt}}, "energy.tmp", ""},
+        BadInput{"energy_empty", {{"energy.tmp", ""}}, "energy.tmp", ""},
+        BadInput{"n_with_decimal_point", {{"n.tmp", "4.0"}}, "n.tmp", ""},
+        BadInput{"n_empty", {{"n.tmp", ""}}, "n.tmp", ""},
+        BadInput{"x_fewer_values", {{"x.tmp", "-100"}}, "x.tmp", ""},
+        BadInput{"x_two_values_on_one_line", {{"x.tmp", "-100 -140"}}, "x.tmp", ""},
+        BadInput{"y_text", {{"y.tmp", "0\nzero"}}, "y.tmp", ""},
+        BadInput{"z_missing", {{"z.tmp", std::nullopt}}, "z.tmp", ""},
+        BadInput{"r_text", {{"r.tmp", "one cm"}}, "r.tmp", ""},
+        BadInput{"nspc_missing_for_spectrum", spectrumWith({{"nspc.tmp", std::nullopt}}),
+                 "nspc.tmp", ""},
+        BadInput{"smat_empty", {{"smat.tmp", ""}}, "smat.tmp", ""},
+        BadInput{"matx_neither_at_nor_wt", {{"matx.tmp", " at%"}}, "matx.tmp", ""},
+        BadInput{"nps_with_decimal_point", {{"nps.tmp", "1e6"}}, "nps.tmp", ""},
+        BadInput{"sden_missing", {{"sden.tmp", std::nullopt}}, "sden.tmp", ""},
+        BadInput{"mcnpath_missing", {{"mcnpath.tmp", std::nullopt}}, "mcnpath.tmp", ""},
+        BadInput{"mode_empty", {{"mode.tmp", ""}}, "mode.tmp", ""},
+        BadInput{"tally_missing", {{"tally.tmp", std::nullopt}}, "tally.tmp", ""},
+        BadInput{"imp_missing", {{"imp.tmp", std::nullopt}}, "imp.tmp", ""},
+        BadInput{"part_names_no_particle", {{"part.tmp", "Photon"}}, "part.tmp", ""},
+        BadInput{"espc_two_values_on_one_line", spectrumWith({{"espc.tmp", "0.661 1.173"}}),
+                 "espc.tmp", ""},
+        BadInput{"pspc_short", spectrumWith({{"pspc.tmp", "0.851"}}), "pspc.tmp", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DeckmakerBadInputs, MissingMcnpPathLeavesAnEmptyDeckHoldingItsNumber) {
-  WorkDir dir;
-  writeParameters();
-  std::remove("mcnpath.tmp");
-  const ProgramRun run = runDeckmaker();
-  EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err.rfind("deckmaker: mcnpath.tmp: ", 0), 0u) << run.err;
-  EXPECT_EQ(readFile("0001.i"), "");
-  EXPECT_FALSE(exists("0001.sh"));
-}
+// Values the deck would carry in a form MCNP cannot read.
+INSTANTIATE_TEST_SUITE_P(
+    Values, DeckmakerBadInput,
+    ::testing::Values(
+        BadInput{"energy_zero", {{"energy.tmp", "0"}}, "energy.tmp", "energy 0 must be greater"},
+        BadInput{"energy_negative", {{"energy.tmp", "-0.661"}}, "energy.tmp", "energy -0.661"},
+        BadInput{"energy_written_as_zero",
+                 {{"energy.tmp", "0.0004"}},
+                 "energy.tmp",
+                 "energy 0.0004 would be written as 0.000"},
+        BadInput{"energy_asterisks",
+                 {{"energy.tmp", "10000"}},
+                 "energy.tmp",
+                 "energy 10000 does not fit its 8.3 field"},
+        BadInput{"x_asterisks",
+                 {{"x.tmp", "-100\n123456"}},
+                 "x.tmp",
+                 "position 2: x 123456 does not fit its 9.3 field"},
+        BadInput{"y_asterisks", {{"y.tmp", "-1e6\n0"}}, "y.tmp", "position 1: y -1000000"},
+        BadInput{"z_asterisks", {{"z.tmp", "100000"}}, "z.tmp", "height 100000"},
+        BadInput{"radius_zero", {{"r.tmp", "0"}}, "r.tmp", "source radius 0"},
+        BadInput{"radius_negative", {{"r.tmp", "-1"}}, "r.tmp", "source radius -1"},
+        BadInput{"radius_written_as_zero", {{"r.tmp", "0.0001"}}, "r.tmp", "0.0001"},
+        BadInput{"density_asterisks",
+                 {{"sden.tmp", "100"}},
+                 "sden.tmp",
+                 "source density 100 does not fit"},
+        BadInput{"density_zero", {{"sden.tmp", "0"}}, "sden.tmp", "source density 0"},
+        BadInput{"density_negative", {{"sden.tmp", "-1.87"}}, "sden.tmp", "-1.87"},
+        BadInput{"histories_zero", {{"nps.tmp", "0"}}, "nps.tmp", "history count 0"},
+        BadInput{"histories_negative", {{"nps.tmp", "-5"}}, "nps.tmp", "history count -5"},
+        BadInput{"spectrum_without_lines", spectrumWith({{"nspc.tmp", "0"}}), "nspc.tmp",
+                 "at least one line, found 0"},
+        BadInput{"spectrum_energy_zero", spectrumWith({{"espc.tmp", "0.661\n0"}}), "espc.tmp",
+                 "line 2: energy 0"},
+        BadInput{"spectrum_energy_written_as_zero", spectrumWith({{"espc.tmp", "0.0003\n1.173"}}),
+                 "espc.tmp", "line 1: energy 0.0003 would be written as 0.000"},
+        BadInput{"spectrum_energy_asterisks", spectrumWith({{"espc.tmp", "0.661\n123456"}}),
+                 "espc.tmp", "line 2: energy 123456"},
+        BadInput{"probability_negative", spectrumWith({{"pspc.tmp", "0.851\n-1"}}), "pspc.tmp",
+                 "line 2: probability -1 must not be negative"},
+        BadInput{"every_probability_zero", spectrumWith({{"pspc.tmp", "0\n0.0001"}}), "pspc.tmp",
+                 "every probability"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DeckmakerBadInputs, SpectrumFileShortOfValuesLeavesDeckEndingAtSdef) {
+// Source positions whose sphere would reach into the body or out of the
+// world box (452 cm for the radius 1).
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, DeckmakerBadInput,
+    ::testing::Values(
+        BadInput{"sphere_in_pancreas_and_trunk",
+                 {{"x.tmp", "-100\n0"}, {"y.tmp", "0\n0"}, {"z.tmp", "35"}},
+                 "x.tmp/y.tmp",
+                 "position 2 (0, 0, 35): the source sphere of radius 1 reaches into cells 47 "
+                 "(pancreas) and 63 (trunk)"},
+        BadInput{"sphere_out_of_the_world_box",
+                 {{"x.tmp", "451.5\n-100"}},
+                 "x.tmp/y.tmp",
+                 "position 1 (451.5, 0, -80): the source sphere of radius 1 leaves the world box"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A probability written as 0.000 is kept, with a warning.
+TEST(DeckmakerWarnings, ProbabilityWrittenAsZero) {
   WorkDir dir;
-  writeParameters({{"stype.tmp", "2"},
-                   {"nspc.tmp", "2"},
-                   {"espc.tmp", "0.661 1.173"},
-                   {"pspc.tmp", "0.851\n1"}});
+  writeParameters(spectrumWith({{"pspc.tmp", "0.851\n0.0004"}}));
   const ProgramRun run = runDeckmaker();
-  EXPECT_NE(run.status, 0);
-  EXPECT_EQ(run.err.rfind("deckmaker: espc.tmp: ", 0), 0u) << run.err;
-  const std::string deck = readFile("0001.i");
-  EXPECT_EQ(deck.substr(deck.rfind('\n', deck.size() - 2) + 1, 5), "sdef ");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "deckmaker: pspc.tmp: warning: line 2: probability 0.0004 is written as "
+                     "0.000\n");
+  EXPECT_NE(readFile("0001.i").find("sp1 d    0.851\n       0.000\n"), std::string::npos);
 }
 
 TEST(DeckmakerBadInputs, CountTooLargeToReserveNamesTheReservation) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
   WorkDir dir;
   writeParameters({{"n.tmp", "2147483647"}});
   const ProgramRun run = runDeckmaker("ulimit -v 1000000;");
@@ -201,6 +269,76 @@ TEST(DeckmakerBadInputs, AllDeckNumbersTakenStopsBeforeAnyFileOfTheDeck) {
   EXPECT_NE(run.err.find("all deck numbers"), std::string::npos) << run.err;
   EXPECT_EQ(readFile("1001.i"), "kept\n");
   EXPECT_FALSE(exists("1001.sh"));
+}
+
+// Tab-separated fields of a line.
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(line.substr(start, tab - start));
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// Every run adds one row per deck to runs.tsv; a refused run adds none.
+TEST(RunRecord, TwoRunsAndARefusedOneAddTheirDecks) {
+  WorkDir dir;
+  writeParameters({{"n.tmp", "2"}, {"x.tmp", "-100\n60.5"}, {"y.tmp", "0\n-35"}});
+  ASSERT_EQ(runDeckmaker().status, 0);
+  writeParameters(spectrumWith(
+      {{"z.tmp", "20"}, {"r.tmp", "2.5"}, {"nps.tmp", "5000"}, {"part.tmp", "neutron"}}));
+  ASSERT_EQ(runDeckmaker().status, 0);
+  const std::string afterTwo = readFile("runs.tsv");
+  writeParameters({{"nps.tmp", "0"}});
+  ASSERT_EQ(runDeckmaker().status, 1);
+  EXPECT_EQ(readFile("runs.tsv"), afterTwo);
+
+  const std::vector<std::string> lines = linesOf(afterTwo);
+  ASSERT_EQ(lines.size(), 4u) << afterTwo;
+  EXPECT_EQ(lines[0], "run\ttime\tdeck\tscript\tx\ty\tz\tr\tsource\tenergy\tparticle\tnps");
+  const std::vector<std::vector<std::string>> expected = {
+      {"0001", "0001.sh", "-100", "0", "-80", "1", "discrete", "0.661", "photon", "1000000"},
+      {"0002", "0002.sh", "60.5", "-35", "-80", "1", "discrete", "0.661", "photon", "1000000"},
+      {"0003", "0003.sh", "-100", "0", "20", "2.5", "spectrum", "2", "neutron", "5000"},
+  };
+  std::vector<std::string> runIds;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::vector<std::string> fields = fieldsOf(lines[i + 1]);
+    ASSERT_EQ(fields.size(), 12u) << lines[i + 1];
+    runIds.push_back(fields[0]);
+    EXPECT_EQ(fields[1].size(), 20u) << fields[1]; // 2026-12-22T06:34:11Z
+    EXPECT_EQ(fields[1].back(), 'Z');
+    EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end()), expected[i]);
+  }
+  EXPECT_EQ(runIds[0], runIds[1]);
+  EXPECT_NE(runIds[1], runIds[2]);
+}
+
+// --help and --version answer without touching a file; anything else is
+// refused with the usage line and status 2.
+TEST(CommandLine, HelpVersionAndUnknownArgumentTouchNoFile) {
+  WorkDir dir;
+  writeParameters();
+  const struct {
+    const char* arguments;
+    int status;
+    const char* outStart;
+    const char* errStart;
+  } cases[] = {{"--help", 0, "Usage: deckmaker\n", ""},
+               {"--version", 0, "deckmaker (Quorvelin) ", ""},
+               {"--bogus", 2, "", "deckmaker: unknown argument '--bogus'\nUsage: deckmaker"},
+               {"extra words", 2, "", "deckmaker: unknown argument 'extra'"}};
+  for (const auto& c : cases) {
+    const ProgramRun run = runDeckmaker("", c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.out.rfind(c.outStart, 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << run.err;
+    EXPECT_FALSE(exists("0001.i")) << c.arguments;
+    EXPECT_FALSE(exists("sequence.dat")) << c.arguments;
+    EXPECT_FALSE(exists("runs.tsv")) << c.arguments;
+  }
 }
 
 // The master script runs MCNP on every deck in turn and stops at the first

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::exists;
@@ -60,11 +62,13 @@ bool isComplete(const std::string& deck) {
          deck.compare(deck.size() - last.size(), last.size(), last) == 0;
 }
 
-// The job under mpirun, stopped with status 124 after `seconds`.
-std::string jobCommand(int processes, int seconds = 60) {
-  return "timeout " + std::to_string(seconds) +
+// The job under mpirun, stopped with status 124 after `seconds`. In the
+// sanitizer build the leaks of the MPI library itself are not reported.
+std::string jobCommand(int processes, int seconds = 60,
+                       const std::string& program = "'" DECKMAKER_MPI_PATH "'") {
+  return "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" timeout " + std::to_string(seconds) +
          " '" MPIEXEC_PATH "' --allow-run-as-root --oversubscribe -np " +
-         std::to_string(processes) + " '" DECKMAKER_MPI_PATH "'";
+         std::to_string(processes) + " " + program;
 }
 
 ProgramRun runJob(int processes, int seconds = 60) {
@@ -229,7 +233,6 @@ struct JobFailure {
   ParameterChanges changes;
   int decksPresent;
   bool runListIsDirectory;
-  bool beforeMpi;                // every process stops on its own read
   const char* namedFile;         // the file the diagnostic names
   std::vector<int> decksWritten; // complete decks the job leaves
   int absentDeck;                // a number that stays free (0: none)
@@ -262,47 +265,43 @@ TEST_P(JobFails, EndsEveryProcessWithTheDiagnostic) {
       diagnostics.push_back(line);
     }
   }
-  ASSERT_FALSE(diagnostics.empty()) << run.err;
-  if (!c.beforeMpi) {
-    EXPECT_EQ(diagnostics.size(), 1u) << run.err; // only the writer of that turn
-  }
-  for (const std::string& line : diagnostics) {
-    EXPECT_EQ(line.rfind(std::string("deckmaker_mpi: ") + c.namedFile + ": ", 0), 0u) << line;
-  }
+  // One line, from one process, whichever failed.
+  ASSERT_EQ(diagnostics.size(), 1u) << run.err;
+  EXPECT_EQ(diagnostics[0].rfind(std::string("deckmaker_mpi: ") + c.namedFile + ": ", 0), 0u)
+      << diagnostics[0];
 
-  std::string expectedList;
   for (int number : c.decksWritten) {
     EXPECT_TRUE(isComplete(readFile(numberText(number) + ".i"))) << number;
     EXPECT_EQ(readFile(numberText(number) + ".bat"), batLine(number));
-    expectedList += runListLine(numberText(number) + ".bat");
   }
   if (c.absentDeck > 0) {
     EXPECT_FALSE(exists(numberText(c.absentDeck) + ".i"));
     EXPECT_FALSE(exists(numberText(c.absentDeck) + ".bat"));
   }
+  // The run list and the run record change only when the whole job succeeds.
   if (!c.runListIsDirectory) {
-    EXPECT_EQ(readFile("sequence.dat"), c.decksWritten.empty() ? kEarlierList : expectedList);
+    EXPECT_EQ(readFile("sequence.dat"), kEarlierList);
   }
+  EXPECT_FALSE(exists("runs.tsv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, JobFails,
     ::testing::Values(
-        JobFailure{"count_missing", 3, {{"n.tmp", std::nullopt}}, 0, false, true, "n.tmp", {}, 1},
-        JobFailure{
-            "source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, true, "stype.tmp", {}, 1},
-        JobFailure{"density_missing_in_first_turn",
+        JobFailure{"count_missing", 3, {{"n.tmp", std::nullopt}}, 0, false, "n.tmp", {}, 1},
+        JobFailure{"source_type_not_1_or_2", 3, {{"stype.tmp", "3"}}, 0, false, "stype.tmp", {}, 1},
+        JobFailure{"density_missing", 3, {{"sden.tmp", std::nullopt}}, 0, false, "sden.tmp", {}, 1},
+        JobFailure{"history_count_zero", 3, {{"nps.tmp", "0"}}, 0, false, "nps.tmp", {}, 1},
+        JobFailure{"too_few_numbers_free", 2, {}, 1000, false, "1001.i", {}, 1001},
+        JobFailure{"run_list_is_a_directory", 2, {}, 0, true, "sequence.dat", {}, 1},
+        JobFailure{"source_sphere_in_the_body",
                    3,
-                   {{"sden.tmp", std::nullopt}},
+                   {{"z.tmp", "35"}, {"x.tmp", "0\n-140\n-180"}},
                    0,
                    false,
-                   false,
-                   "sden.tmp",
+                   "x.tmp/y.tmp",
                    {},
                    1},
-        JobFailure{
-            "numbers_run_out_in_second_turn", 2, {}, 1000, false, false, "1001.i", {1001}, 0},
-        JobFailure{"run_list_not_writable", 2, {}, 0, true, false, "sequence.dat", {1}, 2},
         JobFailure{"spectrum_list_short",
                    2,
                    {{"stype.tmp", "2"},
@@ -311,11 +310,82 @@ INSTANTIATE_TEST_SUITE_P(
                     {"pspc.tmp", "0.851\n1"}},
                    0,
                    false,
-                   false,
                    "espc.tmp",
                    {},
-                   2}),
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The processes must read the same path: here each rank runs in a
+// directory of its own, with n.tmp holding 2 for rank 0 and 3 for the others.
+TEST(JobStart, ProcessesReadingDifferentPathsStopBeforeWriting) {
+  WorkDir dir;
+  for (const char* rank : {"0", "1", "2"}) {
+    ASSERT_EQ(mkdir(rank, 0755), 0);
+    ASSERT_EQ(chdir(rank), 0);
+    writeParameters(path(rank[0] == '0' ? 2 : 3));
+    ASSERT_EQ(chdir(".."), 0);
+  }
+  const ProgramRun run = runCommand(
+      jobCommand(3, 15, "sh -c 'cd $OMPI_COMM_WORLD_RANK && exec \"" DECKMAKER_MPI_PATH "\"'"));
+  ASSERT_NE(run.status, 124) << "the job hung";
+  EXPECT_NE(run.status, 0);
+  std::vector<std::string> diagnostics;
+  for (const std::string& line : linesOf(run.err)) {
+    if (line.rfind("deckmaker_mpi: ", 0) == 0) {
+      diagnostics.push_back(line);
+    }
+  }
+  ASSERT_EQ(diagnostics.size(), 1u) << run.err;
+  EXPECT_EQ(diagnostics[0].rfind("deckmaker_mpi: n.tmp: ", 0), 0u) << diagnostics[0];
+  for (const char* rank : {"0", "1", "2"}) {
+    EXPECT_FALSE(exists(std::string(rank) + "/0001.i")) << rank;
+    EXPECT_FALSE(exists(std::string(rank) + "/sequence.dat")) << rank;
+  }
+}
+
+// One row per deck in runs.tsv, in path order, with the job's one run id.
+TEST(JobRecord, RowsForEveryDeckInPathOrder) {
+  WorkDir dir;
+  writeParameters(path(4));
+  const ProgramRun run = runJob(3);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(readFile("runs.tsv"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "run\ttime\tdeck\tscript\tx\ty\tz\tr\tsource\tenergy\tparticle\tnps");
+  const char* positions[] = {"-100\t0", "-140\t10", "-180\t-20.5", "60\t35"};
+  const std::string runId = lines[1].substr(0, lines[1].find('\t'));
+  for (int i = 0; i < 4; ++i) {
+    const std::string& row = lines[static_cast<std::size_t>(i) + 1];
+    EXPECT_EQ(row.rfind(runId + "\t", 0), 0u) << row;
+    const std::string number = numberText(i + 1);
+    EXPECT_NE(row.find("\t" + number + "\t" + number + ".bat\t" + positions[i] +
+                       "\t-80\t1\tdiscrete\t0.661\tphoton\t1000000"),
+              std::string::npos)
+        << row;
+  }
+}
+
+TEST(JobCommandLine, HelpVersionAndUnknownArgumentTouchNoFile) {
+  WorkDir dir;
+  writeParameters();
+  const struct {
+    const char* arguments;
+    int status;
+    const char* outStart;
+    const char* errStart;
+  } cases[] = {
+      {"--help", 0, "Usage: deckmaker_mpi\n", ""},
+      {"--version", 0, "deckmaker_mpi (Quorvelin) ", ""},
+      {"--bogus", 2, "", "deckmaker_mpi: unknown argument '--bogus'\nUsage: deckmaker_mpi"}};
+  for (const auto& c : cases) {
+    const ProgramRun run = runCommand("'" DECKMAKER_MPI_PATH "' " + std::string(c.arguments));
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.out.rfind(c.outStart, 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << run.err;
+    EXPECT_FALSE(exists("0001.i")) << c.arguments;
+    EXPECT_FALSE(exists("sequence.dat")) << c.arguments;
+  }
+}
 
 // Two jobs in one directory at the same time never write the same number.
 TEST(JobsTogether, NeverShareADeckNumber) {

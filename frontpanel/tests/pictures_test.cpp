@@ -1,50 +1,15 @@
-// The committed pictures of the control window: the phantom drawn to scale
-// in the area beside the height slider, and the icon.
+// The committed pictures of the control window: the phantom seen from its
+// side, drawn to one scale in the part of the area beside the height slider
+// that the output area leaves free, and the icon.
+
+#include "phantom_picture_heights.h"
 
 #include <QImage>
 #include <QTest>
 
-namespace {
-
-// The phantom's front view, in cm: its feet at z = -80, the top of its head
-// at 91.45 + 7.15 (the head's ellipsoid).
-constexpr double kFootZ = -80;
-constexpr double kHeight = 91.45 + 7.15 - kFootZ;
-
-bool opaque(const QImage& image, int x, int y) {
-  return qAlpha(image.pixel(x, y)) >= 128;
-}
-
-// First and last rows that hold any opaque pixel.
-std::pair<int, int> filledRows(const QImage& image) {
-  int top = -1;
-  int bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (opaque(image, x, y)) {
-        top = top < 0 ? y : top;
-        bottom = y;
-        break;
-      }
-    }
-  }
-  return {top, bottom};
-}
-
-// Leftmost and rightmost opaque columns of a row.
-std::pair<int, int> filledColumns(const QImage& image, int y) {
-  int left = -1;
-  int right = -1;
-  for (int x = 0; x < image.width(); ++x) {
-    if (opaque(image, x, y)) {
-      left = left < 0 ? x : left;
-      right = x;
-    }
-  }
-  return {left, right};
-}
-
-} // namespace
+using phantom_picture::depthInPixels;
+using phantom_picture::filledColumns;
+using phantom_picture::opaque;
 
 class PicturesTest : public QObject {
   Q_OBJECT
@@ -54,41 +19,61 @@ private slots:
     QVERIFY(phantom_.load(DATA_DIR "/phantom.png"));
     QCOMPARE(phantom_.size(), QSize(203, 516));
     QVERIFY(phantom_.hasAlphaChannel());
-    const auto [top, bottom] = filledRows(phantom_);
-    QVERIFY(top > 0 && bottom < phantom_.height() - 1);
-    bottom_ = bottom + 1;
-    pixelsPerCm_ = (bottom - top + 1) / kHeight;
+    // About 2.8 pixels per cm: the neck (10.8 cm deep) is under 15 cm.
+    scale_ = phantom_picture::heightScale(phantom_, 15 * 2.8);
+    QVERIFY(scale_.found);
   }
 
-  // Widths across the body at heights along it, measured against the
-  // picture's own height scale.
-  void widths_data() {
+  // The three marks agree on one scale, and the whole height from the feet
+  // to 95 cm fits the picture.
+  void oneScale() {
+    const double scale = scale_.pixelsPerCm();
+    QVERIFY2(scale > 2.6 && scale < 3.0, qPrintable(QString::number(scale)));
+    QVERIFY(scale_.yOf(95) >= 0);
+    QVERIFY(scale_.yOf(-80) <= phantom_.height());
+  }
+
+  // Depths from front to back at heights along the body.
+  void depths_data() {
     QTest::addColumn<double>("z");
-    QTest::addColumn<double>("width"); // cm
-    QTest::newRow("legs, near the feet") << -78.0 << 2 * (4 + 0.2 * 2);
-    QTest::newRow("legs, half-way") << -40.0 << 2 * 12.0;
-    QTest::newRow("trunk") << 35.0 << 40.0;
+    QTest::addColumn<double>("depth"); // cm
+    // A leg's skin is a circle of radius 10 + 0.1 z around x = +-(10 + 0.1 z).
+    QTest::newRow("legs, near the feet") << -77.0 << 2 * 2.3;
+    QTest::newRow("legs, half-way") << -40.0 << 2 * 6.0;
+    QTest::newRow("trunk") << 35.0 << 20.0;
     QTest::newRow("neck") << 74.0 << 10.8;
-    QTest::newRow("head") << 85.0 << 16.0;
+    QTest::newRow("head") << 85.0 << 20.0;
   }
 
-  void widths() {
+  void depths() {
     QFETCH(double, z);
-    QFETCH(double, width);
-    const int y = qRound(bottom_ - (z - kFootZ) * pixelsPerCm_);
-    const auto [left, right] = filledColumns(phantom_, y);
-    QVERIFY(left >= 0);
-    QVERIFY2(qAbs((right - left + 1) - width * pixelsPerCm_) <= 2.5,
-             qPrintable(QString("%1 pixels for %2 cm").arg(right - left + 1).arg(width)));
+    QFETCH(double, depth);
+    const int y = int(scale_.yOf(z));
+    const int pixels = depthInPixels(phantom_, y);
+    QVERIFY2(qAbs(pixels - depth * scale_.pixelsPerCm()) <= 2.5,
+             qPrintable(QString("%1 pixels for %2 cm").arg(pixels).arg(depth)));
   }
 
   // The window's output area and run panel cover the picture from 90 pixels
-  // on; the whole body stays left of them.
-  void bodyLeftOfTheCoveredPart() {
+  // on; everything drawn stays left of them.
+  void drawnLeftOfTheCoveredPart() {
     for (int y = 0; y < phantom_.height(); ++y) {
       const auto [left, right] = filledColumns(phantom_, y);
       QVERIFY2(right < 90, qPrintable(QString("row %1 reaches column %2").arg(y).arg(right)));
     }
+  }
+
+  // Organs in colour: more than a handful of colours inside the body.
+  void organsInColour() {
+    QSet<QRgb> colours;
+    for (int y = 0; y < phantom_.height(); ++y) {
+      for (int x = 0; x < 90; ++x) {
+        if (opaque(phantom_, x, y)) {
+          colours.insert(phantom_.pixel(x, y));
+        }
+      }
+    }
+    QVERIFY2(colours.size() >= 10, qPrintable(QString::number(colours.size())));
   }
 
   void icon() {
@@ -101,8 +86,7 @@ private slots:
 
 private:
   QImage phantom_;
-  int bottom_ = 0;
-  double pixelsPerCm_ = 0;
+  phantom_picture::HeightScale scale_;
 };
 
 QTEST_GUILESS_MAIN(PicturesTest)

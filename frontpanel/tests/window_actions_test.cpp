@@ -3,7 +3,10 @@
 
 #include "window_fixture.h"
 
+#include "frontpanel/window_defaults.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -15,59 +18,49 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+#include <unistd.h>
+
 using fixture::Files;
 using fixture::with;
 using fixture::without;
 
 namespace {
 
+// The default text of the field that Generate copies to `file`.
+QString d(const char* file) {
+  return QString::fromUtf8(frontpanel::defaultForFile(file).data(),
+                           int(frontpanel::defaultForFile(file).size()));
+}
+
 // The summary of a Generate from the default fields with typed coordinates,
 // from the particle line on.
-const QString kCommonSummary = "photon\n"
-                               "55137 1.0\n"
-                               "1.87 g/cm3\n"
-                               "1 cm\n"
-                               "mode: p\n"
-                               "tally: p\n"
-                               "imp: p\n"
-                               "no. coord: 4\n"
-                               "x coord: -100\n"
-                               "-140\n"
-                               "-180\n"
-                               "-200\n"
-                               "y coord: 0\n"
-                               "0\n"
-                               "0\n"
-                               "0\n"
-                               "nps: 1000000\n"
-                               "mcnp path: /bin/mcnp5\n"
-                               "mat. def.: at%\n";
+const QString kCommonSummary =
+    d("part.tmp") + "\n" + d("smat.tmp") + "\n" + d("sden.tmp") + " g/cm3\n" + d("r.tmp") +
+    " cm\n" + "mode: " + d("mode.tmp") + "\n" + "tally: " + d("tally.tmp") + "\n" +
+    "imp: " + d("imp.tmp") + "\n" + "no. coord: " + d("n.tmp") + "\n" + "x coord: " + d("x.tmp") +
+    "\n" + "y coord: " + d("y.tmp") + "\n" + "nps: " + d("nps.tmp") + "\n" +
+    "mcnp path: " + d("mcnpath.tmp") + "\n" + "mat. def.: " + d("matx.tmp") + "\n";
 // With the discrete source: 21 lines, so the output area holds 22 blocks,
 // the last one empty after the final line break.
-const QString kDiscreteSummary = "Discrete source\n0.661 MeV\n" + kCommonSummary;
-const QString kSpectrumSummary =
-    "Spectrum source\n1 number of points\n0.661 MeV\n0.851\n" + kCommonSummary;
+const QString kDiscreteSummary = "Discrete source\n" + d("energy.tmp") + " MeV\n" + kCommonSummary;
+const QString kSpectrumSummary = "Spectrum source\n" + d("nspc.tmp") + " number of points\n" +
+                                 d("espc.tmp") + " MeV\n" + d("pspc.tmp") + "\n" + kCommonSummary;
 
 // The files a Generate writes from the default fields with typed coordinates
 // and the slider where it starts, beside crdinptype.tmp of the start.
-const Files kCommonFiles = {
-    {"crdinptype.tmp", "1"},
-    {"part.tmp", "photon"},
-    {"smat.tmp", "55137 1.0"},
-    {"sden.tmp", "1.87"},
-    {"r.tmp", "1"},
-    {"mode.tmp", "p"},
-    {"tally.tmp", "p"},
-    {"imp.tmp", "p"},
-    {"n.tmp", "4"},
-    {"x.tmp", "-100\n-140\n-180\n-200"},
-    {"y.tmp", "0\n0\n0\n0"},
-    {"nps.tmp", "1000000"},
-    {"mcnpath.tmp", "/bin/mcnp5"},
-    {"matx.tmp", "at%"},
-    {"z.tmp", "-80"},
-};
-const Files kDiscreteFiles = with(kCommonFiles, {{"stype.tmp", "1"}, {"energy.tmp", "0.661"}});
+const Files kCommonFiles = [] {
+  Files files = {{"crdinptype.tmp", "1"}};
+  for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
+    if (field.when == frontpanel::WrittenWhen::always ||
+        field.when == frontpanel::WrittenWhen::typed) {
+      files.insert(field.file, field.text);
+    }
+  }
+  return files;
+}();
+const Files kDiscreteFiles =
+    with(kCommonFiles, {{"stype.tmp", "1"}, {"energy.tmp", d("energy.tmp").toUtf8()}});
 
 // The spectrum files of an earlier run, which a discrete Generate leaves.
 const Files kOldSpectrum = {{"nspc.tmp", "3"}, {"espc.tmp", "1.1\n1.2\n1.3"}, {"pspc.tmp", "0.3"}};
@@ -82,6 +75,17 @@ template <class T> T* find(MainWindow& window, const char* name) {
 
 QTextBrowser* outputArea(MainWindow& window) {
   return find<QTextBrowser>(window, "textBrowser");
+}
+
+// Whether the process runs (a zombie, which only waits for its parent, does
+// not).
+bool isRunning(const QByteArray& pid) {
+  QFile stat("/proc/" + pid + "/stat");
+  if (!stat.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  const QByteArray text = stat.readAll();
+  return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
 
 // A left-button press on `button` that leaves it before the button comes up.
@@ -120,16 +124,16 @@ private slots:
         << QStringList{"black on cyan"}
         << with(kCommonFiles, {{"stype.tmp", "2"},
                                {"energy.tmp", "9.9"},
-                               {"nspc.tmp", "1"},
-                               {"espc.tmp", "0.661"},
-                               {"pspc.tmp", "0.851"}})
+                               {"nspc.tmp", d("nspc.tmp").toUtf8()},
+                               {"espc.tmp", d("espc.tmp").toUtf8()},
+                               {"pspc.tmp", d("pspc.tmp").toUtf8()}})
         << QStringList{"args=0 z=-80"};
     QTest::newRow("after graphical input")
         << Files{} << QStringList{"radioButton", "pushButton"}
         << QString(kDiscreteSummary)
-               .replace("imp: p\nno. coord: 4\nx coord: -100\n-140\n-180\n-200\n"
-                        "y coord: 0\n0\n0\n0\n",
-                        "imp: p\ngraphical input\n")
+               .replace("no. coord: " + d("n.tmp") + "\nx coord: " + d("x.tmp") +
+                            "\ny coord: " + d("y.tmp") + "\n",
+                        "graphical input\n")
         << QStringList{"black on cyan"}
         << with(kDiscreteFiles, {{"crdinptype.tmp", "2"},
                                  {"n.tmp", "2\n"},
@@ -157,9 +161,9 @@ private slots:
         << Files{{"stype.tmp", "2"}} << QStringList{} << kSpectrumSummary
         << QStringList{"black on cyan"}
         << with(kCommonFiles, {{"stype.tmp", "2"},
-                               {"nspc.tmp", "1"},
-                               {"espc.tmp", "0.661"},
-                               {"pspc.tmp", "0.851"}})
+                               {"nspc.tmp", d("nspc.tmp").toUtf8()},
+                               {"espc.tmp", d("espc.tmp").toUtf8()},
+                               {"pspc.tmp", d("pspc.tmp").toUtf8()}})
         << QStringList{"args=0 z=-80"};
     // The decks get the height the window shows, not an earlier run's.
     QTest::newRow("height left by an earlier run")
@@ -203,60 +207,199 @@ private slots:
 
   // A Generate that fails is never reported as done: a parameter file that
   // cannot be written keeps the generator from starting, and a generator
-  // that cannot start or fails is reported as failed.
+  // that cannot start or fails is reported as failed, with its own
+  // diagnostics under the failure line and on the terminal's error stream.
   void generateFailures_data() {
     QTest::addColumn<Files>("before");
-    QTest::addColumn<int>("generator"); // its exit status; -1: no generator
+    QTest::addColumn<int>("generator");          // its exit status; -1: no generator
+    QTest::addColumn<QByteArray>("diagnostics"); // what the generator writes to stderr
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("terminal");
+    QTest::addColumn<QString>("errors");
     QTest::addColumn<int>("calls");
 
     QTest::newRow("energy.tmp cannot be written")
-        << Files{{"energy.tmp", fixture::kDirectory}} << 0
+        << Files{{"energy.tmp", fixture::kDirectory}} << 0 << QByteArray()
         << QString(kDiscreteSummary)
                .replace("0.661 MeV\n", "0.661 MeV\ncould not write energy.tmp\n")
                .append("phantom generator not started\n")
-        << QString("phantom generator running...\n") << 0;
+        << QString("phantom generator running...\n") << QString() << 0;
     QTest::newRow("x.tmp and mcnpath.tmp cannot be written")
         << Files{{"x.tmp", fixture::kDirectory}, {"mcnpath.tmp", fixture::kDirectory}} << 0
+        << QByteArray()
         << QString(kDiscreteSummary)
                .replace("-200\n", "-200\ncould not write x.tmp\n")
                .replace("/bin/mcnp5\n", "/bin/mcnp5\ncould not write mcnpath.tmp\n")
                .append("phantom generator not started\n")
-        << QString("phantom generator running...\n") << 0;
+        << QString("phantom generator running...\n") << QString() << 0;
     QTest::newRow("z.tmp cannot be written")
-        << Files{{"z.tmp", fixture::kDirectory}} << 0
+        << Files{{"z.tmp", fixture::kDirectory}} << 0 << QByteArray()
         << kDiscreteSummary + "could not write z.tmp\nphantom generator not started\n"
-        << QString("phantom generator running...\n") << 0;
-    QTest::newRow("generator fails")
-        << Files{} << 3 << kDiscreteSummary + "phantom generator failed!\n"
-        << QString("phantom generator running...\nphantom generator failed!\n") << 1;
+        << QString("phantom generator running...\n") << QString() << 0;
+    QTest::newRow("generator fails, saying why")
+        << Files{} << 1
+        << QByteArray("deckmaker: energy.tmp: not a number: 'abc'\nsecond line, no line feed")
+        << kDiscreteSummary +
+               "phantom generator failed!\ndeckmaker: energy.tmp: not a number: 'abc'\n"
+               "second line, no line feed\n"
+        << QString("phantom generator running...\nphantom generator failed!\n")
+        << QString("deckmaker: energy.tmp: not a number: 'abc'\nsecond line, no line feed") << 1;
+    QTest::newRow("generator fails silently")
+        << Files{} << 3 << QByteArray() << kDiscreteSummary + "phantom generator failed!\n"
+        << QString("phantom generator running...\nphantom generator failed!\n") << QString() << 1;
     QTest::newRow("no generator")
-        << Files{} << -1 << kDiscreteSummary + "phantom generator failed!\n"
-        << QString("phantom generator running...\nphantom generator failed!\n") << 0;
+        << Files{} << -1 << QByteArray()
+        << kDiscreteSummary + "phantom generator failed!\n/bin/sh: 1: ./deckmaker.app: not found\n"
+        << QString("phantom generator running...\nphantom generator failed!\n")
+        << QString("/bin/sh: 1: ./deckmaker.app: not found\n") << 0;
   }
 
   void generateFailures() {
     QFETCH(Files, before);
     QFETCH(int, generator);
+    QFETCH(QByteArray, diagnostics);
     QFETCH(QString, output);
     QFETCH(QString, terminal);
+    QFETCH(QString, errors);
     QFETCH(int, calls);
     fixture::WorkingDirectory dir;
     dir.put(before);
     if (generator >= 0) {
-      dir.installGenerator(generator);
+      dir.installGenerator(generator, "printf '%s' \"" + diagnostics + "\" >&2");
     }
     auto window = fixture::openWindow();
     fixture::act(*window, {"radioButton"});
 
-    const QString shown = fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); });
+    QString shownErrors;
+    const QString shown =
+        fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); }, &shownErrors);
     QCOMPARE(outputArea(*window)->toPlainText(), output);
     QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()), QStringList{"black on cyan"});
     QCOMPARE(shown, terminal);
+    QCOMPARE(shownErrors, errors);
     QCOMPARE(dir.generatorCalls().size(), calls);
   }
 
+  // With no source type chosen the summary stands in front of the text of
+  // the start; the failure lines follow the summary there.
+  void generateFailureAtTheCursor() {
+    fixture::WorkingDirectory dir;
+    dir.installGenerator(1, "echo 'deckmaker: stype.tmp: cannot be opened' >&2");
+    auto window = fixture::openWindow();
+    fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); });
+    QCOMPARE(outputArea(*window)->toPlainText(),
+             kCommonSummary + "phantom generator failed!\ndeckmaker: stype.tmp: cannot be opened\n"
+                              "****output prints****");
+    QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()),
+             (QStringList{"black on cyan", "green"}));
+  }
+
+  // While the generator runs the window answers: the progress bar counts
+  // the run scripts the generator shows, the actions are refused (Clear
+  // empties nothing), the fields can still be edited; afterwards the bar
+  // shows the height again.
+  void whileTheGeneratorRuns() {
+    fixture::WorkingDirectory dir;
+    // Shows three run scripts, as the generator does after writing its decks,
+    // each only once the test has seen the one before.
+    dir.installGenerator(0, "for n in 1 2 3 4; do\n"
+                            "  while [ ! -e go-$n ]; do sleep 0.02; done\n"
+                            "  [ $n = 4 ] || echo \"/bin/mcnp5 i=000$n.i o=000$n.o\"\n"
+                            "done\n"
+                            "echo not a run script");
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"radioButton", "textEdit=3"});
+    auto* bar = find<QProgressBar>(*window, "progressBar");
+    const QString terminal = fixture::terminalOf([&] {
+      fixture::click(*window, "pushButton_3");
+      QCOMPARE(bar->text(), QString("deck 0 of 3"));
+      for (int n = 1; n <= 3; ++n) {
+        QFile(QString("go-%1").arg(n)).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->text(), QString("deck %1 of 3").arg(n), 10000);
+      }
+      for (const char* action : {"pushButton_3", "pushButton_4", "pushButton_5", "pushButton",
+                                 "radioButton_2", "verticalSlider"}) {
+        QVERIFY2(!find<QWidget>(*window, action)->isEnabled(), action);
+      }
+      QVERIFY(find<QWidget>(*window, "pushButton_6")->isEnabled());
+      fixture::click(*window, "pushButton_5");
+      QCOMPARE(find<QTextEdit>(*window, "textEdit_2")->toPlainText(), QString("0.661"));
+      QVERIFY(find<QTextEdit>(*window, "textEdit_2")->isEnabled());
+      QFile("go-4").open(QIODevice::WriteOnly);
+      fixture::waitUntilIdle(*window);
+    });
+    QCOMPARE(terminal, "phantom generator running...\n/bin/mcnp5 i=0001.i o=0001.o\n"
+                       "/bin/mcnp5 i=0002.i o=0002.o\n/bin/mcnp5 i=0003.i o=0003.o\n"
+                       "not a run script\nphantom generator done!\n");
+    QCOMPARE(bar->text(), QString("0%"));
+    QCOMPARE(bar->value(), -80);
+    QCOMPARE(outputArea(*window)->toPlainText(),
+             QString(kDiscreteSummary).replace("no. coord: 4", "no. coord: 3"));
+    fixture::act(*window, {"pushButton_5"});
+    QCOMPARE(find<QTextEdit>(*window, "textEdit_2")->toPlainText(), QString());
+  }
+
+  // A terminal that nobody reads any more does not end the window: the
+  // generator's output is dropped and the run ends as usual.
+  void terminalGone() {
+    fixture::WorkingDirectory dir;
+    dir.installGenerator(0, "for i in 1 2 3; do echo /bin/mcnp5 i=000$i.i o=000$i.o; done");
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"radioButton"});
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    ::close(ends[0]);
+    fixture::act(*window, {"pushButton_3"});
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    QCOMPARE(dir.generatorCalls().size(), 1);
+    QCOMPARE(outputArea(*window)->toPlainText(), kDiscreteSummary);
+  }
+
+  // Quit while a program runs asks first: No leaves it running, Yes stops it
+  // (and whatever it started) and ends the window with status 0.
+  void quitWhileRunning_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("generator") << "pushButton_3";
+    QTest::newRow("path editor") << "pushButton";
+    QTest::newRow("MCNP run chain") << "pushButton_4";
+  }
+
+  void quitWhileRunning() {
+    QFETCH(QString, action);
+    fixture::WorkingDirectory dir;
+    // Each records its pid and that of a program it started, then waits.
+    const QByteArray waits = "sleep 60 & echo $$ $! > pids; wait; touch finished";
+    dir.installGenerator(0, waits);
+    dir.installPathEditor(0, waits);
+    dir.put({{"fullrun.sh", waits + "\n"}});
+    auto window = fixture::openWindow();
+    fixture::terminalOf([&] {
+      fixture::click(*window, action);
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("pids"), 10000);
+      fixture::answerNextQuestion("&No");
+      fixture::click(*window, "pushButton_6");
+      QVERIFY(!find<QWidget>(*window, "pushButton_3")->isEnabled());
+
+      fixture::answerNextQuestion("&Yes");
+      QTimer::singleShot(0, [&] { fixture::click(*window, "pushButton_6"); });
+      QTimer guard;
+      guard.setSingleShot(true);
+      connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+      guard.start(20000);
+      QCOMPARE(QCoreApplication::exec(), 0);
+    });
+    QFile pids("pids");
+    QVERIFY(pids.open(QIODevice::ReadOnly));
+    for (const QByteArray& pid : pids.readAll().simplified().split(' ')) {
+      QVERIFY2(!isRunning(pid), "a stopped program still runs: " + pid);
+    }
+    QVERIFY(!QFile::exists("finished"));
+  }
   // A press that leaves the button before it comes up prints the running
   // line and generates nothing.
   void generatePressedAndLeft() {
@@ -269,6 +412,24 @@ private slots:
     QCOMPARE(dir.files(), (Files{{"crdinptype.tmp", "1"}}));
     QVERIFY(dir.generatorCalls().isEmpty());
     QCOMPARE(outputArea(*window)->toPlainText(), QString("****output prints****"));
+  }
+
+  // Closing the window while a program runs asks as Quit does; No keeps the
+  // window open and the program running.
+  void closeWhileRunning() {
+    fixture::WorkingDirectory dir;
+    dir.installGenerator(0, "while [ ! -e go ]; do sleep 0.02; done");
+    auto window = fixture::openWindow();
+    fixture::terminalOf([&] {
+      fixture::click(*window, "pushButton_3");
+      fixture::answerNextQuestion("&No");
+      QVERIFY(!window->close());
+      QVERIFY(window->isVisible());
+      QVERIFY(!find<QWidget>(*window, "pushButton_3")->isEnabled());
+      QFile("go").open(QIODevice::WriteOnly);
+      fixture::waitUntilIdle(*window);
+    });
+    QVERIFY(window->close());
   }
 
   // "Graphical input": the radius and the coordinate input type go to disk
@@ -285,12 +446,15 @@ private slots:
         << 0 << QString("SFML Run Done! \n**Coordinates Saved**")
         << with(before, {{"n.tmp", "2\n"}, {"x.tmp", "10\n20\n"}, {"y.tmp", "-30\n-40\n"}})
         << QStringList{"args=0 r=2.5 crdinptype=2"};
-    QTest::newRow("path editor fails")
-        << 255 << QString("SFML Run Failed!\n**Coordinates Not Recorded**") << before
-        << QStringList{"args=0 r=2.5 crdinptype=2"};
-    QTest::newRow("no path editor")
-        << -1 << QString("SFML Run Failed!\n**Coordinates Not Recorded**") << before
-        << QStringList{};
+    // Its own reason follows the failure lines.
+    QTest::newRow("path editor fails") << 255
+                                       << QString("SFML Run Failed!\n**Coordinates Not Recorded**\n"
+                                                  "Error while loading phantom texture")
+                                       << before << QStringList{"args=0 r=2.5 crdinptype=2"};
+    QTest::newRow("no path editor") << -1
+                                    << QString("SFML Run Failed!\n**Coordinates Not Recorded**\n"
+                                               "/bin/sh: 1: ./pathpicker.app: not found")
+                                    << before << QStringList{};
   }
 
   void graphicalInput() {
@@ -301,10 +465,11 @@ private slots:
     fixture::WorkingDirectory dir;
     dir.put({{"n.tmp", "4"}});
     if (pathEditor >= 0) {
-      dir.installPathEditor(pathEditor);
+      dir.installPathEditor(pathEditor,
+                            pathEditor == 0 ? "" : "echo Error while loading phantom texture >&2");
     }
     auto window = fixture::openWindow();
-    fixture::act(*window, {"textEdit_9=2.5", "pushButton"});
+    fixture::terminalOf([&] { fixture::act(*window, {"textEdit_9=2.5", "pushButton"}); });
     QCOMPARE(outputArea(*window)->toPlainText(), output);
     QCOMPARE(fixture::colourRuns(*outputArea(*window)->document()), QStringList{"black on green"});
     QCOMPARE(dir.files(), after);
@@ -393,35 +558,63 @@ private slots:
     QCOMPARE(find<QRadioButton>(*window, "radioButton_2")->isChecked(), !discrete);
   }
 
-  // "Run MCNP": every script made executable, then the chain run.
+  // "Run MCNP": every script made executable, then the chain run; the
+  // output area says how it ended, naming the deck that stopped it.
   void runMcnp_data() {
     QTest::addColumn<Files>("before");
     QTest::addColumn<QString>("terminal");
-    QTest::addColumn<Files>("after");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("outputs"); // the MCNP outputs afterwards
 
-    const Files scripts = {{"0001.sh", "echo deck 0001 > ran-0001.txt\n"},
-                           {"fullrun.sh", "./0001.sh &&\necho run done!\n"}};
-    QTest::newRow("after a generation")
-        << scripts << QString("starting mcnp run...\nrun done!\n")
-        << with(scripts, {{"crdinptype.tmp", "1"}, {"ran-0001.txt", "deck 0001\n"}});
+    // Three run scripts standing in for MCNP runs, each writing its output.
+    const Files chain = {
+        {"0001.sh", "echo out > 0001.o\n"},
+        {"0002.sh", "echo out > 0002.o\n"},
+        {"0003.sh", "echo out > 0003.o\n"},
+        {"fullrun.sh", "./0001.sh &&\n./0002.sh &&\n./0003.sh &&\necho run done!\n"}};
+    QTest::newRow("every deck runs")
+        << chain << QString("starting mcnp run...\nrun done!\n")
+        << QString("MCNP runs done: 3 decks") << QStringList{"0001.o", "0002.o", "0003.o"};
+    QTest::newRow("a deck fails, saying so")
+        << with(chain, {{"0002.sh", "echo 'mcnp: 0002.i: fatal error' >&2; exit 1\n"}})
+        << QString("starting mcnp run...\n")
+        << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3\n"
+                   "mcnp: 0002.i: fatal error")
+        << QStringList{"0001.o"};
+    QTest::newRow("a deck fails silently")
+        << with(chain, {{"0002.sh", "exit 1\n"}}) << QString("starting mcnp run...\n")
+        << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3")
+        << QStringList{"0001.o"};
+    // An output of an earlier run does not count as this run's.
+    QTest::newRow("a deck with an old output fails silently")
+        << with(chain, {{"0002.sh", "exit 1\n"}, {"0002.o", "old\n"}})
+        << QString("starting mcnp run...\n")
+        << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3")
+        << QStringList{"0001.o", "0002.o"};
     QTest::newRow("before any generation")
-        << Files{} << QString("starting mcnp run...\n") << Files{{"crdinptype.tmp", "1"}};
+        << Files{} << QString("starting mcnp run...\n")
+        << QString("MCNP runs failed\n/bin/sh: 1: ./fullrun.sh: not found") << QStringList{};
   }
 
   void runMcnp() {
     QFETCH(Files, before);
     QFETCH(QString, terminal);
-    QFETCH(Files, after);
+    QFETCH(QString, output);
+    QFETCH(QStringList, outputs);
     fixture::WorkingDirectory dir;
     dir.put(before);
     auto window = fixture::openWindow();
-    const QString shown = fixture::terminalOf([&] { fixture::act(*window, {"pushButton_4"}); });
+    QString errors;
+    const QString shown =
+        fixture::terminalOf([&] { fixture::act(*window, {"pushButton_4"}); }, &errors);
     QCOMPARE(shown, terminal);
-    QCOMPARE(dir.files(), after);
     for (const QString& name : before.keys()) {
-      QVERIFY2(QFileInfo(name).isExecutable(), qPrintable(name));
+      if (name.endsWith(".sh")) {
+        QVERIFY2(QFileInfo(name).isExecutable(), qPrintable(name));
+      }
     }
-    QCOMPARE(outputArea(*window)->toPlainText(), QString("****output prints****"));
+    QCOMPARE(outputArea(*window)->toPlainText(), output);
+    QCOMPARE(QDir().entryList({"*.o"}, QDir::Files), outputs);
   }
 
   // "Clear" empties the value fields, keeps the material option and touches

@@ -1,15 +1,19 @@
 #include "window_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -101,14 +105,14 @@ void WorkingDirectory::linkPictures() const {
   }
 }
 
-void WorkingDirectory::installGenerator(int status) const {
+void WorkingDirectory::installGenerator(int status, const QByteArray& then) const {
   writeScript(work_.filePath("deckmaker.app"),
               "printf 'args=%s z=%s\\n' \"$#\" \"$(cat z.tmp 2>/dev/null)\" >> '" +
-                  record("generator-calls").toUtf8() + "'\nexit " + QByteArray::number(status) +
-                  "\n");
+                  record("generator-calls").toUtf8() + "'\n" + then + "\nexit " +
+                  QByteArray::number(status) + "\n");
 }
 
-void WorkingDirectory::installPathEditor(int status) const {
+void WorkingDirectory::installPathEditor(int status, const QByteArray& then) const {
   QByteArray path = status == 0 ? "printf '2\\n' > n.tmp\n"
                                   "printf '10\\n20\\n' > x.tmp\n"
                                   "printf -- '-30\\n-40\\n' > y.tmp\n"
@@ -116,7 +120,7 @@ void WorkingDirectory::installPathEditor(int status) const {
   writeScript(work_.filePath("pathpicker.app"),
               "printf 'args=%s r=%s crdinptype=%s\\n' \"$#\" \"$(cat r.tmp)\" "
               "\"$(cat crdinptype.tmp)\" >> '" +
-                  record("path-editor-calls").toUtf8() + "'\n" + path + "exit " +
+                  record("path-editor-calls").toUtf8() + "'\n" + path + then + "\nexit " +
                   QByteArray::number(status) + "\n");
 }
 
@@ -128,28 +132,75 @@ QStringList WorkingDirectory::pathEditorCalls() const {
   return lines(record("path-editor-calls"));
 }
 
+namespace {
+
+QtMessageHandler testMessages = nullptr;
+
+// The offscreen platform warns each time a window's size hints change (as
+// when its buttons are disabled); the warning says nothing about the window.
+void withoutSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (message.contains("does not support propagateSizeHints")) {
+    return;
+  }
+  testMessages(type, context, message);
+}
+
+} // namespace
+
 std::unique_ptr<MainWindow> openWindow() {
+  if (testMessages == nullptr) {
+    testMessages = qInstallMessageHandler(withoutSizeHintWarnings);
+  }
   auto window = std::make_unique<MainWindow>();
   window->show();
   QTEST_ASSERT(QTest::qWaitForWindowExposed(window.get()));
   return window;
 }
 
-QString terminalOf(const std::function<void()>& action) {
+namespace {
+
+// Sends `fd` into the file `path` until the object ends.
+class CaughtStream {
+public:
+  CaughtStream(int fd, const QString& path) : fd_(fd), saved_(dup(fd)) {
+    std::fflush(nullptr);
+    const int caught =
+        open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QTEST_ASSERT(saved_ >= 0 && caught >= 0);
+    dup2(caught, fd_);
+    close(caught);
+  }
+  ~CaughtStream() {
+    std::fflush(nullptr);
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+  CaughtStream(const CaughtStream&) = delete;
+  CaughtStream& operator=(const CaughtStream&) = delete;
+
+private:
+  int fd_;
+  int saved_;
+};
+
+} // namespace
+
+QString terminalOf(const std::function<void()>& action, QString* errors) {
   QTemporaryDir dir;
   QTEST_ASSERT(dir.isValid());
-  const QString path = dir.filePath("terminal");
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  const int caught = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  QTEST_ASSERT(saved >= 0 && caught >= 0);
-  dup2(caught, STDOUT_FILENO);
-  close(caught);
-  action();
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  return QString::fromUtf8(readAll(path));
+  {
+    CaughtStream out(STDOUT_FILENO, dir.filePath("terminal"));
+    std::unique_ptr<CaughtStream> err;
+    if (errors != nullptr) {
+      err = std::make_unique<CaughtStream>(STDERR_FILENO, dir.filePath("errors"));
+    }
+    action();
+  }
+  if (errors != nullptr) {
+    *errors = QString::fromUtf8(readAll(dir.filePath("errors")));
+  }
+  return QString::fromUtf8(readAll(dir.filePath("terminal")));
 }
 
 namespace {
@@ -172,6 +223,42 @@ Qt::Key keyNamed(const QString& name) {
 
 } // namespace
 
+void click(MainWindow& window, const QString& name) {
+  auto* widget = window.findChild<QWidget*>(name);
+  QTEST_ASSERT(widget != nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, reactingPoint(widget));
+}
+
+void waitUntilIdle(MainWindow& window) {
+  auto* generate = window.findChild<QWidget*>("pushButton_3");
+  QTEST_ASSERT(generate != nullptr);
+  QElapsedTimer waited;
+  waited.start();
+  while (!generate->isEnabled() && waited.elapsed() < 30000) {
+    QTest::qWait(10);
+  }
+  QTEST_ASSERT(generate->isEnabled());
+}
+
+void answerNextQuestion(const QString& button) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      return;
+    }
+    for (QAbstractButton* candidate : box->buttons()) {
+      if (candidate->text() == button) {
+        poll->deleteLater();
+        poll->stop();
+        candidate->click();
+        return;
+      }
+    }
+  });
+  poll->start(20);
+}
+
 void act(MainWindow& window, const QStringList& actions) {
   for (const QString& action : actions) {
     const int typed = action.indexOf('=');
@@ -189,6 +276,7 @@ void act(MainWindow& window, const QStringList& actions) {
     } else {
       QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, reactingPoint(widget));
     }
+    waitUntilIdle(window);
   }
 }
 

@@ -46,13 +46,15 @@ public:
   // Links the window's pictures from the source tree's data folder.
   void linkPictures() const;
 
-  // "./deckmaker.app": records its call and z.tmp as it finds it, then
-  // ends with `status`. Without a call there is no deckmaker.app.
-  void installGenerator(int status) const;
+  // "./deckmaker.app": records its call and z.tmp as it finds it, runs the
+  // shell text `then`, then ends with `status`. Without a call there is no
+  // deckmaker.app.
+  void installGenerator(int status, const QByteArray& then = "") const;
   // "./pathpicker.app": records its call with r.tmp and crdinptype.tmp as
   // it finds them; when `status` is 0 it writes a path of two points
-  // (x 10, 20; y -30, -40) as the path editor does, then ends with `status`.
-  void installPathEditor(int status) const;
+  // (x 10, 20; y -30, -40) as the path editor does; runs the shell text
+  // `then`, then ends with `status`.
+  void installPathEditor(int status, const QByteArray& then = "") const;
   QStringList generatorCalls() const;
   QStringList pathEditorCalls() const;
 
@@ -68,14 +70,28 @@ private:
 std::unique_ptr<MainWindow> openWindow();
 
 // Runs `action` with the standard output, which the window shares with the
-// commands it starts, caught; returns what reached it.
-QString terminalOf(const std::function<void()>& action);
+// commands it starts, caught; returns what reached it. With `errors`, the
+// standard error is caught into it too.
+QString terminalOf(const std::function<void()>& action, QString* errors = nullptr);
 
 // Drives the window: an object name clicks that widget with the left mouse
 // button where it reacts (the indicator of a radio button, the middle of
 // anything else); "name:Key" presses a key (Up, Down, PageUp, End) on it;
-// "name=text" puts the text into that field, as if typed.
+// "name=text" puts the text into that field, as if typed. After each action
+// it waits until the program that the action started has ended.
 void act(MainWindow& window, const QStringList& actions);
+
+// Clicks one widget and returns at once, with any program it started still
+// running.
+void click(MainWindow& window, const QString& name);
+
+// Waits (up to 30 s) until no program of the window runs: its Generate
+// button is enabled again.
+void waitUntilIdle(MainWindow& window);
+
+// Answers the question that the window asks next (a modal message box) with
+// the button whose text is `button` ("&Yes", "&No"), as soon as it shows.
+void answerNextQuestion(const QString& button);
 
 // The colours of the document's text, one entry per run of equal colours,
 // such as "black on cyan" or "green" (no background of its own).

@@ -3,6 +3,8 @@
 
 #include "window_fixture.h"
 
+#include "frontpanel/window_defaults.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -28,7 +30,6 @@ struct WidgetRow {
   const char* parent;
   QRect rect;
   const char* caption; // group-box title, label or button text
-  const char* content; // text-field content at start
   // Font words: "DejaVu Sans <size>", "bold" (weight 75), "normal" (weight
   // 50 set on the widget), "italic", "upright" (set on the widget),
   // "underline"; empty for the application's font, inherited.
@@ -38,59 +39,59 @@ struct WidgetRow {
 // The form, in creation order.
 // clang-format off
 const WidgetRow kForm[] = {
-    {"groupBox", "QGroupBox", "centralWidget", {10, 10, 241, 511}, "Source def.", "", ""},
-    {"groupBox_2", "QGroupBox", "groupBox", {0, 70, 231, 71}, " Discrete Source", "", ""},
-    {"textEdit_2", "QTextEdit", "groupBox", {110, 100, 111, 31}, "", "0.661", ""},
-    {"label_2", "QLabel", "groupBox", {10, 110, 91, 17}, "Energy (MeV)", "", ""},
-    {"groupBox_3", "QGroupBox", "groupBox", {0, 150, 231, 191}, " Spectrum Source", "", ""},
-    {"textEdit_4", "QTextEdit", "groupBox_3", {110, 70, 111, 51}, "", "0.661", ""},
-    {"label_4", "QLabel", "groupBox_3", {10, 90, 91, 17}, "Energy (MeV)", "", ""},
-    {"label_3", "QLabel", "groupBox", {10, 190, 91, 17}, "N points", "", ""},
-    {"textEdit_3", "QTextEdit", "groupBox", {110, 180, 111, 31}, "", "1", ""},
-    {"textEdit_5", "QTextEdit", "groupBox", {110, 280, 111, 51}, "", "0.851", ""},
-    {"label_5", "QLabel", "groupBox", {10, 300, 91, 17}, "Prob. Energy", "", ""},
-    {"label_6", "QLabel", "groupBox", {10, 360, 81, 17}, "Particle", "", ""},
-    {"textEdit_6", "QTextEdit", "groupBox", {110, 350, 111, 31}, "", "photon", ""},
-    {"textEdit_7", "QTextEdit", "groupBox", {110, 390, 111, 31}, "", "55137 1.0", "DejaVu Sans 8"},
-    {"label_7", "QLabel", "groupBox", {10, 400, 81, 17}, "Source mat", "", ""},
-    {"textEdit_8", "QTextEdit", "groupBox", {110, 430, 111, 31}, "", "1.87", ""},
-    {"label_8", "QLabel", "groupBox", {10, 440, 81, 17}, "Source den", "", ""},
-    {"label_9", "QLabel", "groupBox", {10, 480, 81, 17}, "Source rad", "", ""},
-    {"textEdit_9", "QTextEdit", "groupBox", {110, 470, 111, 31}, "", "1", ""},
-    {"radioButton", "QRadioButton", "groupBox", {10, 30, 106, 23}, "Discrete", "", ""},
-    {"radioButton_2", "QRadioButton", "groupBox", {120, 30, 106, 23}, "Spectrum", "", ""},
-    {"groupBox_4", "QGroupBox", "centralWidget", {260, 10, 181, 151}, "Transport mode", "", ""},
-    {"textEdit_10", "QTextEdit", "groupBox_4", {50, 30, 121, 31}, "", "p", ""},
-    {"label_10", "QLabel", "groupBox_4", {10, 40, 41, 17}, "mode", "", ""},
-    {"label_11", "QLabel", "groupBox_4", {10, 80, 41, 17}, "tally", "", ""},
-    {"textEdit_11", "QTextEdit", "groupBox_4", {50, 70, 121, 31}, "", "p", ""},
-    {"label_18", "QLabel", "groupBox_4", {10, 120, 41, 17}, "imp", "", ""},
-    {"textEdit_16", "QTextEdit", "groupBox_4", {50, 110, 121, 31}, "", "p", ""},
-    {"groupBox_5", "QGroupBox", "centralWidget", {260, 160, 181, 361}, "Dynamics", "", ""},
-    {"textEdit", "QTextEdit", "groupBox_5", {70, 30, 101, 31}, "", "4", ""},
-    {"label", "QLabel", "groupBox_5", {10, 40, 61, 17}, "N coord.", "", ""},
-    {"label_12", "QLabel", "groupBox_5", {10, 120, 51, 17}, "x (cm)", "", ""},
-    {"textEdit_12", "QTextEdit", "groupBox_5", {70, 70, 101, 121}, "", "-100\n-140\n-180\n-200", ""},
-    {"textEdit_13", "QTextEdit", "groupBox_5", {70, 200, 101, 121}, "", "0\n0\n0\n0", ""},
-    {"label_13", "QLabel", "groupBox_5", {10, 250, 51, 17}, "y (cm)", "", ""},
-    {"pushButton", "QPushButton", "groupBox_5", {20, 330, 141, 31}, "Graphical input", "", ""},
-    {"verticalSlider", "QSlider", "centralWidget", {470, 10, 31, 511}, "", "", ""},
-    {"label_phantom", "QLabel", "centralWidget", {510, 9, 203, 516}, "", "", ""},
-    {"textBrowser", "QTextBrowser", "centralWidget", {600, 20, 221, 111}, "", "****output prints****", "bold"},
-    {"progressBar", "QProgressBar", "centralWidget", {600, 160, 221, 23}, "", "", "bold italic"},
-    {"label_14", "QLabel", "centralWidget", {600, 0, 101, 17}, "Output prints:", "", ""},
-    {"label_15", "QLabel", "centralWidget", {600, 140, 131, 17}, "Source height (%):", "", ""},
-    {"groupBox_6", "QGroupBox", "centralWidget", {600, 190, 221, 331}, "Run parameters:", "", ""},
-    {"textEdit_14", "QTextEdit", "groupBox_6", {60, 30, 151, 31}, "", "1000000", "DejaVu Sans 10"},
-    {"label_16", "QLabel", "groupBox_6", {20, 40, 31, 17}, "nps", "", "DejaVu Sans 10"},
-    {"label_17", "QLabel", "groupBox_6", {10, 80, 71, 20}, "MCNP path", "", "DejaVu Sans 10"},
-    {"textEdit_15", "QTextEdit", "groupBox_6", {90, 70, 121, 31}, "", "/bin/mcnp5", "DejaVu Sans 10"},
-    {"pushButton_3", "QPushButton", "groupBox_6", {40, 150, 151, 51}, "Generate phantom(s)", "", "underline"},
-    {"pushButton_4", "QPushButton", "groupBox_6", {40, 210, 151, 31}, "Run MCNP", "", "underline"},
-    {"pushButton_5", "QPushButton", "groupBox_6", {40, 250, 151, 31}, "Clear", "", "normal underline"},
-    {"pushButton_6", "QPushButton", "groupBox_6", {40, 290, 151, 31}, "Quit", "", "bold upright underline"},
-    {"label_19", "QLabel", "groupBox_6", {20, 120, 61, 20}, "mat. opt.", "", "DejaVu Sans 10"},
-    {"textEdit_17", "QTextEdit", "groupBox_6", {90, 110, 121, 31}, "", "at%", "DejaVu Sans 10"},
+    {"groupBox", "QGroupBox", "centralWidget", {10, 10, 241, 511}, "Source def.", ""},
+    {"groupBox_2", "QGroupBox", "groupBox", {0, 70, 231, 71}, " Discrete Source", ""},
+    {"textEdit_2", "QTextEdit", "groupBox", {110, 100, 111, 31}, "", ""},
+    {"label_2", "QLabel", "groupBox", {10, 110, 91, 17}, "Energy (MeV)", ""},
+    {"groupBox_3", "QGroupBox", "groupBox", {0, 150, 231, 191}, " Spectrum Source", ""},
+    {"textEdit_4", "QTextEdit", "groupBox_3", {110, 70, 111, 51}, "", ""},
+    {"label_4", "QLabel", "groupBox_3", {10, 90, 91, 17}, "Energy (MeV)", ""},
+    {"label_3", "QLabel", "groupBox", {10, 190, 91, 17}, "N points", ""},
+    {"textEdit_3", "QTextEdit", "groupBox", {110, 180, 111, 31}, "", ""},
+    {"textEdit_5", "QTextEdit", "groupBox", {110, 280, 111, 51}, "", ""},
+    {"label_5", "QLabel", "groupBox", {10, 300, 91, 17}, "Prob. Energy", ""},
+    {"label_6", "QLabel", "groupBox", {10, 360, 81, 17}, "Particle", ""},
+    {"textEdit_6", "QTextEdit", "groupBox", {110, 350, 111, 31}, "", ""},
+    {"textEdit_7", "QTextEdit", "groupBox", {110, 390, 111, 31}, "", "DejaVu Sans 8"},
+    {"label_7", "QLabel", "groupBox", {10, 400, 81, 17}, "Source mat", ""},
+    {"textEdit_8", "QTextEdit", "groupBox", {110, 430, 111, 31}, "", ""},
+    {"label_8", "QLabel", "groupBox", {10, 440, 81, 17}, "Source den", ""},
+    {"label_9", "QLabel", "groupBox", {10, 480, 81, 17}, "Source rad", ""},
+    {"textEdit_9", "QTextEdit", "groupBox", {110, 470, 111, 31}, "", ""},
+    {"radioButton", "QRadioButton", "groupBox", {10, 30, 106, 23}, "Discrete", ""},
+    {"radioButton_2", "QRadioButton", "groupBox", {120, 30, 106, 23}, "Spectrum", ""},
+    {"groupBox_4", "QGroupBox", "centralWidget", {260, 10, 181, 151}, "Transport mode", ""},
+    {"textEdit_10", "QTextEdit", "groupBox_4", {50, 30, 121, 31}, "", ""},
+    {"label_10", "QLabel", "groupBox_4", {10, 40, 41, 17}, "mode", ""},
+    {"label_11", "QLabel", "groupBox_4", {10, 80, 41, 17}, "tally", ""},
+    {"textEdit_11", "QTextEdit", "groupBox_4", {50, 70, 121, 31}, "", ""},
+    {"label_18", "QLabel", "groupBox_4", {10, 120, 41, 17}, "imp", ""},
+    {"textEdit_16", "QTextEdit", "groupBox_4", {50, 110, 121, 31}, "", ""},
+    {"groupBox_5", "QGroupBox", "centralWidget", {260, 160, 181, 361}, "Dynamics", ""},
+    {"textEdit", "QTextEdit", "groupBox_5", {70, 30, 101, 31}, "", ""},
+    {"label", "QLabel", "groupBox_5", {10, 40, 61, 17}, "N coord.", ""},
+    {"label_12", "QLabel", "groupBox_5", {10, 120, 51, 17}, "x (cm)", ""},
+    {"textEdit_12", "QTextEdit", "groupBox_5", {70, 70, 101, 121}, "", ""},
+    {"textEdit_13", "QTextEdit", "groupBox_5", {70, 200, 101, 121}, "", ""},
+    {"label_13", "QLabel", "groupBox_5", {10, 250, 51, 17}, "y (cm)", ""},
+    {"pushButton", "QPushButton", "groupBox_5", {20, 330, 141, 31}, "Graphical input", ""},
+    {"verticalSlider", "QSlider", "centralWidget", {470, 10, 31, 511}, "", ""},
+    {"label_phantom", "QLabel", "centralWidget", {510, 9, 203, 516}, "", ""},
+    {"textBrowser", "QTextBrowser", "centralWidget", {600, 20, 221, 111}, "", "bold"},
+    {"progressBar", "QProgressBar", "centralWidget", {600, 160, 221, 23}, "", "bold italic"},
+    {"label_14", "QLabel", "centralWidget", {600, 0, 101, 17}, "Output prints:", ""},
+    {"label_15", "QLabel", "centralWidget", {600, 140, 131, 17}, "Source height (%):", ""},
+    {"groupBox_6", "QGroupBox", "centralWidget", {600, 190, 221, 331}, "Run parameters:", ""},
+    {"textEdit_14", "QTextEdit", "groupBox_6", {60, 30, 151, 31}, "", "DejaVu Sans 10"},
+    {"label_16", "QLabel", "groupBox_6", {20, 40, 31, 17}, "nps", "DejaVu Sans 10"},
+    {"label_17", "QLabel", "groupBox_6", {10, 80, 71, 20}, "MCNP path", "DejaVu Sans 10"},
+    {"textEdit_15", "QTextEdit", "groupBox_6", {90, 70, 121, 31}, "", "DejaVu Sans 10"},
+    {"pushButton_3", "QPushButton", "groupBox_6", {40, 150, 151, 51}, "Generate phantom(s)", "underline"},
+    {"pushButton_4", "QPushButton", "groupBox_6", {40, 210, 151, 31}, "Run MCNP", "underline"},
+    {"pushButton_5", "QPushButton", "groupBox_6", {40, 250, 151, 31}, "Clear", "normal underline"},
+    {"pushButton_6", "QPushButton", "groupBox_6", {40, 290, 151, 31}, "Quit", "bold upright underline"},
+    {"label_19", "QLabel", "groupBox_6", {20, 120, 61, 20}, "mat. opt.", "DejaVu Sans 10"},
+    {"textEdit_17", "QTextEdit", "groupBox_6", {90, 110, 121, 31}, "", "DejaVu Sans 10"},
 };
 // clang-format on
 
@@ -107,9 +108,22 @@ QString captionOf(const QWidget* widget) {
   return QString();
 }
 
+// A text field's content at start: its default from the window's table.
+QString defaultOf(const QString& widget) {
+  for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
+    if (widget == field.widget) {
+      return field.text;
+    }
+  }
+  return QString();
+}
+
 QString contentOf(const QWidget* widget) {
   if (auto* field = qobject_cast<const QTextEdit*>(widget)) {
     return field->toPlainText();
+  }
+  if (auto* slider = qobject_cast<const QSlider*>(widget)) {
+    return QString::number(slider->value());
   }
   return QString();
 }
@@ -169,7 +183,9 @@ private slots:
     QCOMPARE(widget->parentWidget()->objectName(), QString(expected.parent));
     QCOMPARE(widget->geometry(), expected.rect);
     QCOMPARE(captionOf(widget), QString(expected.caption));
-    QCOMPARE(contentOf(widget), QString(expected.content));
+    const QString content = expected.name == QString("textBrowser") ? "****output prints****"
+                                                                    : defaultOf(expected.name);
+    QCOMPARE(contentOf(widget), content);
     checkFont(widget, expected.font);
     QVERIFY(widget->isVisible());
   }
@@ -256,10 +272,11 @@ private slots:
     auto* output = window->findChild<QTextBrowser*>("textBrowser");
     QCOMPARE(output->toPlainText(), QString("****output prints****"));
     QCOMPARE(fixture::colourRuns(*output->document()), QStringList{"green"});
-    QCOMPARE(window->findChild<QSlider*>("verticalSlider")->value(), -80);
+    const int height = defaultOf("verticalSlider").toInt();
+    QCOMPARE(window->findChild<QSlider*>("verticalSlider")->value(), height);
     auto* progress = window->findChild<QProgressBar*>("progressBar");
-    QCOMPARE(progress->value(), -80);
-    QCOMPARE(progress->text(), QString("0%"));
+    QCOMPARE(progress->value(), height);
+    QCOMPARE(progress->text(), QString("%1%").arg((height + 80) * 100 / 175));
     QVERIFY(!window->findChild<QRadioButton*>("radioButton")->isChecked());
     QVERIFY(!window->findChild<QRadioButton*>("radioButton_2")->isChecked());
     const QPixmap shown = window->findChild<QLabel*>("label_phantom")->pixmap(Qt::ReturnByValue);

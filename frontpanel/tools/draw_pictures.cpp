@@ -1,129 +1,187 @@
-// Draws the control window's two pictures into a directory:
-//   phantom.png  the phantom seen from the front, to scale, in the 203 x 516
-//                area beside the height slider. The window's output area and
-//                run panel cover the picture from 90 pixels on, so the body
-//                is drawn within the left 90 pixels: 2.15 pixels per cm puts
-//                its 40 cm width into 86 pixels, its feet 4 pixels above the
-//                bottom edge. The phantom's left side (x > 0) is on the
-//                viewer's right.
-//   icon.ico     the same outline, 32 x 32, on a round badge.
+// Draws the control window's two pictures into a directory, from the
+// geometry of the deck the generator writes:
+//   phantom.png  the phantom seen from its left side, in the 203 x 516 area
+//                of label_phantom beside the height slider, drawn so that the
+//                slider's handle is level with the height it sets.
+//   icon.ico     the same view, 32 x 32, on a round badge.
 // Usage: frontpanel_draw_pictures DIRECTORY
+//
+// The side view, because it fits at the slider's own scale: the window's
+// output area and run panel cover the picture from 90 pixels on, and at
+// 2.83 pixels per cm the body's 21 cm from front to back take 60 pixels,
+// leaving room for the height marks; its 40 cm width seen from the front
+// would take 113 pixels and need a smaller horizontal scale.
+//
+// The view is seen through the body: every pixel is traced along x across
+// the phantom; the body's outline is where the line meets any tissue, and
+// an organ's colour shows where the line meets that organ first (from the
+// phantom's left). Skin, the trunk's, legs' and head's soft tissue and the
+// bones fill in between and let the organs show through.
+
+#include "render/colours.h"
+#include "render/phantom_model.h"
+
+#include "geometry/line_trace.h"
 
 #include <QColor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPen>
-#include <QRectF>
-#include <QTransform>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-// The phantom's outer surfaces, in cm: z up the body, x to its left side.
-constexpr double kFootZ = -80;      // lowest plane of the legs
-constexpr double kHipZ = 0;         // legs end, trunk begins
-constexpr double kShoulderZ = 70;   // top of the trunk
-constexpr double kNeckTopZ = 78.4;  // the neck ends, the head begins
-constexpr double kHeadMidZ = 91.45; // centre of the head's ellipsoid
-constexpr double kTrunkHalfWidth = 20;
-constexpr double kFootHalfWidth = 4; // each leg at z = -80 reaches 4 cm from the middle
-constexpr double kNeckRadius = 5.4;
-constexpr double kHeadHalfWidth = 8;
-constexpr double kHeadCapHeight = 7.15; // z semi-axis of the head's ellipsoid
-constexpr double kTopZ = kHeadMidZ + kHeadCapHeight;
+// The height slider's handle, measured in the real window under Xvfb
+// (Fusion style; the slider at y = 10, label_phantom at y = 9, both in the
+// central widget): its centre row is 504 of label_phantom at -80 cm and 8 at
+// 95 cm, moving 2.834 pixels per cm (496 pixels over 175 cm); at 0 cm it is
+// row 277. A pixel row's centre is half a row below its top.
+constexpr double kHandleRowAtLowest = 504.5; // -80 cm
+constexpr double kHandleRowAtHighest = 8.5;  // 95 cm
+constexpr double kLowestHeight = -80;
+constexpr double kHighestHeight = 95;
+constexpr double kPixelsPerCm =
+    (kHandleRowAtLowest - kHandleRowAtHighest) / (kHighestHeight - kLowestHeight);
 
-// The outline of the whole body: legs, trunk, neck and head.
-QPainterPath bodyOutline() {
-  QPainterPath legs;
-  legs.moveTo(-kTrunkHalfWidth, kHipZ);
-  legs.lineTo(kTrunkHalfWidth, kHipZ);
-  legs.lineTo(kFootHalfWidth, kFootZ);
-  legs.lineTo(-kFootHalfWidth, kFootZ);
-  legs.closeSubpath();
+constexpr int kWidth = 203;
+constexpr int kHeight = 516;
+constexpr int kVisibleWidth = 90;      // the output area covers the rest
+constexpr double kMiddleColumn = 57.5; // where y = 0 is drawn; the front (y < 0) to the left
+constexpr std::array<int, 5> kMarks{-80, -40, 0, 40, 80}; // height marks, cm
 
-  QPainterPath trunk;
-  trunk.addRect(QRectF(-kTrunkHalfWidth, kHipZ, 2 * kTrunkHalfWidth, kShoulderZ - kHipZ));
-  QPainterPath neck;
-  neck.addRect(QRectF(-kNeckRadius, kShoulderZ - 1, 2 * kNeckRadius, kNeckTopZ - kShoulderZ + 2));
-  QPainterPath head;
-  head.addRect(QRectF(-kHeadHalfWidth, kNeckTopZ, 2 * kHeadHalfWidth, kHeadMidZ - kNeckTopZ));
-  QPainterPath cap;
-  cap.addEllipse(
-      QRectF(-kHeadHalfWidth, kHeadMidZ - kHeadCapHeight, 2 * kHeadHalfWidth, 2 * kHeadCapHeight));
-  return legs.united(trunk).united(neck).united(head).united(cap).simplified();
+// The cells drawn as the body's flesh around the organs (by their numbers
+// in the generator's cell block): legs, head and neck, skin, trunk.
+constexpr std::array<int, 4> kFlesh{4, 6, 7, 63};
+const QColor kFleshColour(238, 200, 172);
+const QColor kOutlineColour(110, 70, 45);
+
+// The height drawn y pixels from the picture's top (y = 504.5: the middle
+// of row 504), and the y of a height.
+double heightAt(double y) {
+  return kLowestHeight + (kHandleRowAtLowest - y) / kPixelsPerCm;
+}
+double yOfHeight(double z) {
+  return kHandleRowAtLowest - (z - kLowestHeight) * kPixelsPerCm;
 }
 
-// The upper halves of the two lung ellipsoids (semi-axes 5 cm across and
-// 24 cm up, centred 8.5 cm either side of the middle at z = 43.5).
-QPainterPath lungs() {
-  QPainterPath both;
-  for (double centre : {-8.5, 8.5}) {
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(centre - 5, 43.5 - 24, 10, 48));
-    QPainterPath upper;
-    upper.addRect(QRectF(centre - 6, 43.5, 12, 25));
-    both = both.united(ellipse.intersected(upper));
+bool isFlesh(const geometry::Model& model, int cell) {
+  return std::find(kFlesh.begin(), kFlesh.end(), model.cells[cell].number) != kFlesh.end();
+}
+
+// Tissue: soft tissue, lung or bone (not the source, air or void).
+bool isTissue(const geometry::Model& model, int cell) {
+  const int material = model.cells[cell].material;
+  return material >= 3 && material <= 5;
+}
+
+// The organs shown: soft tissue and lungs. Bones (ribs, arms, legs) would
+// hide them, so they count as flesh here.
+bool isOrgan(const geometry::Model& model, int cell) {
+  const int material = model.cells[cell].material;
+  return (material == 3 || material == 4) && !isFlesh(model, cell);
+}
+
+// The organs' colours: the cell table's colours in card order; the lungs
+// in the lung's colour.
+render::Palette organColours(const geometry::Model& model) {
+  std::vector<int> organs;
+  for (int cell = 0; cell < int(model.cells.size()); ++cell) {
+    if (isOrgan(model, cell) && model.cells[cell].material != 4) {
+      organs.push_back(cell);
+    }
   }
-  return both;
+  return render::Palette(model, render::Colouring::byCell, organs);
 }
 
-// The brain's ellipsoid: 6.6 cm across and 5.75 cm up around the head's centre.
-QPainterPath brain() {
-  QPainterPath path;
-  path.addEllipse(QRectF(-6.6, kHeadMidZ - 5.75, 13.2, 11.5));
-  return path;
-}
-
-void drawPhantom(QPainter& painter, double pixelsPerCm, double outlinePixels) {
-  const QColor skin(236, 196, 164);
-  const QColor edge(120, 72, 48);
-  const QColor organ(214, 128, 136);
-  const QColor brainColour(226, 170, 160);
-  QPen outline(edge, outlinePixels);
-  outline.setCosmetic(true);
-  painter.setPen(outline);
-  painter.setBrush(skin);
-  painter.drawPath(bodyOutline());
-  if (pixelsPerCm < 1) {
-    return;
+// What the line along x through (y, z) meets: nothing (transparent), the
+// flesh, or first an organ.
+QRgb throughTheBody(const geometry::Model& model, const render::Palette& organs, double y,
+                    double z) {
+  constexpr double kReach = 30; // cm either side of the middle, beyond the body
+  const auto segments = geometry::traceLine(model, {kReach, y, z}, {-1, 0, 0}, 2 * kReach);
+  bool body = false;
+  for (const geometry::Segment& segment : segments) {
+    for (int cell : segment.cells) {
+      if (!isTissue(model, cell)) {
+        continue;
+      }
+      if (isOrgan(model, cell)) {
+        return organs.cell(cell).rgb();
+      }
+      body = true;
+    }
   }
-  // The gap between the legs.
-  painter.drawLine(QPointF(0, kFootZ), QPointF(0, kHipZ));
-  QPen thin(edge, 1);
-  thin.setCosmetic(true);
-  painter.setPen(thin);
-  painter.setBrush(organ);
-  painter.drawPath(lungs());
-  painter.setBrush(brainColour);
-  painter.drawPath(brain());
+  return body ? kFleshColour.rgb() : qRgba(0, 0, 0, 0);
 }
 
-// Maps cm (x to the phantom's left, z up) onto pixels, z = kFootZ at `footY`.
-QTransform pictureFrame(double pixelsPerCm, double middleX, double footY) {
-  QTransform frame;
-  frame.translate(middleX, footY);
-  frame.scale(pixelsPerCm, -pixelsPerCm);
-  frame.translate(0, -kFootZ);
-  return frame;
-}
-
-QImage phantomPicture() {
-  constexpr double kPixelsPerCm = 2.15;
-  QImage image(203, 516, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setTransform(pictureFrame(kPixelsPerCm, 45, 512));
-  drawPhantom(painter, kPixelsPerCm, 1.5);
+// The side view: picture column c shows the phantom's y = (c + 0.5 -
+// middleColumn) / pixelsPerCm, picture row r the height heightOf(r + 0.5).
+QImage sideView(const geometry::Model& model, int width, int height, double middleColumn,
+                const std::function<double(double)>& heightOf, double pixelsPerCm) {
+  const render::Palette organs = organColours(model);
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int row = 0; row < height; ++row) {
+    const double z = heightOf(row + 0.5);
+    for (int column = 0; column < width; ++column) {
+      const double y = (column + 0.5 - middleColumn) / pixelsPerCm;
+      image.setPixel(column, row, throughTheBody(model, organs, y, z));
+    }
+  }
+  // The outline: body pixels next to an empty one.
+  const QImage body = image.copy();
+  const auto empty = [&](int column, int row) {
+    return column < 0 || row < 0 || column >= width || row >= height ||
+           qAlpha(body.pixel(column, row)) == 0;
+  };
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      if (!empty(column, row) && (empty(column - 1, row) || empty(column + 1, row) ||
+                                  empty(column, row - 1) || empty(column, row + 1))) {
+        image.setPixel(column, row, kOutlineColour.rgb());
+      }
+    }
+  }
   return image;
 }
 
-QImage iconPicture() {
+QImage phantomPicture(const geometry::Model& model) {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.drawImage(0, 0,
+                    sideView(model, kVisibleWidth, kHeight, kMiddleColumn, heightAt, kPixelsPerCm));
+  // Height marks: a tick level with the handle at that height, its number
+  // to the left.
+  QFont font("DejaVu Sans");
+  font.setPixelSize(9);
+  painter.setFont(font);
+  painter.setPen(QColor(40, 40, 40));
+  for (int mark : kMarks) {
+    const int row = int(std::floor(yOfHeight(mark)));
+    painter.drawLine(18, row, 24, row);
+    const QRect text(0, row - 6, 17, 12);
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QString::number(mark));
+  }
+  return image;
+}
+
+QImage iconPicture(const geometry::Model& model) {
   constexpr int kSize = 32;
+  constexpr int kFine = 4; // drawn 4 times as large, then smoothed down
+  constexpr double kTop = 100;
+  constexpr double kBottom = -82;
+  const double pixelsPerCm = kFine * kSize / (kTop - kBottom);
+  const QImage body = sideView(
+                          model, kFine * kSize, kFine * kSize, kFine * kSize / 2.0,
+                          [&](double y) { return kTop - y / pixelsPerCm; }, pixelsPerCm)
+                          .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QImage image(kSize, kSize, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -131,9 +189,7 @@ QImage iconPicture() {
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(40, 96, 160));
   painter.drawEllipse(QRectF(0.5, 0.5, kSize - 1, kSize - 1));
-  const double pixelsPerCm = 26 / (kTopZ - kFootZ);
-  painter.setTransform(pictureFrame(pixelsPerCm, kSize / 2.0, kSize - 3));
-  drawPhantom(painter, pixelsPerCm, 1);
+  painter.drawImage(0, 0, body);
   return image;
 }
 
@@ -154,11 +210,17 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: frontpanel_draw_pictures DIRECTORY\n");
     return 2;
   }
-  // The ICO writer is a plug-in, found through the application object.
+  // Fonts and the ICO writer (a plug-in) come through the application object.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  const QString directory = QString::fromLocal8Bit(argv[1]);
-  const bool saved = save(phantomPicture(), directory + "/phantom.png", "png") &&
-                     save(iconPicture(), directory + "/icon.ico", "ico");
-  return saved ? 0 : 1;
+  try {
+    const geometry::Model model = render::defaultPhantom();
+    const QString directory = QString::fromLocal8Bit(argv[1]);
+    const bool saved = save(phantomPicture(model), directory + "/phantom.png", "png") &&
+                       save(iconPicture(model), directory + "/icon.ico", "ico");
+    return saved ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "frontpanel_draw_pictures: %s\n", error.what());
+    return 1;
+  }
 }

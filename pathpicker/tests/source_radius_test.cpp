@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +50,30 @@ TEST(ReadSourceRadius, TakesTheLeadingIntegerOrZeroWithANote) {
       EXPECT_EQ(r.note, "") << c.name;
     }
   }
+}
+
+// A FIFO would block a plain open; a directory or a device is no radius.
+// Each is refused at once, naming the file.
+TEST(ReadSourceRadius, RefusesWhatIsNoRegularFile) {
+  WorkDir dir;
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  ASSERT_EQ(::mkdir("dir", 0700), 0);
+  for (const std::string file : {"fifo", "dir", "/dev/zero"}) {
+    const SourceRadius r = readSourceRadius(file);
+    EXPECT_TRUE(r.refused) << file;
+    EXPECT_EQ(r.radius, 0) << file;
+    EXPECT_NE(r.note.find(file + ": not a regular file"), std::string::npos) << r.note;
+  }
+  EXPECT_FALSE(readSourceRadius("missing").refused);
+}
+
+// Only the start of a long file is read.
+TEST(ReadSourceRadius, ReadsTheStartOfALongFile) {
+  WorkDir dir;
+  writeFile("r.tmp", "7 " + std::string(1 << 20, 'x'));
+  EXPECT_EQ(readSourceRadius("r.tmp").radius, 7);
+  writeFile("r.tmp", std::string(8192, ' ') + "7");
+  EXPECT_EQ(readSourceRadius("r.tmp").radius, 0);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Runs the real path editor in the virtual X server that xvfb-run started,
 # presses keys in its window with xdotool and checks what it leaves behind.
-# Usage: window_test.sh PROGRAM DATA_DIR FONT
+# Usage: window_test.sh PROGRAM DATA_DIR FONT XWD_PIXELS
 set -u
 program=$1
 data=$2
 font=$3
+pixels=$4
 failures=0
 top=$(mktemp -d /tmp/pathpicker-window-XXXXXX)
 trap 'rm -rf "$top"' EXIT
@@ -154,6 +155,99 @@ for blocked in x.tmp y.tmp; do
   status=$?
   [ "$status" -eq 255 ] || fail "$blocked blocked: status $status"
   grep -qF "$blocked" stderr.txt || fail "$blocked blocked: no message naming it: $(cat stderr.txt)"
+done
+
+# 5. r.tmp that is no regular file (a FIFO would block a plain open) ends
+#    the program at once with status 255 and a line naming r.tmp; nothing
+#    of the path is touched.
+for kind in fifo directory; do
+  workdir "r-$kind"
+  if [ $kind = fifo ]; then mkfifo r.tmp; else mkdir r.tmp; fi
+  printf '2\n' >n.tmp
+  timeout 20 "$program" 2>stderr.txt
+  status=$?
+  [ "$status" -eq 255 ] || fail "r.tmp a $kind: status $status"
+  grep -q '^r\.tmp: ' stderr.txt || fail "r.tmp a $kind: no line naming it: $(cat stderr.txt)"
+  [ -e x.tmp ] && fail "r.tmp a $kind: x.tmp was made"
+  expect_file n.tmp "2
+" "r.tmp a $kind"
+done
+
+# 6. What the window shows, read back from xwd dumps: the readout of the
+#    point Space would record (red while refused, green once it would be
+#    recorded), the ring 50 cm around the phantom moving with it, and each
+#    accepted point drawn where the source stood relative to the phantom.
+#    Colours from overlay_drawing.h.
+refused='180 0 0'
+accepted='0 110 0'
+ring='90 90 90'
+trail='0 70 220'
+shot() { xwd -id "$window" -silent >"$1" || fail "no dump $1"; }
+count() { # dump colour x0 y0 x1 y1
+  # shellcheck disable=SC2086
+  "$pixels" "$1" count $2 "$3" "$4" "$5" "$6"
+}
+# Whether a pixel of the colour lies within 2 pixels of (x, y).
+near() { # dump colour x y
+  [ "$(count "$1" "$2" $(($3 - 2)) $(($4 - 2)) $(($3 + 3)) $(($4 + 3)))" -gt 0 ]
+}
+workdir overlay
+printf '1\n' >r.tmp
+if start "overlay"; then
+  sleep 0.5
+  shot start.xwd
+  [ "$(count start.xwd "$refused" 0 850 900 900)" -gt 20 ] || fail "overlay: no red readout at start"
+  [ "$(count start.xwd "$accepted" 0 850 900 900)" -eq 0 ] || fail "overlay: green readout at start"
+  # The phantom starts at (460, 450): its 50 cm ring passes (410, 450).
+  near start.xwd "$ring" 410 450 || fail "overlay: no ring 50 cm left of the phantom at start"
+  xdotool keydown Right
+  sleep 0.5
+  xdotool keyup Right
+  sleep 0.2
+  xdotool key space
+  wait_for n.tmp 1 || fail "overlay: first point not recorded"
+  xdotool keydown Up
+  sleep 0.4
+  xdotool keyup Up
+  sleep 0.2
+  xdotool key space
+  wait_for n.tmp 2 || fail "overlay: second point not recorded"
+  sleep 0.3
+  shot moved.xwd
+  x1=$(sed -n 1p x.tmp) y1=$(sed -n 1p y.tmp) x2=$(sed -n 2p x.tmp) y2=$(sed -n 2p y.tmp)
+  cx=$((450 + x2)) cy=$((450 - y2))
+  [ "$(count moved.xwd "$accepted" 0 850 900 900)" -gt 20 ] || fail "overlay: no green readout"
+  [ "$(count moved.xwd "$refused" 0 850 900 900)" -eq 0 ] || fail "overlay: red readout after moving"
+  near moved.xwd "$ring" $((cx - 50)) "$cy" || fail "overlay: the ring did not move with the phantom"
+  # Point 1, recorded with the phantom at (450 + x1, 450 - y1), lies now at
+  # (cx - x1, cy + y1); it no longer is under the source.
+  [ "$("$pixels" moved.xwd at $((cx - x1)) $((cy + y1)))" = "$trail" ] ||
+    fail "overlay: point 1 not drawn at ($((cx - x1)), $((cy + y1))) (x1 $x1 y1 $y1 x2 $x2 y2 $y2)"
+  [ "$("$pixels" start.xwd at $((cx - x1)) $((cy + y1)))" = "$trail" ] &&
+    fail "overlay: a point drawn before any was recorded"
+  xdotool key Escape
+  finish
+  [ "$status" -eq 0 ] || fail "overlay: status $status"
+fi
+
+# 7. --help, --version and an unknown argument are answered without a window
+#    or a display, and touch no file.
+workdir arguments
+printf '2\n' >n.tmp
+for args in --help --version --bogus; do
+  DISPLAY= timeout 10 "$program" $args >out.txt 2>err.txt
+  status=$?
+  case $args in
+  --help)
+    [ "$status" -eq 0 ] && grep -q '^Usage: pathpicker' out.txt || fail "--help: status $status" ;;
+  --version)
+    [ "$status" -eq 0 ] && grep -q '^pathpicker (Quorvelin) ' out.txt || fail "--version: status $status" ;;
+  --bogus)
+    [ "$status" -eq 2 ] && grep -q '^Usage: pathpicker' err.txt || fail "--bogus: status $status" ;;
+  esac
+  [ -e x.tmp ] || [ -e y.tmp ] && fail "$args: a path file was made"
+  expect_file n.tmp "2
+" "$args"
 done
 
 [ "$failures" -eq 0 ] && echo "all window checks passed"

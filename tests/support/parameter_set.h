@@ -5,6 +5,8 @@
 
 #include "work_dir.h"
 
+#include "frontpanel/window_defaults.h"
+
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -15,25 +17,20 @@ namespace testing_support {
 // File name -> content; no content: the file must not exist.
 using ParameterChanges = std::map<std::string, std::optional<std::string>>;
 
-// The control window's defaults with the discrete source and one path point.
-inline const ParameterChanges kDefaultParameters = {
-    {"stype.tmp", "1"},
-    {"energy.tmp", "0.661"},
-    {"part.tmp", "photon"},
-    {"smat.tmp", "55137 1.0"},
-    {"sden.tmp", "1.87"},
-    {"r.tmp", "1"},
-    {"mode.tmp", "p"},
-    {"tally.tmp", "p"},
-    {"imp.tmp", "p"},
-    {"n.tmp", "1"},
-    {"x.tmp", "-100"},
-    {"y.tmp", "0"},
-    {"z.tmp", "-80"},
-    {"nps.tmp", "1000000"},
-    {"mcnpath.tmp", "/bin/mcnp5"},
-    {"matx.tmp", "at%"},
-};
+// The control window's defaults with the discrete source and one path
+// point, the first of the window's default path.
+inline const ParameterChanges kDefaultParameters = [] {
+  ParameterChanges files = {{"stype.tmp", "1"}};
+  for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
+    if (field.when != frontpanel::WrittenWhen::spectrum) {
+      files[field.file] = field.text;
+    }
+  }
+  files["n.tmp"] = "1";
+  files["x.tmp"] = "-100";
+  files["y.tmp"] = "0";
+  return files;
+}();
 
 inline void applyParameters(const ParameterChanges& changes) {
   for (const auto& [name, content] : changes) {

@@ -1,33 +1,36 @@
 #pragma once
 
-#include "deck/output_file.h"
-
 #include <string>
+#include <string_view>
 
 namespace deck {
 
 constexpr int kLastDeckNumber = 1001;
 
-// A deck number with its newly created, empty deck file.
-struct NewDeck {
-  int number;
-  std::string name; // number text + ".i"
-  OutputFile file;
-};
-
 // Chooses deck numbers for one run. Every number from 1 to 1001 is a
-// candidate; one is free when no file or directory of its deck name exists.
-// The deck file is created exclusively, so a number that another generator
-// takes between the test and the creation is skipped, and no deck is ever
-// replaced. Numbers below the last one found in this run are known taken,
-// so each search resumes there; gaps left before the run began are filled.
+// candidate; one is free when no file, directory or link of its deck name
+// exists. The complete deck is written under a temporary name and then
+// linked to the candidate's name, which fails when the name exists: a
+// number that another generator takes between the test and the link is
+// skipped, no deck is ever replaced, and a deck never stands under its
+// name unfinished. Numbers below the last one found in this run are known
+// taken, so each search resumes there; gaps left before the run began are
+// filled.
 class DeckNumbering {
 public:
-  // Throws InputError when all numbers are taken.
-  NewDeck claimNext();
+  // Gives `deckText` the next free deck number and returns it. Throws
+  // WriteError when all numbers are taken or the deck cannot be written.
+  int claimNext(std::string_view deckText);
 
 private:
   int nextCandidate_ = 1;
 };
+
+// The deck's file name: number text + ".i".
+std::string deckName(int deckNumber);
+
+// Stops with WriteError when fewer than `decks` of the numbers 1 to 1001
+// are free, so that a run that would run out of numbers writes nothing.
+void checkFreeDeckNumbers(int decks);
 
 } // namespace deck

@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace deck {
 
-// A failed read or write of one of the generator's files. what() is the whole
-// diagnostic line: the file name, a colon and what was wrong.
+// A failed read of one of the generator's files, or a value in it that
+// cannot be used. what() is the whole diagnostic line: the file name, a
+// colon and what was wrong.
 class InputError : public std::runtime_error {
 public:
   InputError(const std::string& file, const std::string& problem)
@@ -17,5 +19,10 @@ public:
 private:
   std::string file_;
 };
+
+// A value as a diagnostic quotes it: its first 40 characters, "..." when it
+// is longer, and every byte outside printable ASCII (and the backslash)
+// written as \xNN, so a diagnostic stays one short, readable line.
+std::string shownValue(std::string_view value);
 
 } // namespace deck

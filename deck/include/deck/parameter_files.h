@@ -18,7 +18,10 @@ constexpr std::size_t kShortTextLength = 10;
 // Free-form reads of one file's text, one value per line: blanks and blank
 // lines are skipped, the first number is taken, and the rest of its line is
 // ignored, so the next read starts on the following line. The number must
-// end at a blank, a comma or the end of the line.
+// end at a blank, a comma or the end of the line; a comma directly followed
+// by a digit is refused (a decimal comma such as 0,661, or two values on one
+// line), since reading up to the comma would give a wrong value.
+// Numbers are read the same way whatever the C locale.
 class ValueReader {
 public:
   ValueReader(std::string file, std::string text);
@@ -29,7 +32,12 @@ public:
   float readReal();
 
 private:
-  std::string nextToken(const char* kind);
+  struct Field {
+    std::string token;   // up to a blank, a comma or the end of the line
+    std::string word;    // up to a blank or the end of the line
+    bool commaThenDigit; // the token is followed directly by a comma and a digit
+  };
+  Field nextField(const char* kind);
   [[noreturn]] void fail(const std::string& problem) const;
 
   std::string file_;
@@ -39,10 +47,10 @@ private:
 };
 
 // The parameter files of the working directory, opened by their bare names.
-// Every read starts from the beginning of the file. A file is read from
-// disk again only when it has changed since its last read (another inode,
-// size, modification or status-change time), so a run of many decks does
-// not re-read files nobody touched, while an edited file is seen at once.
+// Every read reads the file from disk again, from its beginning, so a file
+// edited during a run is seen at the next read whatever the resolution of
+// the filesystem's timestamps. A parameter file must be a regular file of at
+// most 1 MiB; anything else is refused without being read.
 class ParameterFiles {
 public:
   // One free-form number from the start of a file.
@@ -61,16 +69,12 @@ public:
   std::string textLine(const std::string& file) { return fixedText(file, kTextLineLength); }
   std::string shortText(const std::string& file) { return fixedText(file, kShortTextLength); }
 
-  // The whole text of a file; InputError when it cannot be read.
+  // The whole text of a file; InputError when it cannot be read. The text
+  // stays valid until the next read of the same file.
   const std::string& text(const std::string& file);
 
 private:
-  struct Snapshot {
-    unsigned long long device = 0, inode = 0;
-    long long size = -1, modified = 0, changed = 0; // times in nanoseconds
-    std::string text;
-  };
-  std::map<std::string, Snapshot> files_;
+  std::map<std::string, std::string> files_;
 };
 
 // Trailing blanks dropped.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deck/deck_inputs.h"
 #include "deck/deck_numbering.h"
 #include "deck/deck_variant.h"
 #include "deck/parameter_files.h"
@@ -9,22 +10,34 @@
 
 namespace deck {
 
-enum class SourceType { discrete = 1, spectrum = 2 };
-
 // One point of the source path with the height common to the path (cm).
 struct SourcePoint {
   float x, y, z;
 };
 
-// Writes the deck of one source position and its run script, in this order:
-// reads nspc.tmp (spectrum only), smat.tmp, matx.tmp (file-driven variant
-// only), nps.tmp, r.tmp and sden.tmp; claims the next free deck number and
-// creates the deck; writes the run script; writes the title lines; reads
-// the transport options; writes the rest of the deck. `radius` receives the
-// value of r.tmp. Returns the run script's name. A failure throws
-// InputError; what was written until then stays on disk.
-std::string phantommaker(const SourcePoint& point, float& radius, const WorldBox& box,
-                         SourceType sourceType, float energy, const DeckVariant& variant,
-                         DeckNumbering& numbering, ParameterFiles& files);
+class SourceSphereCheck;
+
+// The complete text of the deck for one source position.
+std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
+                     float energy, const DeckInputs& inputs);
+
+// A deck on disk with its run script, and what it was made from.
+struct WrittenDeck {
+  int number;
+  std::string scriptName;
+  DeckInputs inputs;
+};
+
+// Writes the deck of one source position and its run script: reads the
+// deck's parameter files again (a file edited during the run is seen),
+// refuses values MCNP cannot read (and, given `spheres`, a source sphere
+// that a changed radius would put into the body), builds the deck, gives it the next free
+// number (it appears under its name complete) and then writes its run
+// script. Throws InputError for a file or value that cannot be used, before
+// any file of this deck exists, and WriteError when a file cannot be
+// written; a deck whose run script cannot be written is removed again.
+WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
+                         float energy, const DeckVariant& variant, DeckNumbering& numbering,
+                         ParameterFiles& files, const SourceSphereCheck* spheres = nullptr);
 
 } // namespace deck

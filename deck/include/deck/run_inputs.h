@@ -1,7 +1,7 @@
 #pragma once
 
+#include "deck/deck_inputs.h"
 #include "deck/parameter_files.h"
-#include "deck/phantommaker.h"
 
 #include <cstdint>
 #include <vector>

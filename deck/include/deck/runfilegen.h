@@ -12,9 +12,10 @@ namespace deck {
 std::string runScriptLine(const std::string& programLine, const std::string& deckName,
                           const std::string& outputName);
 
-// Writes the run script of a deck (number text + form.suffix), replacing an
-// earlier one of that name, and returns its name.
-std::string runfilegen(int deckNumber, const std::string& deckName, const RunScriptForm& form,
-                       ParameterFiles& files);
+// Writes the run script of a deck (number text + form.suffix) starting
+// `programLine` (the first line of mcnpath.tmp, or the form's fixed program),
+// replacing an earlier one of that name, and returns its name.
+std::string runfilegen(int deckNumber, const std::string& deckName, const std::string& programLine,
+                       const RunScriptForm& form);
 
 } // namespace deck

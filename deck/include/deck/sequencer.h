@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace deck {
 
@@ -10,9 +11,17 @@ namespace deck {
 std::string runListEntry(const std::string& line);
 
 // Shows the first `count` run scripts named in sequence.dat on standard
-// output, waiting `pauseSeconds` before each: "cat" is run on every entry
+// output, waiting `pauseSeconds` before each: "cat" is run on "./entry"
 // (as its argument, never through a shell) and waited for; its exit status
-// is ignored. Throws InputError when the list has fewer entries.
+// is ignored. An entry that is not a regular file (missing, "-" when no
+// such file exists, a FIFO, a device) is not passed to cat: one line on
+// standard error names it instead. Throws InputError when the list has
+// fewer entries.
 void sequencer(std::int32_t count, int pauseSeconds);
+
+// Shows the run scripts `scripts` of this run as the sequencer shows the
+// entries of sequence.dat, without reading the list back (another run may
+// have replaced it meanwhile).
+void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds);
 
 } // namespace deck

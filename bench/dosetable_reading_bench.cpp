@@ -1,0 +1,182 @@
+// Reading MCNP outputs with the dose table's reader: 1000 outputs of 1 MB
+// from files, one output of 1 MB in memory (the parsing alone), and one
+// output of 100 MB streamed from its file.
+//
+// Target: at least 200 MB/s on one core for the 1000 files. The 100 MB run
+// shows the reader's memory staying flat (peak resident size).
+
+#include "output_text.h"
+
+#include "dosetable/mcnp_output.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ftw.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Page after page of a long output: the input echo, a cell table with
+// numbers, warnings and progress lines, as MCNP prints before its tallies.
+std::string fillerOf(std::size_t bytes) {
+  std::string filler;
+  for (int i = 1; filler.size() < bytes; ++i) {
+    char line[160];
+    switch (i % 4) {
+    case 0:
+      std::snprintf(line, sizeof line,
+                    "  %6d-       %d 3 -1.04 (-%d %d -5):(-2%d 20 -5) #21  imp:p=1\n", i, i % 60,
+                    i % 400, i % 300, i % 13);
+      break;
+    case 1:
+      std::snprintf(line, sizeof line,
+                    "    %6d    %6d     %3d  1.04000E+00  %11.5E  %11.5E  %d  1.0000E+00\n", i,
+                    i % 70, i % 5, 1e3 / i, 2.5e4 / i, i % 3);
+      break;
+    case 2:
+      std::snprintf(line, sizeof line,
+                    " warning.  %d cells have a density of zero. print table %d.\n", i % 7, i % 60);
+      break;
+    default:
+      std::snprintf(line, sizeof line, " master set rendezvous nps = %10d,  work chunks =     4\n",
+                    i * 10);
+      break;
+    }
+    filler += line;
+  }
+  return filler;
+}
+
+// The 28 organ tallies of a deck with `energyBins` energy bins each.
+std::string talliesText(int energyBins = 20) {
+  std::vector<test_outputs::WrittenTally> tallies = test_outputs::organTallies(1.0);
+  for (auto& tally : tallies)
+    for (auto& bin : tally.bins)
+      for (int e = 1; e <= energyBins; ++e)
+        bin.energies.push_back({0.05 * e, bin.mean / 20, 0.02});
+  return test_outputs::outputText(tallies);
+}
+
+// An output of about `bytes`: filler, then the tallies and the end of the run.
+std::string outputOf(std::size_t bytes) {
+  const std::string tail = talliesText();
+  return fillerOf(bytes > tail.size() ? bytes - tail.size() : 0) + tail;
+}
+
+constexpr std::size_t kPiece = 1 << 20;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+  return std::remove(path);
+}
+
+class OutputDir {
+public:
+  OutputDir(int count, std::size_t bytes) {
+    char pattern[] = "/tmp/quorvelin-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+      std::abort();
+    path_ = pattern;
+    // Written a megabyte at a time, so that a large output is never whole in
+    // this process's memory.
+    const std::string tail = talliesText();
+    const std::size_t fillerBytes = bytes > tail.size() ? bytes - tail.size() : 0;
+    const std::string piece = fillerOf(std::min(fillerBytes, kPiece));
+    const std::size_t pieces =
+        fillerBytes == 0 ? 0 : std::max<std::size_t>(1, fillerBytes / piece.size());
+    size_ = pieces * piece.size() + tail.size();
+    for (int i = 1; i <= count; ++i) {
+      files_.push_back(path_ + "/" + std::to_string(i) + ".o");
+      std::ofstream out(files_.back(), std::ios::binary);
+      for (std::size_t p = 0; p < pieces; ++p)
+        out << piece;
+      out << tail;
+    }
+  }
+  ~OutputDir() { nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+  OutputDir(const OutputDir&) = delete;
+  OutputDir& operator=(const OutputDir&) = delete;
+  const std::vector<std::string>& files() const { return files_; }
+  std::size_t size() const { return size_; }
+
+private:
+  std::string path_;
+  std::vector<std::string> files_;
+  std::size_t size_ = 0;
+};
+
+constexpr std::size_t kMegabyte = 1 << 20;
+
+void checkFinished(benchmark::State& state, const dosetable::McnpOutput& output) {
+  if (!output.finished() || output.tallies.size() != 28)
+    state.SkipWithError("the output was not read as a finished run of 28 tallies");
+}
+
+void BM_ReadOutputFiles(benchmark::State& state) {
+  const OutputDir dir(static_cast<int>(state.range(0)), kMegabyte);
+  for (auto _ : state) {
+    for (const std::string& file : dir.files()) {
+      const dosetable::McnpOutput output = dosetable::readMcnpOutput(file);
+      benchmark::DoNotOptimize(output.tallies.data());
+      checkFinished(state, output);
+    }
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * dir.files().size() * dir.size()));
+}
+
+void BM_ParseOutputInMemory(benchmark::State& state) {
+  const std::string text = outputOf(kMegabyte);
+  for (auto _ : state) {
+    const dosetable::McnpOutput output = dosetable::parseMcnpOutput(text, "memory.o");
+    benchmark::DoNotOptimize(output.tallies.data());
+    checkFinished(state, output);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// An output that is nothing but tally prints: 28 tallies of 1000 energy bins.
+void BM_ParseDenseTallies(benchmark::State& state) {
+  const std::string text = talliesText(1000);
+  for (auto _ : state) {
+    const dosetable::McnpOutput output = dosetable::parseMcnpOutput(text, "dense.o");
+    benchmark::DoNotOptimize(output.tallies.data());
+    checkFinished(state, output);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+long peakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void BM_ReadLargeOutput(benchmark::State& state) {
+  const OutputDir dir(1, static_cast<std::size_t>(state.range(0)) * kMegabyte);
+  const long before = peakResidentKilobytes();
+  for (auto _ : state) {
+    const dosetable::McnpOutput output = dosetable::readMcnpOutput(dir.files().front());
+    benchmark::DoNotOptimize(output.tallies.data());
+    checkFinished(state, output);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dir.size()));
+  state.counters["peak_rss_growth_MiB"] =
+      static_cast<double>(peakResidentKilobytes() - before) / 1024.0;
+  state.counters["peak_rss_MiB"] = static_cast<double>(peakResidentKilobytes()) / 1024.0;
+}
+
+BENCHMARK(BM_ReadOutputFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOutputInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseDenseTallies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeOutput)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

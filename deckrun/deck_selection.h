@@ -1,0 +1,42 @@
+#pragma once
+
+// Which decks a run takes: the run list of the last generator run, or deck
+// numbers and ranges from the command line, each with its run script.
+
+#include "deck_outcome.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace deckrun {
+
+constexpr int kLastDeckNumber = 1001;
+
+// The deck number as four digits with leading zeros (5 gives "0005").
+std::string numberText(int number);
+
+// Deck numbers from arguments such as "12", "0012" or "12-40", in the order
+// given, each once. Throws RunError naming the argument when one is not a
+// number or range of deck numbers 1 to 1001.
+std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments);
+
+// The deck a run script name such as "0005.sh" or "0005.bat" stands for, or
+// nothing when the name is not of that form.
+std::optional<Deck> deckOfScriptName(const std::string& name);
+
+// The decks of the run list (sequence.dat) in its order: every line names a
+// run script NNNN.sh or NNNN.bat. Throws RunError when the list is missing,
+// empty, or holds a line that is not such a name.
+std::vector<Deck> decksOfRunList(const std::string& runList);
+
+// The decks of the given numbers. A deck's run script is the one the run
+// list names for it when it is listed there, else NNNN.sh when it exists,
+// else NNNN.bat when it exists, else NNNN.sh (found missing later).
+std::vector<Deck> decksOfNumbers(const std::vector<int>& numbers, const std::vector<Deck>& runList);
+
+// Why a deck cannot be started ("no deck 0005.i", "no run script 0005.sh"),
+// or nothing when its deck and run script are there.
+std::optional<std::string> missingFileOf(const Deck& deck);
+
+} // namespace deckrun

@@ -1,0 +1,189 @@
+// deckrun: runs the decks of a working directory, many at once on this
+// machine or as one Slurm job array, each in its own scratch directory;
+// resumable, since a deck with a complete output is not run again.
+
+#include "deck_selection.h"
+#include "local_pool.h"
+#include "options.h"
+#include "run_error.h"
+#include "run_plan.h"
+#include "runner_lock.h"
+#include "scratch_run.h"
+#include "slurm_follow.h"
+#include "summary.h"
+
+#include "cli/command_line.h"
+
+#include <climits>
+#include <cstdio>
+#include <exception>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace deckrun;
+
+const cli::ProgramInfo kProgram{
+    "deckrun", "[OPTION]... [DECK|FIRST-LAST]...",
+    "Runs the MCNP decks of the working directory: by default those of the run\n"
+    "list sequence.dat, in its order, or the deck numbers and ranges given\n"
+    "(deckrun 12-40 45). Each deck runs its run script NNNN.sh (or NNNN.bat)\n"
+    "with /bin/sh in its own scratch directory .deckrun/NNNN holding the deck;\n"
+    "on success its output NNNN.o and every other file it made (as NNNN.<name>)\n"
+    "come back and the scratch directory goes; on failure it stays. A deck is\n"
+    "done when NNNN.o is complete (a \"run terminated when\" line and, later, a\n"
+    "\"computer time =\" line); done decks are not run again, so running deckrun\n"
+    "again resumes. Before any deck runs, the geometry engine checks it; a deck\n"
+    "it cannot read or finds an error in (an undefined surface or cell, a\n"
+    "source sphere reaching into the body or out of the world box) is not\n"
+    "started and is named in the summary.\n"
+    "\n"
+    "Options:\n"
+    "  --jobs N, -j N       run N decks at once (default: the number of cores)\n"
+    "  --force              run done decks again\n"
+    "  --resume             run only the decks not done (the default)\n"
+    "  --slurm              submit one Slurm job array, one task per deck, and\n"
+    "                       follow it; Ctrl-C cancels it\n"
+    "  --max-running K      at most K tasks at once (sbatch --array=...%K)\n"
+    "  --partition P        the Slurm partition\n"
+    "  --time T             the time limit of each task (sbatch --time)\n"
+    "  --sbatch OPTION      an option passed on to sbatch as it is (repeatable)\n"
+    "  --no-wait            submit, print the job id and end\n"
+    "  --status             report on the array last submitted from here\n"
+    "  --slurm-task I SCRIPT...  used by the array's tasks: run the I-th deck\n"
+    "  --help, --version\n"
+    "\n"
+    "Reads sequence.dat, NNNN.i, NNNN.sh or NNNN.bat and NNNN.o; writes NNNN.o,\n"
+    "NNNN.<name> and .deckrun/ (scratch directories, run logs NNNN.log of failed\n"
+    "decks, the Slurm batch script and the record of the last array).\n"
+    "On a terminal a progress bar is shown, otherwise one line per finished deck;\n"
+    "at the end a summary names every deck not done, with the reason, its\n"
+    "scratch directory and the last lines of its output.\n"
+    "\n"
+    "Exit status: 0 every deck done (or nothing left to run); 1 a deck failed or\n"
+    "could not be started, or the run could not be made; 2 a bad command line;\n"
+    "130 or 143 stopped by SIGINT or SIGTERM (its decks left not done).\n"};
+
+std::string workingDirectory() {
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr)
+    throw RunError(".", "the working directory cannot be named");
+  return here;
+}
+
+// This program, for the tasks of an array to run.
+std::string runnerPath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0)
+    throw RunError("/proc/self/exe", "the runner cannot find itself");
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
+int finish(const std::vector<DeckOutcome>& outcomes, const PoolResult& result) {
+  std::fputs(summaryText(outcomes, result.left).c_str(), stdout);
+  if (result.stopSignal != 0)
+    return stoppedStatus(result.stopSignal);
+  return exitStatusOf(outcomes);
+}
+
+int runDecks(const Options& options) {
+  makeRunnerDir();
+  const RunnerLock lock;
+  StopSignals signals;
+  if (const auto job = activeArray(signals.originalMask()))
+    throw RunError("the Slurm array " + *job + " of this directory is still running " +
+                   "(deckrun --status reports on it, scancel " + *job + " stops it)");
+
+  const RunPlan plan = planRun(options.deckNumbers, options.force);
+  if (plan.toRun.empty() && plan.notStarted.empty()) {
+    std::printf("deckrun: all %d decks are done, nothing to run (--force runs them again)\n",
+                plan.alreadyDone);
+    return 0;
+  }
+  if (plan.alreadyDone > 0)
+    std::printf("deckrun: %d done %s skipped\n", plan.alreadyDone,
+                plan.alreadyDone == 1 ? "deck" : "decks");
+  std::fflush(stdout);
+
+  const std::string workDir = workingDirectory();
+  ProgressDisplay display(stdout, isatty(STDOUT_FILENO) == 1 ? ProgressDisplay::Style::bar
+                                                             : ProgressDisplay::Style::lines);
+  PoolResult result;
+  if (options.slurm && !plan.toRun.empty()) {
+    const ArrayRecord record = submitArray(plan.toRun, options.slurmOptions, workDir, runnerPath(),
+                                           signals.originalMask());
+    if (options.slurmOptions.noWait) {
+      std::printf("%s\n", record.jobId.c_str());
+      std::fputs(detailsText(plan.notStarted).c_str(), stdout);
+      return plan.notStarted.empty() ? 0 : 1;
+    }
+    std::printf("deckrun: Slurm array %s of %zu decks submitted\n", record.jobId.c_str(),
+                record.decks.size());
+    std::fflush(stdout);
+    result = followArray(record, signals, display);
+  } else if (!options.slurm) {
+    result = runLocally(plan.toRun, options.jobs, workDir, signals, display);
+  }
+  std::vector<DeckOutcome> outcomes = plan.notStarted;
+  outcomes.insert(outcomes.end(), result.outcomes.begin(), result.outcomes.end());
+  return finish(outcomes, result);
+}
+
+// One task of a submitted array: the deck of its index, in its scratch
+// directory, exactly as a local run does it.
+int runSlurmTask(const Options& options) {
+  const Deck& deck = options.taskDecks[static_cast<std::size_t>(options.taskIndex)];
+  makeRunnerDir();
+  StopSignals signals;
+  if (const auto missing = missingFileOf(deck)) {
+    std::printf("%s not started: %s\n", numberText(deck.number).c_str(), missing->c_str());
+    return 1;
+  }
+  // Its output is the task's log, which the follower shows when it failed.
+  ProgressDisplay display(stdout, ProgressDisplay::Style::quiet);
+  const PoolResult result = runLocally({deck}, 1, workingDirectory(), signals, display);
+  std::fputs(detailsText(result.outcomes).c_str(), stdout);
+  if (result.stopSignal != 0)
+    return stoppedStatus(result.stopSignal);
+  return exitStatusOf(result.outcomes);
+}
+
+int reportStatus() {
+  const auto record = readArrayRecord();
+  if (!record)
+    throw RunError(std::string(kRunnerDir) + "/slurm-array",
+                   "no Slurm array was submitted from this directory");
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  return reportArrayStatus(*record, mask, stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
+    return *status;
+  Options options;
+  try {
+    options = parseOptions(argc, argv, static_cast<int>(std::thread::hardware_concurrency()));
+  } catch (const UsageProblem& problem) {
+    return cli::usageError(kProgram, problem.what());
+  }
+  try {
+    switch (options.mode) {
+    case Options::Mode::status:
+      return reportStatus();
+    case Options::Mode::slurmTask:
+      return runSlurmTask(options);
+    case Options::Mode::run:
+      break;
+    }
+    return runDecks(options);
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "deckrun: %s\n", error.what());
+    return 1;
+  }
+}

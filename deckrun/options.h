@@ -1,0 +1,48 @@
+#pragma once
+
+// The command line of deckrun.
+
+#include "deck_outcome.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace deckrun {
+
+// A command line that cannot be used; what() names the argument.
+class UsageProblem : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SlurmOptions {
+  std::optional<int> maxRunning;          // --max-running K: at most K tasks at once
+  std::string partition;                  // --partition P
+  std::string timeLimit;                  // --time T
+  std::vector<std::string> sbatchOptions; // --sbatch OPTION, passed on as they are
+  bool noWait = false;                    // --no-wait: submit, print the job id, end
+};
+
+struct Options {
+  enum class Mode {
+    run,       // run the decks, locally or as a Slurm array
+    status,    // --status: report the last submitted array
+    slurmTask, // --slurm-task INDEX SCRIPT...: one task of a submitted array
+  };
+  Mode mode = Mode::run;
+  int jobs = 1;       // --jobs N (default: the number of cores)
+  bool force = false; // --force: run done decks again
+  bool slurm = false; // --slurm
+  SlurmOptions slurmOptions;
+  std::vector<int> deckNumbers; // from the command line; none: the run list
+  int taskIndex = 0;            // for a Slurm task: which of taskDecks
+  std::vector<Deck> taskDecks;
+};
+
+// Parses argv[1] to argv[argc - 1]; `cores` is the default of --jobs.
+// Throws UsageProblem.
+Options parseOptions(int argc, char** argv, int cores);
+
+} // namespace deckrun

@@ -1,0 +1,159 @@
+#pragma once
+
+// The cases every way of running decks must pass, locally and as a Slurm
+// array: each test program instantiates them with its way.
+
+#include "study.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace deckrun_testing {
+
+struct RunWay {
+  const char* name;
+  std::vector<std::string> options;         // e.g. {"--jobs", "3"}
+  std::function<std::string()> unavailable; // why this way cannot be tested here, or ""
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RunWay& way) {
+  return out << way.name;
+}
+
+class RunCases : public ::testing::TestWithParam<RunWay> {
+protected:
+  void SetUp() override {
+    if (const std::string why = GetParam().unavailable(); !why.empty())
+      GTEST_SKIP() << why;
+  }
+  std::vector<std::string> options(std::vector<std::string> more = {}) const {
+    std::vector<std::string> all = GetParam().options;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }
+  // Where the stand-in notes every finished run, over all runs of a test.
+  std::string runLog() const { return dir_.path() + "/runs.log"; }
+  std::map<std::string, std::string> standin(std::map<std::string, std::string> more = {}) const {
+    more["MCNP_STANDIN_LOG"] = runLog();
+    return more;
+  }
+  bool complete(int number) const {
+    const std::string output = readFile(numberText(number) + ".o");
+    return contains(output, " run terminated when ") && contains(output, "computer time =");
+  }
+
+  WorkDir dir_;
+};
+
+// Every deck done, each with its own restart file, nothing left in scratch;
+// a second run finds nothing to do.
+TEST_P(RunCases, AllSucceedAndASecondRunHasNothingToDo) {
+  writeStudy(6);
+  const ProgramRun run = runDeckrun(options(), standin({{"MCNP_STANDIN_SLEEP", "0.2"}}));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (int number = 1; number <= 6; ++number) {
+    const std::string deck = numberText(number);
+    EXPECT_TRUE(complete(number)) << deck;
+    EXPECT_TRUE(contains(readFile(deck + ".o"), "deck " + deck + ".i\n")) << deck;
+    // Decks running side by side each found runtpe free in their own place.
+    EXPECT_EQ(readFile(deck + ".runtpe"), "restart file of " + deck + ".i\n") << deck;
+    EXPECT_FALSE(exists(deck + ".runtpf")) << deck;
+    EXPECT_FALSE(exists(".deckrun/" + deck)) << deck;
+  }
+  EXPECT_FALSE(exists("runtpe"));
+  EXPECT_EQ(linesOf(readFile(runLog())).size(), 6u);
+  EXPECT_TRUE(contains(run.out, "6 done, 0 failed")) << run.out;
+
+  const ProgramRun again = runDeckrun(options(), standin());
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(contains(again.out, "all 6 decks are done, nothing to run")) << again.out;
+  EXPECT_EQ(linesOf(readFile(runLog())).size(), 6u);
+}
+
+// A failing deck and one without a complete output do not stop the others;
+// the summary names them, the status says so, and a new run takes only them.
+TEST_P(RunCases, FailedDecksAreReportedAndRunAgainAlone) {
+  writeStudy(5);
+  const ProgramRun run = runDeckrun(
+      options(), standin({{"MCNP_STANDIN_FAIL", "0003.i"}, {"MCNP_STANDIN_INCOMPLETE", "0004.i"}}));
+  EXPECT_NE(run.status, 0);
+  for (int number : {1, 2, 5})
+    EXPECT_TRUE(complete(number)) << number;
+  EXPECT_FALSE(exists("0003.o"));
+  EXPECT_FALSE(exists("0004.o"));
+  EXPECT_TRUE(exists(".deckrun/0003/0003.i"));
+  EXPECT_TRUE(exists(".deckrun/0004/0004.o"));
+  EXPECT_TRUE(contains(run.out, "3 done, 2 failed")) << run.out;
+  EXPECT_TRUE(contains(run.out, "0003 failed: ")) << run.out;
+  EXPECT_TRUE(contains(run.out, "mcnp-standin: run on 0003.i failed")) << run.out;
+  EXPECT_TRUE(contains(run.out, "0004 failed: ")) << run.out;
+  EXPECT_TRUE(contains(run.out, "scratch directory .deckrun/0003 kept")) << run.out;
+
+  const ProgramRun again = runDeckrun(options(), standin());
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  std::vector<std::string> runs = linesOf(readFile(runLog()));
+  // The first run finished 0004 too, without its closing lines.
+  ASSERT_EQ(runs.size(), 6u) << readFile(runLog());
+  std::sort(runs.begin(), runs.begin() + 4);
+  std::sort(runs.begin() + 4, runs.end());
+  EXPECT_EQ(runs,
+            (std::vector<std::string>{"0001.o", "0002.o", "0004.o", "0005.o", "0003.o", "0004.o"}));
+  EXPECT_FALSE(exists(".deckrun/0003"));
+}
+
+// A deck the geometry engine finds wrong is never started; the others run.
+TEST_P(RunCases, DeckFailingTheGeometryCheckIsNotStarted) {
+  writeStudy(3);
+  std::string deck = readFile("0002.i");
+  const std::string sphere = "\n1 s  -110.000     0.000   -80.000";
+  ASSERT_NE(deck.find(sphere), std::string::npos);
+  deck.replace(deck.find(sphere), sphere.size(), "\n1 s     0.000     0.000    35.000");
+  writeFile("0002.i", deck);
+
+  const ProgramRun run = runDeckrun(options(), standin());
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(complete(1));
+  EXPECT_TRUE(complete(3));
+  EXPECT_FALSE(exists("0002.o"));
+  EXPECT_FALSE(contains(readFile(runLog()), "0002.o"));
+  EXPECT_TRUE(contains(run.out, "0002 not started: geometry check: 0002.i:")) << run.out;
+  EXPECT_TRUE(contains(run.out, "2 done, 0 failed, 1 not started")) << run.out;
+}
+
+// Stopped in the middle: no run of it goes on, no output it left counts as
+// done, and the next run does exactly the decks not done.
+TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
+  writeStudy(6);
+  {
+    Deckrun run(options({GetParam().options[0] == "--slurm" ? "--max-running" : "--jobs", "2"}),
+                standin({{"MCNP_STANDIN_SLEEP", "0.6"}}));
+    // Stopped while the second pair of decks runs.
+    ASSERT_TRUE(waitFor(30, [] { return exists("0001.o") && exists("0002.o"); }));
+    run.signal(SIGINT);
+    const ProgramRun stopped = run.wait(40);
+    EXPECT_EQ(stopped.status, 130) << stopped.out << stopped.err;
+    EXPECT_TRUE(contains(stopped.out, "stopped")) << stopped.out;
+  }
+  EXPECT_TRUE(waitFor(10, [this] { return processesIn(dir_.path()).empty(); }))
+      << processesIn(dir_.path()).size() << " processes left";
+  const std::vector<std::string> firstRuns = linesOf(readFile(runLog()));
+  EXPECT_LT(firstRuns.size(), 6u);
+  for (int number = 1; number <= 6; ++number) {
+    const bool listed = contains(readFile(runLog()), numberText(number) + ".o");
+    EXPECT_EQ(exists(numberText(number) + ".o"), listed) << number;
+    if (listed) {
+      EXPECT_TRUE(complete(number)) << number;
+    }
+  }
+
+  const ProgramRun resumed = runDeckrun(options(), standin());
+  EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
+  const std::vector<std::string> allRuns = linesOf(readFile(runLog()));
+  EXPECT_EQ(allRuns.size(), 6u) << readFile(runLog());
+  for (int number = 1; number <= 6; ++number)
+    EXPECT_TRUE(complete(number)) << number;
+}
+
+} // namespace deckrun_testing

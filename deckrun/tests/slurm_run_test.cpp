@@ -1,0 +1,113 @@
+// The runner with a real one-node Slurm cluster, started once for this
+// whole program: the shared cases as a job array, and what only Slurm has.
+
+#include "run_cases.h"
+#include "slurm_cluster.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace deckrun_testing {
+namespace {
+
+std::unique_ptr<SlurmCluster> cluster;
+
+class ClusterEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { cluster = std::make_unique<SlurmCluster>(); }
+  void TearDown() override { cluster.reset(); }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ClusterEnvironment);
+
+// Without root, or with another Slurm on the ports, these tests are skipped;
+// as root on a machine of its own a cluster that does not start is a fault.
+std::string unavailable() {
+  if (cluster->ready())
+    return "";
+  if (geteuid() != 0 || contains(cluster->problem(), "ports"))
+    return "no Slurm cluster for the tests: " + cluster->problem();
+  ADD_FAILURE() << "the test cluster did not start: " << cluster->problem();
+  return cluster->problem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Slurm, RunCases,
+                         ::testing::Values(RunWay{"Slurm", {"--slurm"}, unavailable}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SlurmRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const std::string why = unavailable(); !why.empty())
+      GTEST_SKIP() << why;
+  }
+};
+
+TEST_F(SlurmRun, RefusedSubmissionShowsTheMessageAndRunsNothing) {
+  WorkDir dir;
+  writeStudy(2);
+  const ProgramRun run = runDeckrun({"--slurm", "--partition", "nosuch"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "deckrun: sbatch refused the array: ")) << run.err;
+  EXPECT_TRUE(contains(run.err, "nosuch")) << run.err;
+  EXPECT_FALSE(exists("0001.o"));
+  EXPECT_FALSE(exists(".deckrun/slurm-array"));
+}
+
+TEST_F(SlurmRun, SubmittedWithoutWaitingAndReportedLater) {
+  WorkDir dir;
+  writeStudy(3);
+  const ProgramRun submitted =
+      runDeckrun({"--slurm", "--no-wait"}, {{"MCNP_STANDIN_FAIL", "0002.i"}});
+  ASSERT_EQ(submitted.status, 0) << submitted.err;
+  const std::string jobId = submitted.out.substr(0, submitted.out.find('\n'));
+  EXPECT_FALSE(jobId.empty());
+  EXPECT_EQ(jobId.find_first_not_of("0123456789"), std::string::npos) << submitted.out;
+
+  // A local run would run the array's decks twice while it is on.
+  ProgramRun status;
+  ASSERT_TRUE(waitFor(30,
+                      [&] {
+                        status = runDeckrun({"--status"});
+                        return contains(status.out, "2 done, 1 failed, 0 running, 0 pending");
+                      }))
+      << status.out << status.err;
+  EXPECT_EQ(status.status, 1);
+  EXPECT_TRUE(contains(status.out, "array " + jobId + " of 3 decks")) << status.out;
+  EXPECT_TRUE(contains(status.out, "0002 failed: FAILED, exit status 1")) << status.out;
+  EXPECT_TRUE(contains(status.out, "run on 0002.i failed")) << status.out;
+}
+
+TEST_F(SlurmRun, ALocalRunWaitsForTheArrayOfItsDirectory) {
+  WorkDir dir;
+  writeStudy(2);
+  const ProgramRun submitted = runDeckrun({"--slurm", "--no-wait"}, {{"MCNP_STANDIN_SLEEP", "2"}});
+  ASSERT_EQ(submitted.status, 0) << submitted.err;
+  const ProgramRun local = runDeckrun({});
+  EXPECT_EQ(local.status, 1);
+  EXPECT_TRUE(contains(local.err, "is still running")) << local.err;
+  std::system(("scancel " + submitted.out).c_str());
+  EXPECT_TRUE(waitFor(15, [&] { return processesIn(dir.path()).empty(); }));
+}
+
+TEST_F(SlurmRun, ATaskCancelledFromOutsideIsReported) {
+  WorkDir dir;
+  writeStudy(2);
+  Deckrun run({"--slurm"}, {{"MCNP_STANDIN_SLEEP", "1"}, {"MCNP_STANDIN_FAIL", ""}});
+  std::string jobId;
+  ASSERT_TRUE(waitFor(15, [&] {
+    jobId = linesOf(readFile(".deckrun/slurm-array")).empty()
+                ? ""
+                : linesOf(readFile(".deckrun/slurm-array"))[0];
+    return !jobId.empty() && exists(".deckrun/0002");
+  }));
+  std::system(("scancel " + jobId + "_1").c_str());
+  const ProgramRun ended = run.wait(30);
+  EXPECT_EQ(ended.status, 1) << ended.out << ended.err;
+  EXPECT_TRUE(contains(ended.out, "0002 failed: CANCELLED")) << ended.out;
+  EXPECT_TRUE(contains(ended.out, "1 done, 1 failed")) << ended.out;
+}
+
+} // namespace
+} // namespace deckrun_testing

@@ -1,0 +1,61 @@
+#pragma once
+
+// Organ doses of a run: for each deck and organ the flux and the energy
+// deposition its tallies give per source particle, and the absorbed dose.
+
+#include "dosetable/deck_facts.h"
+#include "dosetable/mcnp_output.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dosetable {
+
+// Joules per MeV over kilograms per gram: MeV/g to Gy.
+constexpr double kGrayPerMevPerGram = 1.602176634e-10;
+// The relative error above which a tally value is not to be trusted.
+constexpr double kLargestTrustedError = 0.10;
+
+struct DoseRow {
+  int deck = 0;
+  double x = 0, y = 0, z = 0;            // source position, cm
+  std::string organ;                     // the organ, and its bin when its tallies have several
+  int fluxTally = 0;                     // 0: none
+  std::optional<double> flux, fluxError; // 1/cm2 per source particle
+  int depositionTally = 0;               // 0: none
+  std::optional<double> deposition, depositionError; // MeV/g per source particle
+  std::optional<double> dose;                        // Gy per source particle
+  std::optional<double> doseRate;                    // Gy/h at the source rate
+  std::string verdict;                               // "passed", or which tally missed which checks
+  int failedValues = 0;                              // values of the row whose tally missed a check
+  std::string note;
+};
+
+// What became of one deck asked for.
+struct DeckReport {
+  int deck = 0;
+  bool included = false;
+  bool notRun = false; // its output is missing
+  std::string problem; // one diagnostic line when it was left out
+};
+
+struct DoseTable {
+  std::vector<DoseRow> rows; // decks in the order asked, organs in tally order
+  std::vector<DeckReport> decks;
+  bool complete() const; // every deck asked is in the table
+};
+
+// The rows of one deck. Throws FileError when the output is not a finished
+// run of this deck's problem (its tallies, types or bins differ).
+std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput& output,
+                              std::optional<double> sourceRate);
+
+// Reads NNNN.i and NNNN.o of each deck in the current directory. A deck that
+// cannot be read is left out with its problem; the others go on.
+DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate);
+
+// "0005" for deck 5.
+std::string numberText(int deck);
+
+} // namespace dosetable

@@ -1,0 +1,25 @@
+#pragma once
+
+// The dose table as CSV and JSON text, and writing a file whole or not at all.
+
+#include "dosetable/dose_table.h"
+
+#include <string>
+
+namespace dosetable {
+
+// One header line and one line per row; the dose-rate column only with a
+// source rate.
+std::string doseCsv(const DoseTable& table, bool withRate);
+
+// {"decks": [...what became of each deck...], "doses": [...one object per row...]}
+std::string doseJson(const DoseTable& table, bool withRate);
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string& text);
+
+// Writes the text into a new file beside `path` and renames it over `path`,
+// so `path` is either the old file or the whole new one. Throws FileError.
+void writeFileWhole(const std::string& path, const std::string& text);
+
+} // namespace dosetable

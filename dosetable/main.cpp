@@ -1,0 +1,271 @@
+// dosetable: organ doses of a run's decks from their MCNP outputs, as a
+// table, pictures and a summary; or every tally bin of MCNP outputs alone.
+
+#include "cli/command_line.h"
+#include "dosetable/bin_listing.h"
+#include "dosetable/dose_plots.h"
+#include "dosetable/dose_table.h"
+#include "dosetable/file_error.h"
+#include "dosetable/phantom_view.h"
+#include "dosetable/run_selection.h"
+#include "dosetable/summary.h"
+#include "dosetable/table_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const cli::ProgramInfo kProgram{
+    "dosetable",
+    "[--json] [--source-rate S] [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
+    "  or:  dosetable --output FILE...",
+    "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
+    "of sequence.dat, or the deck numbers and ranges given) and writes the organ doses:\n"
+    "\n"
+    "  doses.csv    one row per deck and organ: position, flux and energy deposition\n"
+    "               per source particle with their relative errors, absorbed dose (Gy\n"
+    "               per source particle), the verdict of MCNP's ten statistical checks\n"
+    "  doses.json   the same rows and what became of each deck (with --json)\n"
+    "  dose_along_path.png (.svg, .pdf)   dose per organ along the path\n"
+    "  dose_map_ORGAN.png (.svg, .pdf)    source positions coloured by the organ's dose,\n"
+    "               over the phantom seen from above at the source height\n"
+    "\n"
+    "and a summary on standard output. Tables and pictures are written whole or not at all.\n"
+    "\n"
+    "  --json            also write doses.json\n"
+    "  --source-rate S   source particles per second: adds the dose rate in Gy/h\n"
+    "  --map ORGAN       draw the map of this organ only (repeatable; default every organ)\n"
+    "  --no-plots        write no pictures\n"
+    "  --output FILE...  read MCNP outputs on their own, no deck needed, and print every\n"
+    "                    tally bin as CSV on standard output\n"
+    "\n"
+    "A deck that cannot be read (output missing, unfinished, ended in a fatal error, of\n"
+    "another problem, or not readable) is named on standard error and left out; the other\n"
+    "decks still go into the table.\n"
+    "\n"
+    "Exit status: 0 every deck is in the table and every file was written; 1 a deck was\n"
+    "left out, or a file could not be read or written; 2 wrong arguments.\n"};
+
+// The scale of the phantom's picture under the maps.
+constexpr double kPhantomPixelsPerCm = 4;
+
+struct Options {
+  std::vector<int> decks;
+  std::vector<std::string> outputs;
+  std::vector<std::string> maps;
+  std::optional<double> sourceRate;
+  bool json = false;
+  bool plots = true;
+  bool outputMode = false;
+};
+
+void reportProblem(const std::string& line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "dosetable: %s\n", line.c_str());
+}
+
+// Returns the usage status when the arguments are wrong.
+std::optional<int> parseArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc)
+        return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (options.outputMode) {
+      options.outputs.push_back(argument);
+    } else if (argument == "--output") {
+      options.outputMode = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--no-plots") {
+      options.plots = false;
+    } else if (argument == "--map") {
+      const auto organ = value();
+      if (!organ)
+        return cli::usageError(kProgram, "--map needs an organ");
+      options.maps.push_back(*organ);
+    } else if (argument == "--source-rate") {
+      const auto text = value();
+      if (!text)
+        return cli::usageError(kProgram, "--source-rate needs a number of particles per second");
+      char* end = nullptr;
+      const double rate = std::strtod(text->c_str(), &end);
+      if (text->empty() || *end != '\0' || !std::isfinite(rate) || rate <= 0)
+        return cli::usageError(kProgram, "--source-rate '" + *text +
+                                             "' is no positive number of particles per second");
+      options.sourceRate = rate;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return cli::usageError(kProgram, "unknown option '" + argument + "'");
+    } else {
+      try {
+        for (int deck : dosetable::decksOfArgument(argument))
+          if (std::find(options.decks.begin(), options.decks.end(), deck) == options.decks.end())
+            options.decks.push_back(deck);
+      } catch (const std::invalid_argument& error) {
+        return cli::usageError(kProgram, error.what());
+      }
+    }
+  }
+  if (options.outputMode && options.outputs.empty())
+    return cli::usageError(kProgram, "--output needs at least one file");
+  if (options.outputMode &&
+      (options.json || options.sourceRate || !options.maps.empty() || !options.decks.empty()))
+    return cli::usageError(kProgram, "--output takes files only");
+  return std::nullopt;
+}
+
+int listOutputs(const Options& options) {
+  int status = 0;
+  std::fputs(dosetable::binListingHeader().c_str(), stdout);
+  for (const std::string& file : options.outputs) {
+    try {
+      const dosetable::McnpOutput output = dosetable::readMcnpOutput(file);
+      std::fputs(dosetable::binListing(output).c_str(), stdout);
+      if (!output.finished()) {
+        reportProblem(
+            dosetable::FileError(file, output.unfinishedLine(), output.unfinishedReason()).what());
+        status = 1;
+      }
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      status = 1;
+    }
+  }
+  return std::fflush(stdout) == 0 ? status : 1;
+}
+
+// Writes doses.csv and, when asked, doses.json; returns 1 when one could not
+// be written.
+int writeTables(const dosetable::DoseTable& table, const Options& options,
+                std::vector<std::string>& written) {
+  int status = 0;
+  auto write = [&](const std::string& file, const std::string& text) {
+    try {
+      dosetable::writeFileWhole(file, text);
+      written.push_back(file);
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      status = 1;
+    }
+  };
+  const bool withRate = options.sourceRate.has_value();
+  write("doses.csv", dosetable::doseCsv(table, withRate));
+  if (options.json)
+    write("doses.json", dosetable::doseJson(table, withRate));
+  return status;
+}
+
+// Draws the dose along the path and the maps of the organs asked (every organ
+// by default) over the phantom; returns 1 when a picture could not be drawn.
+int drawPictures(const dosetable::DoseTable& table, const Options& options,
+                 std::vector<std::string>& written) {
+  int status = 0;
+  const std::vector<std::string> formats = dosetable::availableFormats();
+  if (formats.empty()) {
+    reportProblem("no pictures: the plotting library has no cairo driver (Debian package "
+                  "plplot-driver-cairo)");
+    return 1;
+  }
+  auto draw = [&](auto plot) {
+    try {
+      const dosetable::DrawnPlot drawn = plot();
+      written.insert(written.end(), drawn.files.begin(), drawn.files.end());
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      status = 1;
+    }
+  };
+  draw([&] { return dosetable::plotDoseAlongPath(table, "dose_along_path", formats); });
+
+  const std::vector<std::string> organs = dosetable::organsOf(table);
+  std::vector<std::string> maps;
+  for (const std::string& organ : options.maps.empty() ? organs : options.maps) {
+    if (std::find(organs.begin(), organs.end(), organ) != organs.end()) {
+      maps.push_back(organ);
+    } else {
+      reportProblem("--map " + organ + ": no such organ in the table");
+      status = 1;
+    }
+  }
+  if (maps.empty())
+    return status;
+  // The phantom under the maps: the first deck's geometry seen from above at
+  // the source height.
+  std::optional<dosetable::MapBackground> phantom;
+  try {
+    const dosetable::DoseRow& first = table.rows.front();
+    phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
+                                        kPhantomPixelsPerCm);
+  } catch (const dosetable::FileError& error) {
+    reportProblem(std::string("maps without the phantom: ") + error.what());
+    status = 1;
+  }
+  for (const std::string& organ : maps)
+    draw([&] {
+      return dosetable::plotDoseMap(table, organ, "dose_map_" + dosetable::organFileName(organ),
+                                    formats, phantom ? &*phantom : nullptr);
+    });
+  return status;
+}
+
+int makeTable(Options& options) {
+  int status = 0;
+  if (options.decks.empty()) {
+    const dosetable::RunList list = dosetable::decksOfRunList("sequence.dat");
+    for (const std::string& problem : list.problems) {
+      reportProblem(problem);
+      status = 1;
+    }
+    options.decks = list.decks;
+  }
+  const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
+  for (const dosetable::DeckReport& deck : table.decks)
+    if (!deck.included) {
+      reportProblem(deck.problem);
+      status = 1;
+    }
+
+  std::vector<std::string> written;
+  if (table.rows.empty()) {
+    // An earlier table is worth more than an empty one.
+    reportProblem("no organ doses were read: doses.csv and the pictures are left as they were");
+    status = 1;
+  } else {
+    status |= writeTables(table, options, written);
+    if (options.plots)
+      status |= drawPictures(table, options, written);
+  }
+
+  std::string summary = dosetable::summaryText(table);
+  summary += "written:";
+  for (const std::string& file : written)
+    summary += " " + file;
+  summary += "\n";
+  std::fputs(summary.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? status : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
+    return *status;
+  Options options;
+  if (const auto status = parseArguments(argc, argv, options))
+    return *status;
+  try {
+    return options.outputMode ? listOutputs(options) : makeTable(options);
+  } catch (const dosetable::FileError& error) {
+    reportProblem(error.what());
+    return 1;
+  }
+}

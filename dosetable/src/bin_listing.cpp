@@ -1,0 +1,31 @@
+#include "dosetable/bin_listing.h"
+
+#include "dosetable/table_files.h"
+
+#include <cstdio>
+
+namespace dosetable {
+
+std::string binListingHeader() {
+  return "file,tally,type,particle,units,bin,energy,mean,rel_error,checks,histories,finished\n";
+}
+
+std::string binListing(const McnpOutput& output) {
+  std::string text;
+  const std::string finished = output.finished() ? "yes" : "no";
+  for (const Tally& tally : output.tallies) {
+    const std::string head = csvField(output.file) + "," + std::to_string(tally.number) + "," +
+                             std::to_string(tally.type) + "," + csvField(tally.particles) + "," +
+                             csvField(tally.units) + ",";
+    const std::string tail = "," + csvField(checksVerdict(tally)) + "," +
+                             std::to_string(tally.histories) + "," + finished + "\n";
+    for (const TallyBin& bin : tally.bins) {
+      char numbers[64];
+      std::snprintf(numbers, sizeof numbers, "%.5e,%.4f", bin.mean, bin.relativeError);
+      text += head + csvField(bin.label) + "," + csvField(bin.energy) + "," + numbers + tail;
+    }
+  }
+  return text;
+}
+
+} // namespace dosetable

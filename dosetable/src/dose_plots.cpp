@@ -1,0 +1,430 @@
+#include "dosetable/dose_plots.h"
+
+#include "dosetable/file_error.h"
+
+#include <plstream.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace dosetable {
+
+namespace {
+
+// Colours of the series (cmap0 from index 2; 0 is the white background,
+// 1 the black of axes and text) and the glyphs that tell them apart further.
+constexpr int kColours[][3] = {
+    {0, 0, 0},      {255, 255, 255}, {228, 26, 28},  {55, 126, 184},  {77, 175, 74},
+    {152, 78, 163}, {255, 127, 0},   {166, 86, 40},  {247, 129, 191}, {102, 102, 102},
+    {23, 190, 207}, {188, 189, 34},  {31, 119, 180}, {140, 86, 75},   {214, 39, 40},
+    {44, 160, 44},  {148, 103, 189},
+};
+constexpr int kColourCount = sizeof kColours / sizeof kColours[0];
+constexpr int kFirstSeriesColour = 2;
+constexpr const char* kGlyphs[] = {"●", "■", "▲", "◆", "▼", "○", "□", "△"};
+constexpr int kGlyphCount = sizeof kGlyphs / sizeof kGlyphs[0];
+
+constexpr int kWidth = 1200, kHeight = 800;
+
+const char* deviceOf(const std::string& format) {
+  if (format == "png")
+    return "pngcairo";
+  if (format == "svg")
+    return "svgcairo";
+  if (format == "pdf")
+    return "pdfcairo";
+  return nullptr;
+}
+
+bool deviceAvailable(const char* device) {
+  // plgDevs fills arrays that the caller provides.
+  std::vector<const char*> menuList(128), nameList(128);
+  const char** menus = menuList.data();
+  const char** names = nameList.data();
+  int count = static_cast<int>(nameList.size());
+  plgDevs(&menus, &names, &count);
+  for (int i = 0; i < count; ++i)
+    if (std::strcmp(names[i], device) == 0)
+      return true;
+  return false;
+}
+
+// Text as the plotting library shows it: "#" starts its escape sequences.
+std::string plotText(const std::string& text) {
+  std::string shown;
+  for (char c : text)
+    shown += c == '#' ? std::string("##") : std::string(1, c);
+  return shown;
+}
+
+// One picture file: a PLplot stream writing into a temporary file that is
+// renamed to its name by finish().
+class Picture {
+public:
+  Picture(const std::string& file, const std::string& format)
+      : file_(file), partial_(file + ".partial") {
+    const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+      throw FileError(file_, 0, std::string("cannot be written: ") + std::strerror(errno));
+    ::close(fd);
+    stream_ = std::make_unique<plstream>();
+    stream_->sdev(deviceOf(format));
+    stream_->sfnam(partial_.c_str());
+    stream_->spage(0, 0, kWidth, kHeight, 0, 0);
+    int red[kColourCount], green[kColourCount], blue[kColourCount];
+    for (int i = 0; i < kColourCount; ++i) {
+      red[i] = kColours[i][0];
+      green[i] = kColours[i][1];
+      blue[i] = kColours[i][2];
+    }
+    red[0] = green[0] = blue[0] = 255; // background
+    red[1] = green[1] = blue[1] = 0;   // axes and text
+    stream_->scmap0(red, green, blue, kColourCount);
+    stream_->init();
+  }
+  ~Picture() {
+    if (stream_) {
+      stream_.reset();
+      std::remove(partial_.c_str());
+    }
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  plstream& operator*() { return *stream_; }
+  plstream* operator->() { return stream_.get(); }
+
+  void finish() {
+    stream_.reset(); // closes the file
+    if (std::rename(partial_.c_str(), file_.c_str()) != 0) {
+      const std::string reason = std::strerror(errno);
+      std::remove(partial_.c_str());
+      throw FileError(file_, 0, "cannot be written: " + reason);
+    }
+  }
+
+private:
+  std::string file_, partial_;
+  std::unique_ptr<plstream> stream_;
+};
+
+// The decks of the table's rows in path order, with their positions.
+struct PathDeck {
+  int deck;
+  double x, y;
+};
+
+std::vector<PathDeck> pathDecks(const DoseTable& table) {
+  std::vector<PathDeck> decks;
+  for (const DoseRow& row : table.rows)
+    if (decks.empty() || decks.back().deck != row.deck)
+      decks.push_back({row.deck, row.x, row.y});
+  return decks;
+}
+
+PlotPoint dosePoint(double x, double y, const DoseRow& row) {
+  const double dose = *row.dose;
+  const double error = row.depositionError.value_or(0);
+  return {x, y, dose, dose * (1 - error), dose * (1 + error)};
+}
+
+// Whole decades around the doses of the series.
+std::pair<double, double> decadeRange(const std::vector<PlotSeries>& series, bool withErrors) {
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const PlotSeries& s : series)
+    for (const PlotPoint& p : s.points) {
+      low = std::min(low, std::log10(withErrors && p.low > 0 ? p.low : p.value));
+      high = std::max(high, std::log10(withErrors ? p.high : p.value));
+    }
+  if (low > high)
+    return {-1, 0};
+  low = std::floor(low);
+  high = std::ceil(high);
+  if (high <= low)
+    high = low + 1;
+  return {low, high};
+}
+
+std::string positionLabel(const PathDeck& deck) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.4g, %.4g)", deck.x, deck.y);
+  return text;
+}
+
+struct PathLabels {
+  std::vector<PathDeck> decks;
+};
+
+void labelPathTick(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
+  const auto& decks = static_cast<const PathLabels*>(data)->decks;
+  const long index = std::lround(value);
+  label[0] = '\0';
+  if (axis == PL_X_AXIS && std::fabs(value - static_cast<double>(index)) < 1e-6 && index >= 1 &&
+      index <= static_cast<long>(decks.size()))
+    std::snprintf(label, static_cast<std::size_t>(length), "%s",
+                  positionLabel(decks[static_cast<std::size_t>(index - 1)]).c_str());
+}
+
+template <typename Draw>
+DrawnPlot drawEach(const std::string& baseName, const std::vector<std::string>& formats,
+                   std::vector<PlotSeries> series, Draw draw) {
+  DrawnPlot drawn;
+  for (const std::string& format : formats) {
+    const std::string file = baseName + "." + format;
+    Picture picture(file, format);
+    draw(*picture);
+    picture.finish();
+    drawn.files.push_back(file);
+  }
+  drawn.series = std::move(series);
+  return drawn;
+}
+
+void setDoseColours(plstream& pls) {
+  const PLFLT at[] = {0.0, 0.5, 1.0};
+  const PLFLT red[] = {0.15, 1.0, 0.8};
+  const PLFLT green[] = {0.25, 0.85, 0.0};
+  const PLFLT blue[] = {0.85, 0.2, 0.0};
+  pls.scmap1n(256);
+  pls.scmap1l(true, 3, at, red, green, blue);
+}
+
+// The background as filled regions, one grey per value it holds (lighter for
+// smaller values; zero, the air, is left white): a few outlines rather than
+// a rectangle per pixel.
+void drawBackground(plstream& pls, const MapBackground& background) {
+  if (background.nx <= 1 || background.ny <= 1 ||
+      background.values.size() != static_cast<std::size_t>(background.nx) * background.ny)
+    return;
+  std::vector<double> values;
+  for (double v : background.values)
+    if (v > 0 && std::find(values.begin(), values.end(), v) == values.end() && values.size() < 32)
+      values.push_back(v);
+  if (values.empty())
+    return;
+  std::sort(values.begin(), values.end());
+  std::vector<const PLFLT*> columns;
+  for (int i = 0; i < background.nx; ++i)
+    columns.push_back(background.values.data() + static_cast<std::size_t>(i) * background.ny);
+  const PLFLT at[] = {0.0, 1.0};
+  const PLFLT grey[] = {0.93, 0.62};
+  pls.scmap1n(256);
+  pls.scmap1l(true, 2, at, grey, grey, grey);
+  // Region i lies between the levels half-way to its neighbours' values.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double low = i == 0 ? values[0] / 2 : (values[i - 1] + values[i]) / 2;
+    const double high = i + 1 == values.size() ? values[i] * 2 : (values[i] + values[i + 1]) / 2;
+    const double shade = values[i] / values.back();
+    pls.shade(columns.data(), background.nx, background.ny, nullptr, background.xmin,
+              background.xmax, background.ymin, background.ymax, low, high, 1, shade, 1, 0, 0, 0, 0,
+              plfill, true, nullptr, nullptr);
+  }
+}
+
+} // namespace
+
+std::vector<std::string> availableFormats() {
+  std::vector<std::string> formats;
+  for (const char* format : {"png", "svg", "pdf"})
+    if (deviceAvailable(deviceOf(format)))
+      formats.emplace_back(format);
+  return formats;
+}
+
+MapExtent mapExtent(const DoseTable& table) {
+  MapExtent extent{-30, 30, -20, 20};
+  for (const DoseRow& row : table.rows) {
+    extent.xmin = std::min(extent.xmin, row.x - 15);
+    extent.xmax = std::max(extent.xmax, row.x + 15);
+    extent.ymin = std::min(extent.ymin, row.y - 15);
+    extent.ymax = std::max(extent.ymax, row.y + 15);
+  }
+  return extent;
+}
+
+std::vector<std::string> organsOf(const DoseTable& table) {
+  std::vector<std::string> organs;
+  for (const DoseRow& row : table.rows)
+    if (std::find(organs.begin(), organs.end(), row.organ) == organs.end())
+      organs.push_back(row.organ);
+  return organs;
+}
+
+std::string organFileName(const std::string& organ) {
+  std::string name;
+  for (char c : organ) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (keep)
+      name += c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_')
+    name.pop_back();
+  return name.empty() ? "organ" : name;
+}
+
+std::vector<PlotSeries> doseAlongPathSeries(const DoseTable& table) {
+  const std::vector<PathDeck> decks = pathDecks(table);
+  std::vector<PlotSeries> series;
+  for (const std::string& organ : organsOf(table)) {
+    PlotSeries s{organ, {}};
+    for (std::size_t i = 0; i < decks.size(); ++i)
+      for (const DoseRow& row : table.rows)
+        if (row.deck == decks[i].deck && row.organ == organ && row.dose && *row.dose > 0)
+          s.points.push_back(dosePoint(static_cast<double>(i + 1), *row.dose, row));
+    series.push_back(std::move(s));
+  }
+  return series;
+}
+
+std::vector<PlotSeries> doseMapSeries(const DoseTable& table, const std::string& organ) {
+  PlotSeries dosed{"dose", {}}, undosed{"no dose", {}};
+  for (const DoseRow& row : table.rows) {
+    if (row.organ != organ)
+      continue;
+    if (row.dose && *row.dose > 0)
+      dosed.points.push_back(dosePoint(row.x, row.y, row));
+    else
+      undosed.points.push_back({row.x, row.y, 0, 0, 0});
+  }
+  std::vector<PlotSeries> series{dosed};
+  if (!undosed.points.empty())
+    series.push_back(undosed);
+  return series;
+}
+
+DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
+                            const std::vector<std::string>& formats) {
+  std::vector<PlotSeries> series = doseAlongPathSeries(table);
+  PathLabels labels{pathDecks(table)};
+  const auto [low, high] = decadeRange(series, true);
+  const double count = static_cast<double>(labels.decks.size());
+  const double tickStep = std::max(1.0, std::ceil(count / 8.0));
+  return drawEach(baseName, formats, series, [&](plstream& pls) {
+    pls.adv(0);
+    pls.vpor(0.09, 0.76, 0.14, 0.92);
+    pls.wind(0.5, count + 0.5, low, high);
+    pls.col0(1);
+    pls.schr(0, 0.8);
+    pls.slabelfunc(labelPathTick, &labels);
+    pls.box("bcnost", tickStep, 1, "bcnstlv", 0, 0);
+    pls.lab("source position (x, y) / cm, in path order", "absorbed dose / Gy per source particle",
+            "Organ doses along the source path");
+    std::vector<std::string> legendTexts;
+    for (const PlotSeries& s : series)
+      legendTexts.push_back(plotText(s.name));
+    std::vector<const char*> names, glyphs;
+    std::vector<PLINT> options, colours, lineStyles;
+    std::vector<PLFLT> widths, scales;
+    std::vector<PLINT> symbolCounts;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      const PlotSeries& s = series[i];
+      const int colour =
+          kFirstSeriesColour + static_cast<int>(i) % (kColourCount - kFirstSeriesColour);
+      const char* glyph = kGlyphs[(i / (kColourCount - kFirstSeriesColour)) % kGlyphCount];
+      std::vector<PLFLT> x, y, ylow, yhigh;
+      for (const PlotPoint& p : s.points) {
+        x.push_back(p.x);
+        y.push_back(std::log10(p.value));
+        ylow.push_back(p.low > 0 ? std::log10(p.low) : low);
+        yhigh.push_back(std::log10(p.high));
+      }
+      pls.col0(colour);
+      const PLINT n = static_cast<PLINT>(x.size());
+      if (n > 1)
+        pls.line(n, x.data(), y.data());
+      if (n > 0) {
+        pls.erry(n, x.data(), ylow.data(), yhigh.data());
+        pls.schr(0, 0.5);
+        pls.string(n, x.data(), y.data(), glyph);
+        pls.schr(0, 0.8);
+      }
+      names.push_back(legendTexts[i].c_str());
+      glyphs.push_back(glyph);
+      options.push_back(PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
+      colours.push_back(colour);
+      lineStyles.push_back(1);
+      widths.push_back(1.0);
+      scales.push_back(0.6);
+      symbolCounts.push_back(1);
+    }
+    pls.col0(1);
+    pls.slabelfunc(nullptr, nullptr);
+    if (!series.empty()) {
+      PLFLT width = 0, height = 0;
+      const PLINT count = static_cast<PLINT>(series.size());
+      pls.schr(0, 0.8);
+      pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.01, 0.0, 0.04, 0,
+                 1, 1, count, 1, count, options.data(), 0.8, 0.6, 2.0, 0.0, colours.data(),
+                 names.data(), nullptr, nullptr, nullptr, nullptr, colours.data(),
+                 lineStyles.data(), widths.data(), colours.data(), scales.data(),
+                 symbolCounts.data(), glyphs.data());
+    }
+  });
+}
+
+DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const std::string& baseName,
+                      const std::vector<std::string>& formats, const MapBackground* background) {
+  std::vector<PlotSeries> series = doseMapSeries(table, organ);
+  const auto [low, high] = decadeRange({series.front()}, false);
+  auto [xmin, xmax, ymin, ymax] = mapExtent(table);
+  char heightText[32];
+  std::snprintf(heightText, sizeof heightText, "%g", table.rows.empty() ? 0.0 : table.rows[0].z);
+  if (background) {
+    xmin = std::min(xmin, background->xmin);
+    xmax = std::max(xmax, background->xmax);
+    ymin = std::min(ymin, background->ymin);
+    ymax = std::max(ymax, background->ymax);
+  }
+  return drawEach(baseName, formats, series, [&](plstream& pls) {
+    pls.adv(0);
+    // Equal scales on both axes, so the positions sit as they are.
+    pls.vpas(0.1, 0.8, 0.12, 0.9, (ymax - ymin) / (xmax - xmin));
+    pls.wind(xmin, xmax, ymin, ymax);
+    if (background)
+      drawBackground(pls, *background);
+    setDoseColours(pls);
+    pls.col0(1);
+    pls.schr(0, 0.9);
+    pls.box("bcnst", 0, 0, "bcnstv", 0, 0);
+    pls.lab("x / cm (phantom's left)", "y / cm (phantom's back)",
+            ("Dose to " + plotText(organ) +
+             " by source position, seen from above at z = " + heightText + " cm")
+                .c_str());
+    for (const PlotPoint& p : series.front().points) {
+      const double fraction = (std::log10(p.value) - low) / (high - low);
+      pls.col1(std::clamp(fraction, 0.0, 1.0));
+      pls.string(1, &p.x, &p.y, "●");
+    }
+    if (series.size() > 1) {
+      pls.col0(9);
+      for (const PlotPoint& p : series[1].points)
+        pls.string(1, &p.x, &p.y, "×");
+    }
+    pls.col0(1);
+    PLFLT width = 0, height = 0;
+    PLINT labelOptions[] = {PL_COLORBAR_LABEL_RIGHT};
+    const char* labelTexts[] = {"Gy per source particle"};
+    const char* axisOptions[] = {"bcvntl"};
+    PLFLT ticks[] = {0.0};
+    PLINT subTicks[] = {0};
+    PLINT valueCounts[] = {2};
+    const PLFLT range[] = {low, high};
+    const PLFLT* values[] = {range};
+    pls.colorbar(&width, &height, PL_COLORBAR_GRADIENT | PL_COLORBAR_LABEL_RIGHT,
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.03, 0.0, 0.04,
+                 0.8, 0, 1, 1, 0.0, 0.0, 0, 0.0, 1, labelOptions, labelTexts, 1, axisOptions, ticks,
+                 subTicks, valueCounts, values);
+  });
+}
+
+} // namespace dosetable

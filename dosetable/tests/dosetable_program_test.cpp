@@ -1,0 +1,152 @@
+// The dosetable program run in a working directory, as a user runs it.
+
+#include "program_run.h"
+#include "run_dir.h"
+#include "work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using testing_support::exists;
+using testing_support::linesOf;
+using testing_support::readFile;
+using testing_support::runCommand;
+using testing_support::writeFile;
+
+const std::string kDosetable = DOSETABLE_PATH;
+
+// A run list as the generator writes it: a blank and the name in a
+// 256-character field per line.
+void writeRunList(const std::vector<int>& decks) {
+  std::string text;
+  for (int deck : decks) {
+    std::string field = test_outputs::numberText(deck) + ".sh";
+    field.resize(256, ' ');
+    text += " " + field + "\n";
+  }
+  writeFile("sequence.dat", text);
+}
+
+class Run : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test_outputs::writeRunDeck(GOLDEN_DIR, 4, -100, 0, -80);
+    test_outputs::writeRunDeck(GOLDEN_DIR, 5, 0, -100, -80);
+    test_outputs::writeRunDeck(GOLDEN_DIR, 6, 100, 0, -80);
+    writeRunList({4, 5, 6});
+  }
+  testing_support::WorkDir dir_;
+};
+
+TEST_F(Run, LastRunGivesTableJsonPicturesAndSummary) {
+  const auto run = runCommand(kDosetable + " --json --source-rate 1e9 --map heart --map skin");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto csv = linesOf(readFile("doses.csv"));
+  ASSERT_EQ(csv.size(), 1u + 3u * 16u);
+  EXPECT_EQ(csv[1].rfind("0004,-100.000,0.000,-80.000,Rlung,4,4.00000e-06,", 0), 0u) << csv[1];
+  EXPECT_NE(readFile("doses.json").find("\"doses\": ["), std::string::npos);
+  for (const char* picture : {"dose_along_path.png", "dose_along_path.svg", "dose_along_path.pdf",
+                              "dose_map_heart.png", "dose_map_skin.png"})
+    EXPECT_TRUE(exists(picture)) << picture;
+  EXPECT_FALSE(exists("dose_map_Rlung.png"));
+  EXPECT_NE(run.out.find("decks read: 3 of 3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("highest doses"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("statistical checks: 0 of 90 values"), std::string::npos) << run.out;
+}
+
+TEST_F(Run, MissingOutputIsListedAsNotRunAndTheOthersStay) {
+  std::remove("0005.o");
+  const auto run = runCommand(kDosetable + " --no-plots");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "dosetable: 0005.o: missing: deck 0005 not run\n");
+  EXPECT_EQ(linesOf(readFile("doses.csv")).size(), 1u + 2u * 16u);
+  EXPECT_NE(run.out.find("left out 0005 (not run)"), std::string::npos) << run.out;
+  EXPECT_FALSE(exists("dose_along_path.png"));
+}
+
+TEST_F(Run, NothingReadKeepsTheEarlierTable) {
+  writeFile("doses.csv", "earlier table\n");
+  const auto run = runCommand(kDosetable + " 9");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "dosetable: 0009.i: cannot be opened\n"
+                     "dosetable: no organ doses were read: doses.csv and the pictures are left as "
+                     "they were\n");
+  EXPECT_EQ(readFile("doses.csv"), "earlier table\n");
+}
+
+TEST_F(Run, DeckNumbersAndRangesChooseTheDecks) {
+  const auto run = runCommand(kDosetable + " --no-plots 6 4-5 5");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto csv = linesOf(readFile("doses.csv"));
+  ASSERT_EQ(csv.size(), 1u + 3u * 16u);
+  EXPECT_EQ(csv[1].substr(0, 5), "0006,");
+  EXPECT_EQ(csv[17].substr(0, 5), "0004,");
+}
+
+TEST_F(Run, WrongArgumentsTouchNoFile) {
+  const char* arguments[] = {
+      "--frobnicate", "--source-rate", "--source-rate -3", "--source-rate abc",     "0",
+      "7-5",          "12x",           "--output",         "--json --output 0004.o"};
+  for (const char* argument : arguments) {
+    const auto run = runCommand(kDosetable + " " + argument);
+    EXPECT_EQ(run.status, 2) << argument;
+    EXPECT_NE(run.err.find("Usage: dosetable"), std::string::npos) << argument;
+    EXPECT_FALSE(exists("doses.csv")) << argument;
+  }
+  const auto help = runCommand(kDosetable + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: dosetable", 0), 0u);
+  EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(runCommand(kDosetable + " --version").out.rfind("dosetable (Quorvelin) ", 0), 0u);
+  EXPECT_FALSE(exists("doses.csv"));
+}
+
+TEST_F(Run, UnwritableTableIsReportedAndNothingLeftHalfWritten) {
+  // A directory where the table goes: it cannot be replaced.
+  ASSERT_EQ(mkdir("doses.csv", 0755), 0);
+  const auto run = runCommand(kDosetable + " --no-plots --json");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "dosetable: doses.csv: cannot replace: Is a directory\n");
+  EXPECT_TRUE(exists("doses.json"));
+  EXPECT_EQ(system("ls | grep -q 'doses.csv.'"), 256) << "a temporary file was left";
+}
+
+TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
+  testing_support::WorkDir dir;
+  const auto run = runCommand(kDosetable);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
+  EXPECT_FALSE(exists("doses.csv"));
+}
+
+TEST(OutputMode, ListsEveryBinOfAnyOutput) {
+  testing_support::WorkDir dir;
+  const std::string fixture = std::string(OUTPUTS_DIR) + "/finished.o";
+  writeFile("cut.o", test_outputs::outputText(test_outputs::organTallies(1),
+                                              test_outputs::Ending::cutInTally));
+  const auto run = runCommand(kDosetable + " --output '" + fixture + "' cut.o missing.o");
+  EXPECT_EQ(run.status, 1);
+  const auto lines = linesOf(run.out);
+  EXPECT_EQ(lines[0],
+            "file,tally,type,particle,units,bin,energy,mean,rel_error,checks,histories,finished");
+  EXPECT_EQ(lines[1], fixture + ",4,4,photons,1/cm**2,8,,4.44873e-05,0.0002,passed,1000000,yes");
+  EXPECT_EQ(lines[8], fixture + ",46,6,photons,mev/gram,total,,1.06250e-06,0.0330,missed 3 of 10 "
+                                "(first: variance of the variance value),1000000,yes");
+  EXPECT_EQ(lines[9],
+            fixture + ",84,4,photons,1/cm**2,(42 43),,3.00000e-07,0.0800,passed,1000000,yes");
+  // The cut output: its 27 complete prints (29 bins), marked unfinished.
+  ASSERT_EQ(lines.size(), 10u + 29u);
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 3), ",no");
+  const auto errors = linesOf(run.err);
+  ASSERT_EQ(errors.size(), 2u) << run.err;
+  EXPECT_EQ(errors[0].rfind("dosetable: cut.o:", 0), 0u);
+  EXPECT_NE(errors[0].find("ends inside the print of tally 136"), std::string::npos);
+  EXPECT_EQ(errors[1], "dosetable: missing.o: No such file or directory");
+}
+
+} // namespace
