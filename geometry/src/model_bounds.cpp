@@ -55,6 +55,10 @@ bool ellipsoidBox(const Quadric& q, Box& out) {
 Box modelBounds(const Model& model) {
   Box box{{-1, -1, -1}, {1, 1, 1}};
   bool any = false;
+  // The origins of the primed frames: transformed cylinders and planes lie
+  // about them.
+  for (const Transformation& tr : model.transformations)
+    include(box, any, tr.origin);
   for (const Surface& s : model.surfaces) {
     if (s.shape == Surface::Shape::torus) {
       const double r = s.torus.a + s.torus.b + s.torus.c;
@@ -68,6 +72,8 @@ Box modelBounds(const Model& model) {
     const bool linear = q.a == 0 && q.b == 0 && q.c == 0 && q.d == 0 && q.e == 0 && q.f == 0;
     if (linear) {
       const Vec3 n{q.g, q.h, q.j};
+      if (norm(n) > 0 && std::abs(q.k) / norm(n) < 1e6)
+        include(box, any, (-q.k / dot(n, n)) * n); // the plane's point nearest the origin
       for (int axis = 0; axis < 3; ++axis) {
         if (component(n, axis) != 0 && std::abs(component(n, axis)) == norm(n)) { // an axis plane
           Vec3 p;

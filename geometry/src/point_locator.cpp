@@ -35,7 +35,7 @@ PointLocator::PointLocator(const Model& model) : model_(model), root_(modelBound
   cellBoxes_.resize(model.cells.size());
   cellHasBox_.assign(model.cells.size(), 0);
   cellUnbounded_.assign(model.cells.size(), 0);
-  nodes_.emplace_back();
+  nodes_.push_back(-1);
   std::vector<std::int8_t> signs(model.surfaces.size(), 0);
   build(0, root_, allCells_, signs, 0);
   setIds_.clear();
@@ -62,8 +62,8 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
     return;
   }
   const std::int32_t first = static_cast<std::int32_t>(nodes_.size());
-  nodes_[node].firstChild = first;
-  nodes_.resize(nodes_.size() + 8);
+  nodes_[node] = first;
+  nodes_.resize(nodes_.size() + 8, -1);
   for (int octant = 0; octant < 8; ++octant)
     build(first + octant, childBox(box, octant), candidates, signs, depth + 1);
 }
@@ -73,7 +73,7 @@ void PointLocator::makeLeaf(int node, const std::vector<int>& candidates,
                             const std::vector<std::int8_t>& boxCellValues,
                             std::vector<std::int8_t>& signs, const std::vector<int>& straddling) {
   Leaf leaf;
-  nodes_[node].leaf = static_cast<std::int32_t>(leaves_.size());
+  nodes_[node] = -1 - static_cast<std::int32_t>(leaves_.size());
   if (static_cast<int>(straddling.size()) > kMaxTableSurfaces) {
     leaf.firstCandidate = static_cast<std::int32_t>(candidates_.size());
     leaf.candidateCount = static_cast<std::int32_t>(candidates.size());
@@ -178,15 +178,22 @@ void PointLocator::cellsAt(Vec3 p, std::vector<int>& cells) const {
     evaluateDirectly(p, allCells_.data(), static_cast<int>(allCells_.size()), cells);
     return;
   }
-  Box box = root_;
-  const Node* node = &nodes_[0];
-  while (node->firstChild >= 0) {
-    const Vec3 c = box.centre();
-    const int octant = (p.x >= c.x ? 1 : 0) | (p.y >= c.y ? 2 : 0) | (p.z >= c.z ? 4 : 0);
-    box = childBox(box, octant);
-    node = &nodes_[node->firstChild + octant];
+  // The point's place on the grid of the deepest boxes: each level of the
+  // descent reads one bit of each coordinate.
+  constexpr double kCells = double(1 << kMaxDepth);
+  auto cellOf = [](double v, double lo, double hi) {
+    const int i = static_cast<int>((v - lo) / (hi - lo) * kCells);
+    return std::min(std::max(i, 0), (1 << kMaxDepth) - 1);
+  };
+  const int ix = cellOf(p.x, root_.lo.x, root_.hi.x), iy = cellOf(p.y, root_.lo.y, root_.hi.y),
+            iz = cellOf(p.z, root_.lo.z, root_.hi.z);
+  Node node = nodes_[0];
+  for (int shift = kMaxDepth - 1; node >= 0; --shift) {
+    const int octant =
+        ((ix >> shift) & 1) | (((iy >> shift) & 1) << 1) | (((iz >> shift) & 1) << 2);
+    node = nodes_[node + octant];
   }
-  const Leaf& leaf = leaves_[node->leaf];
+  const Leaf& leaf = leaves_[-1 - node];
   if (leaf.surfaceCount < 0) {
     evaluateDirectly(p, &candidates_[leaf.firstCandidate], leaf.candidateCount, cells);
     return;

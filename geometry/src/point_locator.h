@@ -35,10 +35,8 @@ public:
   const std::vector<std::vector<int>>& cellSurfaces() const { return cellSurfaces_; }
 
 private:
-  struct Node {
-    std::int32_t firstChild = -1; // eight children from here, or -1
-    std::int32_t leaf = -1;       // index into leaves_ for a leaf
-  };
+  // A node: its first of eight children (>= 0), or -1 - its leaf's index.
+  using Node = std::int32_t;
   struct Leaf {
     std::int32_t firstSurface = 0;  // into leafSurfaces_
     std::int32_t surfaceCount = -1; // -1: evaluate the candidate cells directly

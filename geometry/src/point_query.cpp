@@ -25,4 +25,19 @@ std::vector<std::vector<int>> cellsAt(const Model& model, const std::vector<Vec3
   return result;
 }
 
+PointCells classifyPoints(const Model& model, const std::vector<Vec3>& points) {
+  const PointLocator& locator = pointLocator(model);
+  PointCells result;
+  result.start.reserve(points.size() + 1);
+  result.cells.reserve(points.size());
+  std::vector<int> cells;
+  for (const Vec3& p : points) {
+    result.start.push_back(static_cast<int>(result.cells.size()));
+    locator.cellsAt(p, cells);
+    result.cells.insert(result.cells.end(), cells.begin(), cells.end());
+  }
+  result.start.push_back(static_cast<int>(result.cells.size()));
+  return result;
+}
+
 } // namespace geometry

@@ -44,6 +44,11 @@ void torusCrossings(const Torus& torus, Vec3 o, Vec3 d, double tMin, double tMax
   if (lo > hi)
     return;
   const double u0 = dot(r, torus.axis), du = dot(d, torus.axis);
+  // The tube lies within |u| <= B: a line that stays outside that slab over
+  // the range misses it.
+  const double uLo = u0 + std::min(lo * du, hi * du), uHi = u0 + std::max(lo * du, hi * du);
+  if (uLo > B || uHi < -B)
+    return;
   const double r2 = dot(r, r) - u0 * u0, rd = dot(r, d) - u0 * du, dd = 1 - du * du;
   const double p0 = r2 + k * u0 * u0 + A * A - C * C, p1 = 2 * rd + 2 * k * u0 * du,
                p2 = dd + k * du * du;

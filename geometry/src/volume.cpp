@@ -37,18 +37,26 @@ double cellLength(const Model& model, const PointLocator& locator, int cell, Vec
   return inside;
 }
 
-// One round: kBatches grids of n x n lines; returns the mean and standard
-// deviation of the batch volumes.
+// A number in [0, 1) from the seed and a counter (splitmix64), the same on
+// any thread.
+double uniform(std::uint64_t seed, std::uint64_t counter) {
+  std::uint64_t z = seed + (counter + 1) * 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+// One round: kBatches grids of n x n lines, each line at a random place in
+// its square of the grid (so that the spread of the batches is an honest
+// deviation); returns the mean and standard deviation.
 VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, const Box& box,
-                     int n, std::mt19937_64& random, int threads) {
-  std::uniform_real_distribution<double> shift(0, 1);
-  double offsets[kBatches][2];
+                     int n, const double weights[3], double axisVariances[3],
+                     std::mt19937_64& random, int threads) {
   int axes[kBatches];
-  for (int b = 0; b < kBatches; ++b) {
-    offsets[b][0] = shift(random);
-    offsets[b][1] = shift(random);
+  for (int b = 0; b < kBatches; ++b)
     axes[b] = b % 3;
-  }
+  const std::uint64_t seed = random();
   double sums[kBatches] = {};
   const long rows = static_cast<long>(kBatches) * n;
 #pragma omp parallel num_threads(threads)
@@ -63,39 +71,47 @@ VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, 
       Vec3 direction;
       component(direction, axis) = 1;
       Vec3 origin = box.lo;
-      component(origin, u) +=
-          (i + offsets[b][0]) / n * (component(box.hi, u) - component(box.lo, u));
       double sum = 0;
       for (int j = 0; j < n; ++j) {
+        const std::uint64_t line = static_cast<std::uint64_t>(row) * 65536 + j;
+        component(origin, u) =
+            component(box.lo, u) +
+            (i + uniform(seed, 2 * line)) / n * (component(box.hi, u) - component(box.lo, u));
         component(origin, v) =
             component(box.lo, v) +
-            (j + offsets[b][1]) / n * (component(box.hi, v) - component(box.lo, v));
+            (j + uniform(seed, 2 * line + 1)) / n * (component(box.hi, v) - component(box.lo, v));
         sum += cellLength(model, locator, cell, origin, direction, length, cuts, cells);
       }
       sums[b] += sum;
     }
   }
-  VolumeEstimate estimate;
-  double weightSum = 0, weighted = 0;
+  // Batch k of the round is the weighted mean of the k-th batch of each
+  // axis; the weights come from the previous round's spreads (so that they
+  // do not depend on this round's values, which would bias the mean), and
+  // the spread of the kBatchesPerAxis joined batches gives the deviation.
+  // A thin shell along one axis is then measured by the lines across it.
+  double joined[kBatchesPerAxis] = {};
   for (int axis = 0; axis < 3; ++axis) {
     const double area = box.volume() / (component(box.hi, axis) - component(box.lo, axis));
     double volumes[kBatchesPerAxis], mean = 0;
     for (int k = 0; k < kBatchesPerAxis; ++k) {
       volumes[k] = area * sums[3 * k + axis] / (static_cast<double>(n) * n);
       mean += volumes[k] / kBatchesPerAxis;
+      joined[k] += weights[axis] * volumes[k];
     }
     double spread = 0;
     for (double v : volumes)
       spread += (v - mean) * (v - mean);
-    // Variance of the axis mean, kept from zero so that one lucky axis does
-    // not take all the weight.
-    const double variance =
-        std::max(spread / (kBatchesPerAxis - 1) / kBatchesPerAxis, 1e-24 * (1 + mean * mean));
-    weightSum += 1 / variance;
-    weighted += mean / variance;
+    axisVariances[axis] = spread / (kBatchesPerAxis - 1);
   }
-  estimate.volume = weighted / weightSum;
-  estimate.sigma = std::sqrt(1 / weightSum);
+  double mean = 0, spread = 0;
+  for (double v : joined)
+    mean += v / kBatchesPerAxis;
+  for (double v : joined)
+    spread += (v - mean) * (v - mean);
+  VolumeEstimate estimate;
+  estimate.volume = mean;
+  estimate.sigma = std::sqrt(spread / (kBatchesPerAxis - 1) / kBatchesPerAxis);
   estimate.lines = rows * n;
   return estimate;
 }
@@ -161,19 +177,33 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
   if (!tight)
     return VolumeEstimate{}; // an empty cell
   std::mt19937_64 random(options.seed * 1000003u + static_cast<unsigned>(cell));
-  // Grids of n x n lines, n growing by the ratio the error still asks for
-  // (the error of a shifted grid falls about as n^-1.5).
+  // Rounds of grids of n x n lines; n grows by the ratio the error still
+  // asks for (the error of a shifted grid falls about as n^-1.5), and the
+  // last round, the finest, gives the volume.
   int n = 16;
   VolumeEstimate total;
   long lines = 0;
+  double weights[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3}, variances[3];
   for (int r = 0; r < options.maxRounds; ++r) {
-    total = round(model, locator, cell, *tight, n, random, threadCount(options.threads));
+    total = round(model, locator, cell, *tight, n, weights, variances, random,
+                  threadCount(options.threads));
     lines += total.lines;
+    // The next round's weights: inverse variances, none below a tenth of
+    // its share so that an axis is never quite dropped.
+    double sum = 0;
+    for (int a = 0; a < 3; ++a)
+      sum += 1 / std::max(variances[a], 1e-30);
+    for (int a = 0; a < 3; ++a)
+      weights[a] = std::max(1 / std::max(variances[a], 1e-30) / sum, 0.1 / 3);
+    const double norm = weights[0] + weights[1] + weights[2];
+    for (double& w : weights)
+      w /= norm;
     const double wanted = std::max(options.relativeError * total.volume, options.absoluteError);
-    if (total.sigma <= wanted || total.volume == 0)
+    // Never the first round alone: a coarse grid can look precise by luck.
+    if (total.volume == 0 || (r > 0 && total.sigma <= wanted))
       break;
-    const double ratio = std::pow(total.sigma / wanted, 1 / 1.5) * 1.3;
-    n = static_cast<int>(std::min(4.0, std::max(1.5, ratio)) * n);
+    const double ratio = std::pow(total.sigma / wanted, 1 / 1.5) * 1.15;
+    n = static_cast<int>(std::min(3.0, std::max(1.25, ratio)) * n);
     n = std::min(n, 4096);
   }
   total.lines = lines;

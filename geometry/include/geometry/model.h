@@ -7,6 +7,7 @@
 #include "geometry/surface.h"
 #include "geometry/vec3.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,28 +80,34 @@ struct UndefinedReference {
 
 class PointLocator;
 
-// Built on first use by the point queries; shared by copies of the model that
-// do not change its geometry, rebuilt for any other.
+// Built on first use by the point queries, then read without a lock; a copy
+// of the model starts without it (its geometry may be changed).
 class LocatorCache {
 public:
   LocatorCache() = default;
   LocatorCache(const LocatorCache&) {}
   LocatorCache& operator=(const LocatorCache&) {
     std::lock_guard<std::mutex> lock(mutex_);
+    ready_.store(nullptr);
     locator_.reset();
     return *this;
   }
 
   template <class Build> const PointLocator& get(Build build) const {
+    if (const PointLocator* ready = ready_.load(std::memory_order_acquire))
+      return *ready;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!locator_)
+    if (!locator_) {
       locator_ = build();
+      ready_.store(locator_.get(), std::memory_order_release);
+    }
     return *locator_;
   }
 
 private:
   mutable std::mutex mutex_;
   mutable std::shared_ptr<const PointLocator> locator_;
+  mutable std::atomic<const PointLocator*> ready_{nullptr};
 };
 
 struct Model {

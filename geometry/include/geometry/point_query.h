@@ -15,6 +15,14 @@ std::vector<int> cellsAt(const Model& model, Vec3 point);
 // The same for many points: result[i] for points[i].
 std::vector<std::vector<int>> cellsAt(const Model& model, const std::vector<Vec3>& points);
 
+// Many points without a list per point: the cells of point i are
+// cells[start[i]] .. cells[start[i + 1] - 1].
+struct PointCells {
+  std::vector<int> start; // one more than there are points
+  std::vector<int> cells;
+};
+PointCells classifyPoints(const Model& model, const std::vector<Vec3>& points);
+
 // True when the cell (by index) holds the point, from its region alone.
 bool cellContains(const Model& model, int cell, Vec3 point);
 

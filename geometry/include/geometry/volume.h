@@ -1,10 +1,10 @@
 #pragma once
 
-// Cell volumes measured by tracing straight lines: in a box around the cell,
-// batches of parallel lines on a randomly shifted grid (one axis per batch,
-// the three in turn); the volume is the box's cross-section times the mean
-// length of line inside the cell, its standard deviation the spread of the
-// batches.
+// Cell volumes measured by tracing straight lines: in a tight box around the
+// cell, batches of parallel lines, one in each square of a grid at a random
+// place (batches along each axis in turn); the volume is the box's
+// cross-section times the mean length of line inside the cell, its standard
+// deviation the spread of the batches.
 
 #include "geometry/model.h"
 

@@ -1,0 +1,142 @@
+// The geometry engine on the default deck: point classification on one core
+// and on all cores, the source-sphere check of one path point, all cell
+// volumes to 0.1 %, and deckcheck's work on a run of 1000 decks.
+//
+// Targets: at least 5 million points a second per core; a source-sphere
+// check under 1 ms; every cell of at least 10 cm3 measured to 0.1 % (one
+// sigma) in under 10 s; 1000 decks of one run checked in under 10 s after
+// the first.
+
+#include "geometry/deck_check.h"
+#include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
+#include "geometry/source_sphere.h"
+#include "geometry/volume.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <omp.h>
+#include <random>
+
+namespace {
+
+std::string defaultText() {
+  std::ifstream in(DEFAULT_DECK, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const geometry::Model& defaultModel() {
+  static const geometry::Model model = [] {
+    geometry::Model m = geometry::parseDeck(defaultText(), "default.i");
+    geometry::cellsAt(m, geometry::Vec3{0, 0, 0}); // builds the point locator
+    return m;
+  }();
+  return model;
+}
+
+// Points spread over the body's box (the air around it included).
+std::vector<geometry::Vec3> bodyPoints(std::size_t count) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> x(-22, 22), y(-12, 12), z(-82, 100);
+  std::vector<geometry::Vec3> points(count);
+  for (geometry::Vec3& p : points)
+    p = {x(random), y(random), z(random)};
+  return points;
+}
+
+void BM_CellsAtOneCore(benchmark::State& state) {
+  const geometry::Model& model = defaultModel();
+  const std::vector<geometry::Vec3> points = bodyPoints(1 << 20);
+  std::size_t held = 0;
+  for (auto _ : state)
+    held += geometry::classifyPoints(model, points).cells.size();
+  benchmark::DoNotOptimize(held);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points.size()));
+}
+BENCHMARK(BM_CellsAtOneCore)->Unit(benchmark::kMillisecond);
+
+void BM_CellsAtAllCores(benchmark::State& state) {
+  const geometry::Model& model = defaultModel();
+  const int threads = omp_get_max_threads();
+  std::vector<std::vector<geometry::Vec3>> parts(threads);
+  for (int t = 0; t < threads; ++t)
+    parts[t] = bodyPoints(1 << 20);
+  std::size_t held = 0;
+  for (auto _ : state) {
+#pragma omp parallel for reduction(+ : held) schedule(static, 1)
+    for (int t = 0; t < threads; ++t)
+      held += geometry::classifyPoints(model, parts[t]).cells.size();
+  }
+  const std::size_t total = parts.size() * parts[0].size();
+  benchmark::DoNotOptimize(held);
+  state.counters["threads"] = threads;
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
+}
+BENCHMARK(BM_CellsAtAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Path points around the body, near it and far from it (radius 1 cm).
+void BM_SourceSphereReach(benchmark::State& state) {
+  const geometry::Model& model = defaultModel();
+  std::mt19937_64 random(9);
+  std::uniform_real_distribution<double> angle(0, 6.283185307179586), gap(-0.5, 3);
+  std::uniform_real_distribution<double> z(-80, 95);
+  std::vector<geometry::Vec3> centres;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = angle(random), g = gap(random);
+    centres.push_back({(20 + g + 1) * std::cos(a), (10 + g + 1) * std::sin(a), z(random)});
+  }
+  std::size_t i = 0, reached = 0;
+  for (auto _ : state)
+    reached += geometry::sourceSphereReach(model, centres[i++ % centres.size()], 1).cells.size();
+  benchmark::DoNotOptimize(reached);
+}
+BENCHMARK(BM_SourceSphereReach)->Unit(benchmark::kMicrosecond);
+
+void BM_AllVolumes(benchmark::State& state) {
+  const geometry::Model& model = defaultModel();
+  geometry::VolumeOptions options;
+  options.relativeError = 1e-3;
+  options.absoluteError = 1e-3 * 10; // cells under 10 cm3: 0.01 cm3
+  double worst = 0;
+  for (auto _ : state) {
+    for (const auto& v : geometry::measureVolumes(model, options))
+      if (v && v->volume >= 10)
+        worst = std::max(worst, v->sigma / v->volume);
+  }
+  state.counters["worst_relative_sigma"] = worst;
+  state.counters["threads"] = omp_get_max_threads();
+}
+BENCHMARK(BM_AllVolumes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// 1000 decks of one run (the source sphere moving along a path), checked as
+// deckcheck checks them; the first deck's survey is made before the clock.
+void BM_CheckRunOf1000Decks(benchmark::State& state) {
+  const std::string text = defaultText();
+  const std::size_t line = text.find("\n1 s ") + 1;
+  const std::size_t end = text.find('\n', line);
+  std::vector<std::string> decks;
+  for (int i = 0; i < 1000; ++i) {
+    char sphere[64];
+    std::snprintf(sphere, sizeof sphere, "1 s %9.3f %9.3f %9.3f %9.3f", -100.0 - 0.3 * i,
+                  0.2 * (i % 50), -80.0 + 0.15 * i, 1.0);
+    decks.push_back(text.substr(0, line) + sphere + text.substr(end));
+  }
+  geometry::SurveyCache surveys;
+  geometry::CheckOptions options;
+  options.surveys = &surveys;
+  geometry::checkDeck(geometry::parseDeck(decks[0], "0001.i"), options);
+  int errors = 0;
+  for (auto _ : state)
+    for (const std::string& deck : decks)
+      errors += geometry::checkDeck(geometry::parseDeck(deck, "deck.i"), options).hasErrors();
+  state.counters["decks_with_errors"] = errors;
+  state.counters["surveys"] = static_cast<double>(surveys.size());
+}
+BENCHMARK(BM_CheckRunOf1000Decks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
