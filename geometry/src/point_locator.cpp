@@ -17,15 +17,6 @@ constexpr double kMinSize = 0.05; // cm
 constexpr int kMaxDepth = 14;
 constexpr int kMaxTableSurfaces = 8;
 
-Box childBox(const Box& box, int octant) {
-  const Vec3 c = box.centre();
-  Box child = box;
-  (octant & 1 ? child.lo.x : child.hi.x) = c.x;
-  (octant & 2 ? child.lo.y : child.hi.y) = c.y;
-  (octant & 4 ? child.lo.z : child.hi.z) = c.z;
-  return child;
-}
-
 } // namespace
 
 PointLocator::PointLocator(const Model& model) : model_(model), root_(modelBounds(model)) {
@@ -65,7 +56,7 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
   nodes_[node] = first;
   nodes_.resize(nodes_.size() + 8, -1);
   for (int octant = 0; octant < 8; ++octant)
-    build(first + octant, childBox(box, octant), candidates, signs, depth + 1);
+    build(first + octant, box.octant(octant), candidates, signs, depth + 1);
 }
 
 void PointLocator::makeLeaf(int node, const std::vector<int>& candidates,
@@ -108,12 +99,8 @@ void PointLocator::noteFaceCells(const Box& face, const std::vector<int>& candid
   }
   if (partial.empty())
     return;
-  const Vec3 mid = face.centre();
   for (int quarter = 0; quarter < 8; ++quarter) {
-    Box piece = face;
-    (quarter & 1 ? piece.lo.x : piece.hi.x) = mid.x;
-    (quarter & 2 ? piece.lo.y : piece.hi.y) = mid.y;
-    (quarter & 4 ? piece.lo.z : piece.hi.z) = mid.z;
+    Box piece = face.octant(quarter);
     const bool flatCut = ((quarter & 1) && face.lo.x == face.hi.x) ||
                          ((quarter & 2) && face.lo.y == face.hi.y) ||
                          ((quarter & 4) && face.lo.z == face.hi.z);

@@ -74,12 +74,8 @@ private:
               reached_[c] = true;
       return;
     }
-    const Vec3 mid = box.centre();
     for (int octant = 0; octant < 8; ++octant) {
-      Box child = box;
-      (octant & 1 ? child.lo.x : child.hi.x) = mid.x;
-      (octant & 2 ? child.lo.y : child.hi.y) = mid.y;
-      (octant & 4 ? child.lo.z : child.hi.z) = mid.z;
+      Box child = box.octant(octant);
       search(child, partial, signs);
     }
   }

@@ -138,12 +138,8 @@ void tighten(const Model& model, const PointLocator& locator, int cell, const Bo
     include(bounds, box);
     return;
   }
-  const Vec3 mid = box.centre();
   for (int octant = 0; octant < 8; ++octant) {
-    Box child = box;
-    (octant & 1 ? child.lo.x : child.hi.x) = mid.x;
-    (octant & 2 ? child.lo.y : child.hi.y) = mid.y;
-    (octant & 4 ? child.lo.z : child.hi.z) = mid.z;
+    Box child = box.octant(octant);
     tighten(model, locator, cell, child, signs, depth - 1, bounds);
   }
 }

@@ -72,6 +72,16 @@ struct Box {
   bool contains(Vec3 p) const {
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
   }
+  // One of the eight boxes the centre cuts this one into: bit 0 of `which`
+  // takes the upper half in x, bit 1 in y, bit 2 in z.
+  Box octant(int which) const {
+    const Vec3 mid = centre();
+    Box part = *this;
+    (which & 1 ? part.lo.x : part.hi.x) = mid.x;
+    (which & 2 ? part.lo.y : part.hi.y) = mid.y;
+    (which & 4 ? part.lo.z : part.hi.z) = mid.z;
+    return part;
+  }
 };
 
 } // namespace geometry
