@@ -5,7 +5,9 @@
 
 namespace cli {
 
-const char* version() { return QUORVELIN_VERSION; }
+const char* version() {
+  return QUORVELIN_VERSION;
+}
 
 std::string helpText(const ProgramInfo& program) {
   std::string text = "Usage: " + program.name;
