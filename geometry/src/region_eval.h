@@ -54,15 +54,25 @@ template <class Context> int evaluateRegion(const Region& region, Context& conte
   return evaluateNode(region, region.root, context);
 }
 
-// Signs from a function, every "#n" evaluated afresh.
+// Signs from a function; the value of a cell named by "#n" remembered once
+// computed (for the context's one point), so that chains of "#n" naming
+// the same cells twice cost each cell once.
 template <class SignOf> struct DirectContext {
   const Model& model;
   SignOf signOf;
+  std::vector<std::int8_t> cells; // 0 not yet computed; made on the first "#n"
   int surfaceSign(int s) { return signOf(s); }
-  int cellValue(int c) { return evaluateRegion(model.cells[c].region, *this); }
+  int cellValue(int c) {
+    if (cells.empty())
+      cells.assign(model.cells.size(), 0);
+    if (cells[c] == 0)
+      cells[c] =
+          static_cast<std::int8_t>(evaluateRegion(model.cells[c].region, *this) > 0 ? 1 : -1);
+    return cells[c];
+  }
 };
 template <class SignOf> DirectContext<SignOf> directContext(const Model& model, SignOf signOf) {
-  return {model, signOf};
+  return {model, signOf, {}};
 }
 
 // Signs from an array; cell values remembered once computed (kUnknown until

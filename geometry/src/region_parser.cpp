@@ -1,7 +1,9 @@
 #include "region_parser.h"
 
 #include "geometry/deck_error.h"
+#include "quoting.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -70,11 +72,16 @@ private:
   }
 
   int parseGroup() {
+    if (++level_ >= kMaxNesting)
+      fail("the cell geometry nests " + std::to_string(kMaxNesting) +
+           " levels of '(' deep (at most " + std::to_string(kMaxNesting - 1) + ")");
+    result_.levels = std::max(result_.levels, level_);
     ++pos_; // '('
     const int inner = parseUnion();
     if (!at(')'))
       fail("missing ')' in the cell geometry");
     ++pos_;
+    --level_;
     return inner;
   }
 
@@ -90,7 +97,8 @@ private:
       node.kind = RegionNode::Kind::halfspace;
       node.negative = token.value < 0;
       const int index = add(std::move(node));
-      result_.surfaces.push_back({index, static_cast<int>(std::labs(token.value)), token.line});
+      result_.surfaces.push_back(
+          {index, static_cast<int>(std::labs(token.value)), token.line, level_});
       return index;
     }
     // '#'
@@ -106,7 +114,8 @@ private:
     RegionNode node;
     node.kind = RegionNode::Kind::cellComplement;
     const int index = add(std::move(node));
-    result_.cells.push_back({index, static_cast<int>(tokens_[pos_].value), tokens_[pos_].line});
+    result_.cells.push_back(
+        {index, static_cast<int>(tokens_[pos_].value), tokens_[pos_].line, level_});
     ++pos_;
     return index;
   }
@@ -115,6 +124,7 @@ private:
   const std::string& file_;
   int lastLine_;
   std::size_t pos_ = 0;
+  int level_ = 0; // groups open at pos_
   ParsedRegion result_;
 };
 
@@ -141,14 +151,16 @@ ParsedRegion parseRegion(const std::vector<Word>& words, std::size_t begin, std:
       while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
         ++j;
       if (j == digits) {
-        throw DeckError(file, line, "unexpected '" + text.substr(i) + "' in the cell geometry");
+        throw DeckError(file, line,
+                        "unexpected " + quoted(text.substr(i)) + " in the cell geometry");
       }
       if (j < text.size() && text[j] == '.')
         throw DeckError(file, line,
-                        "macrobody facet '" + text.substr(i) +
-                            "' in the cell geometry not supported");
+                        "macrobody facet " + quoted(text.substr(i)) +
+                            " in the cell geometry not supported");
       if (j - digits > 8)
-        throw DeckError(file, line, "surface number '" + text.substr(i, j - i) + "' too large");
+        throw DeckError(file, line,
+                        "surface number " + quoted(text.substr(i, j - i)) + " too large");
       const long value = std::stol(text.substr(digits, j - digits));
       tokens.push_back({'n', c == '-' ? -value : value, line});
       i = j;
