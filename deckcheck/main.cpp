@@ -18,7 +18,8 @@
 namespace {
 
 const cli::ProgramInfo kProgram{
-    "deckcheck", "[--json] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
+    "deckcheck",
+    "[--json] [--tolerance CM3] [--no-volumes] [--threads N] [--max-seconds S] DECK...",
     "Checks each MCNP input deck DECK: cells naming undefined surfaces, cells or\n"
     "transformations; surfaces and transformations defined but not used; card text\n"
     "past column 80; gaps and overlaps of the geometry (cells, volume, a point);\n"
@@ -35,11 +36,13 @@ const cli::ProgramInfo kProgram{
     "                    warnings (default 0.001)\n"
     "  --no-volumes      do not measure the cell volumes\n"
     "  --threads N       threads for the surveys (default: all cores)\n"
+    "  --max-seconds S   time the surveys of one deck may take; what is not done by\n"
+    "                    then is an error naming it (default 60, 0: no limit)\n"
     "\n"
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
-    "the world box, an undefined reference), 2 usage error or a deck that cannot be\n"
-    "read.\n"};
+    "the world box, an undefined reference, a survey not finished in time), 2 usage\n"
+    "error or a deck that cannot be read.\n"};
 
 struct Arguments {
   bool json = false;
@@ -62,13 +65,15 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
       args.json = true;
     } else if (arg == "--no-volumes") {
       args.options.measureVolumes = false;
-    } else if (arg == "--tolerance" || arg == "--threads") {
+    } else if (arg == "--tolerance" || arg == "--threads" || arg == "--max-seconds") {
       if (i + 1 == argc || !parseNumber(argv[i + 1], value) || value < 0 ||
           (arg == "--threads" && (value != static_cast<int>(value) || value > 1024)))
         return cli::usageError(kProgram, arg + " needs a number that is not negative");
       ++i;
       if (arg == "--tolerance")
         args.options.tolerance = value;
+      else if (arg == "--max-seconds")
+        args.options.maxSeconds = value;
       else
         args.options.threads = static_cast<int>(value);
     } else if (arg.size() > 1 && arg[0] == '-') {

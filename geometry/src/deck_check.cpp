@@ -3,7 +3,9 @@
 #include "geometry/gap_search.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
+#include "point_locator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +81,16 @@ void checkReferences(const Model& model, CheckReport& report) {
   for (int line : model.longLines)
     add(report, Severity::warning, "long-line",
         "card text past column 80 (MCNP reads only the first 80 columns)", line);
+  // A rotation matrix of determinant -1 is a mirror: the surfaces in its
+  // frame are read as the mirror images of what they would be otherwise. The
+  // geometry is still exact, but a mirror is seldom meant (an axis's sign
+  // slipped), so it is said.
+  for (const Transformation& tr : model.transformations)
+    if (dot(cross(tr.axes[0], tr.axes[1]), tr.axes[2]) < 0)
+      add(report, Severity::warning, "left-handed-transformation",
+          "tr" + std::to_string(tr.number) +
+              " is left-handed (determinant -1): the surfaces in its frame are mirrored",
+          tr.line);
 }
 
 // The source cell (sdef cel, else cell 1) when it is the inside of one
@@ -103,14 +115,16 @@ bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
 }
 
 // `geometry` is the model without its source sphere, whose point queries are
-// ready (the sphere itself plays no part in what it reaches).
-void checkSourceSphere(const Model& model, const Model& geometry, CheckReport& report) {
+// ready (the sphere itself plays no part in what it reaches). True when the
+// sphere lies in the source and air cells alone.
+bool checkSourceSphere(const Model& model, const Model& geometry, const WorkBudget& budget,
+                       CheckReport& report) {
   Vec3 centre;
   double radius;
   int line;
   if (!sourceSphere(model, centre, radius, line))
-    return;
-  const SphereReach reach = sourceSphereReach(geometry, centre, radius);
+    return false;
+  const SphereReach reach = sourceSphereReach(geometry, centre, radius, &budget);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -129,13 +143,15 @@ void checkSourceSphere(const Model& model, const Model& geometry, CheckReport& r
   }
   if (reach.leavesWorldBox)
     add(report, Severity::error, "source-sphere", where + " reaches out of the world box", line);
+  return reach.cells.empty() && !reach.leavesWorldBox;
 }
 
 // What is surveyed once per fixed geometry.
 struct GeometrySurvey {
   Model geometry; // the deck's model with its source sphere taken away
   std::vector<GapOrOverlap> gaps;
-  std::vector<std::optional<VolumeEstimate>> volumes;
+  std::vector<std::optional<VolumeEstimate>> volumes; // the first cells' when unfinished
+  std::string unfinished; // what the budget did not allow, or empty
 };
 
 int sourceSphereSurface(const Model& model) {
@@ -224,24 +240,36 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   return h.value();
 }
 
-std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
-                                                     const CheckOptions& options) {
+std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model, const CheckOptions& options,
+                                                     const WorkBudget& budget) {
   auto survey = std::make_shared<GeometrySurvey>();
   survey->geometry = withoutSourceSphere(model);
-  if (options.searchGapsAndOverlaps) {
-    GapSearchOptions search;
-    search.finestBox = options.finestBox;
-    search.threads = options.threads;
-    survey->gaps = findGapsAndOverlaps(survey->geometry, search);
-  }
-  if (options.measureVolumes) {
-    VolumeOptions volume;
-    volume.relativeError = options.volumeRelativeError;
-    volume.threads = options.threads;
-    for (std::size_t c = 0; c < model.cells.size(); ++c)
-      survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
+  try {
+    pointLocator(survey->geometry, &budget);
+    if (options.searchGapsAndOverlaps) {
+      GapSearchOptions search;
+      search.finestBox = options.finestBox;
+      search.threads = options.threads;
+      search.budget = &budget;
+      survey->gaps = findGapsAndOverlaps(survey->geometry, search);
+    }
+    if (options.measureVolumes) {
+      VolumeOptions volume;
+      volume.relativeError = options.volumeRelativeError;
+      volume.threads = options.threads;
+      volume.budget = &budget;
+      for (std::size_t c = 0; c < model.cells.size(); ++c)
+        survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
+    }
+  } catch (const WorkUnfinished& unfinished) {
+    survey->unfinished = unfinished.what();
   }
   return survey;
+}
+
+void reportUnfinished(const std::string& what, const WorkBudget& budget, CheckReport& report) {
+  add(report, Severity::error, "unfinished",
+      "not finished within the " + formatNumber(budget.seconds()) + " s allowed: " + what);
 }
 
 std::string cellList(const Model& model, const std::vector<int>& cells) {
@@ -272,8 +300,22 @@ void reportGaps(const Model& model, const GeometrySurvey& survey, const CheckOpt
   }
 }
 
+// The cells of the real deck differ from the surveyed geometry's only inside
+// the source sphere: the source cell is the sphere's inside, of exact
+// volume; a cell around it (the air) has the sphere taken out, when the
+// sphere lies in the source and air cells alone (`sphereClean`), and is not
+// reported otherwise.
 void reportVolumes(const Model& model, const GeometrySurvey& survey, const CheckOptions& options,
-                   CheckReport& report) {
+                   bool sphereClean, CheckReport& report) {
+  Vec3 centre;
+  double radius = 0;
+  int sphereLine = 0;
+  const bool hasSphere = sourceSphere(model, centre, radius, sphereLine);
+  const int sphere = sourceSphereSurface(model);
+  const int sourceCell =
+      model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
+  const double ballVolume = 4.0 / 3.0 * M_PI * radius * radius * radius;
+  const std::vector<std::vector<int>>& surfacesOf = pointLocator(survey.geometry).cellSurfaces();
   std::set<int> tallied;
   for (const Tally& tally : model.tallies)
     for (const std::vector<int>& group : tally.groups)
@@ -282,7 +324,14 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
     if (!survey.volumes[c])
       continue;
     const Cell& cell = model.cells[c];
-    const VolumeEstimate& measured = *survey.volumes[c];
+    VolumeEstimate measured = *survey.volumes[c];
+    if (hasSphere && static_cast<int>(c) == sourceCell) {
+      measured = {ballVolume, 0, 0};
+    } else if (hasSphere && std::binary_search(surfacesOf[c].begin(), surfacesOf[c].end(), sphere)) {
+      if (!sphereClean)
+        continue;
+      measured.volume -= ballVolume;
+    }
     CellVolume v;
     v.cell = cell.number;
     v.volume = measured.volume;
@@ -367,6 +416,7 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 
+  const WorkBudget budget(options.maxSeconds);
   std::shared_ptr<const GeometrySurvey> survey;
   if (options.surveys) {
     SurveyCache::Impl& cache = options.surveys->impl();
@@ -378,16 +428,26 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
         survey = found->second;
     }
     if (!survey) {
-      survey = surveyGeometry(model, options);
+      survey = surveyGeometry(model, options, budget);
       std::lock_guard<std::mutex> lock(cache.mutex);
       cache.surveys.emplace(key, survey);
     }
   } else {
-    survey = surveyGeometry(model, options);
+    survey = surveyGeometry(model, options, budget);
   }
   reportGaps(model, *survey, options, report);
-  reportVolumes(model, *survey, options, report);
-  checkSourceSphere(model, survey->geometry, report);
+  if (!survey->unfinished.empty()) {
+    reportUnfinished(survey->unfinished, budget, report);
+    return report;
+  }
+  // The source sphere is searched in what is left of this deck's budget.
+  bool sphereClean = false;
+  try {
+    sphereClean = checkSourceSphere(model, survey->geometry, budget, report);
+  } catch (const WorkUnfinished& unfinished) {
+    reportUnfinished(unfinished.what(), budget, report);
+  }
+  reportVolumes(model, *survey, options, sphereClean, report);
   return report;
 }
 

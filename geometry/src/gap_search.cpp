@@ -67,10 +67,20 @@ class BoxSearch {
 public:
   // Boxes searched by separate tasks add their findings to `shared`.
   BoxSearch(const Model& model, const GapSearchOptions& options, Findings& shared)
-      : model_(model), locator_(pointLocator(model)), options_(options), shared_(shared) {}
+      : model_(model), locator_(pointLocator(model, options.budget)), options_(options),
+        shared_(shared) {}
+
+  // True when the budget ran out before every box was searched.
+  bool stopped() const { return stopped_.load(); }
 
   void search(const Box& box, const std::vector<int>& parentCandidates,
               std::vector<std::int8_t> signs, int depth, Findings& findings) const {
+    if (stopped_.load(std::memory_order_relaxed))
+      return;
+    if (options_.budget && options_.budget->spent()) {
+      stopped_ = true;
+      return;
+    }
     std::vector<std::int8_t> values;
     classifyBox(model_, locator_.cellSurfaces(), box, parentCandidates, signs, values);
     std::vector<int> candidates, partial, inside;
@@ -187,18 +197,25 @@ private:
   const GapSearchOptions& options_;
   Findings& shared_;
   mutable std::atomic<double> found_{0};
+  mutable std::atomic<bool> stopped_{false};
 };
 
 // Lines along the three axes through the box; each bad segment counts its
 // length times the area per line, averaged over the axes.
-Findings lineSurvey(const Model& model, const Box& box, int n, int threads) {
+Findings lineSurvey(const Model& model, const Box& box, int n, int threads,
+                    const WorkBudget* budget) {
   Findings all;
+  std::atomic<bool> stopped{false};
 #pragma omp parallel num_threads(threads)
   {
     Findings mine;
 #pragma omp for schedule(dynamic, 4) collapse(2)
     for (int axis = 0; axis < 3; ++axis)
       for (int i = 0; i < n; ++i) {
+        if (stopped.load(std::memory_order_relaxed) || (budget && budget->spent())) {
+          stopped = true;
+          continue;
+        }
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         const double length = component(box.hi, axis) - component(box.lo, axis);
         const double area = box.volume() / length / (static_cast<double>(n) * n);
@@ -217,13 +234,15 @@ Findings lineSurvey(const Model& model, const Box& box, int n, int threads) {
 #pragma omp critical(line_findings)
     merge(all, mine);
   }
+  if (stopped)
+    throw WorkUnfinished("the line survey for gaps and overlaps");
   return all;
 }
 
 } // namespace
 
 std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearchOptions& options) {
-  const PointLocator& locator = pointLocator(model);
+  const PointLocator& locator = pointLocator(model, options.budget);
   const int threads = options.threads > 0 ? options.threads : omp_get_max_threads();
   std::vector<int> all;
   for (std::size_t c = 0; c < model.cells.size(); ++c)
@@ -235,6 +254,8 @@ std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearc
 #pragma omp single
   boxes.search(locator.bounds(), all, std::vector<std::int8_t>(model.surfaces.size(), 0), 0, near);
   merge(near, fromTasks);
+  if (boxes.stopped())
+    throw WorkUnfinished("the gap and overlap search");
 
   // Beyond the bounds every straight line outwards stays in the same cells.
   const Box& b = locator.bounds();
@@ -274,7 +295,7 @@ std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearc
     }
   }
   if (body && options.linesPerAxis > 0)
-    for (const auto& [cells, found] : lineSurvey(model, *body, options.linesPerAxis, threads))
+    for (const auto& [cells, found] : lineSurvey(model, *body, options.linesPerAxis, threads, options.budget))
       if (near.count(cells) == 0)
         near[cells] = found; // the box search is the finer measure where both found it
 

@@ -19,7 +19,8 @@ constexpr int kMaxTableSurfaces = 8;
 
 } // namespace
 
-PointLocator::PointLocator(const Model& model) : model_(model), root_(modelBounds(model)) {
+PointLocator::PointLocator(const Model& model, const WorkBudget* budget)
+    : model_(model), budget_(budget), root_(modelBounds(model)) {
   cellSurfaces_ = geometry::cellSurfaces(model);
   for (std::size_t c = 0; c < model.cells.size(); ++c)
     allCells_.push_back(static_cast<int>(c));
@@ -34,6 +35,8 @@ PointLocator::PointLocator(const Model& model) : model_(model), root_(modelBound
 
 void PointLocator::build(int node, const Box& box, const std::vector<int>& parentCandidates,
                          std::vector<std::int8_t> signs, int depth) {
+  if (budget_ && ++boxesBuilt_ % 256 == 0 && budget_->spent())
+    throw WorkUnfinished("building the octree of the point queries");
   std::vector<std::int8_t> cellValues;
   classifyBox(model_, cellSurfaces_, box, parentCandidates, signs, cellValues);
   std::vector<int> candidates, partial;
@@ -196,8 +199,8 @@ void PointLocator::cellsAt(Vec3 p, std::vector<int>& cells) const {
   cells.assign(setCells_.begin() + setStart_[set], setCells_.begin() + end);
 }
 
-const PointLocator& pointLocator(const Model& model) {
-  return model.locator.get([&] { return std::make_shared<const PointLocator>(model); });
+const PointLocator& pointLocator(const Model& model, const WorkBudget* budget) {
+  return model.locator.get([&] { return std::make_shared<const PointLocator>(model, budget); });
 }
 
 } // namespace geometry

@@ -6,6 +6,7 @@
 // point query then costs the descent and a few surface evaluations.
 
 #include "geometry/model.h"
+#include "geometry/work_budget.h"
 
 #include <cstdint>
 #include <map>
@@ -16,7 +17,8 @@ namespace geometry {
 
 class PointLocator {
 public:
-  explicit PointLocator(const Model& model);
+  // Throws WorkUnfinished when the budget is spent before the octree is built.
+  explicit PointLocator(const Model& model, const WorkBudget* budget = nullptr);
 
   // The cells (ascending indices) holding the point, into `cells`.
   void cellsAt(Vec3 point, std::vector<int>& cells) const;
@@ -58,6 +60,8 @@ private:
                         std::vector<int>& cells) const;
 
   const Model& model_;
+  const WorkBudget* budget_;
+  long boxesBuilt_ = 0;
   Box root_;
   std::vector<std::vector<int>> cellSurfaces_;
   std::vector<Box> cellBoxes_;
@@ -73,7 +77,8 @@ private:
   std::vector<int> allCells_;
 };
 
-// The locator of the model, built on first use.
-const PointLocator& pointLocator(const Model& model);
+// The locator of the model, built on first use (within the budget, if one
+// is given, else throwing WorkUnfinished).
+const PointLocator& pointLocator(const Model& model, const WorkBudget* budget = nullptr);
 
 } // namespace geometry

@@ -23,9 +23,9 @@ double distanceSquared(Vec3 p, const Box& box) {
 
 class SphereSearch {
 public:
-  SphereSearch(const Model& model, Vec3 centre, double radius)
-      : model_(model), locator_(pointLocator(model)), centre_(centre), radius_(radius),
-        reached_(model.cells.size(), false) {}
+  SphereSearch(const Model& model, Vec3 centre, double radius, const WorkBudget* budget)
+      : model_(model), locator_(pointLocator(model, budget)), budget_(budget), centre_(centre),
+        radius_(radius), reached_(model.cells.size(), false) {}
 
   std::vector<bool> run(const std::vector<int>& candidates) {
     std::vector<int> open;
@@ -45,6 +45,8 @@ private:
   void search(const Box& box, const std::vector<int>& parentOpen, std::vector<std::int8_t> signs) {
     if (distanceSquared(centre_, box) >= radius_ * radius_)
       return;
+    if (budget_ && budget_->spent())
+      throw WorkUnfinished("the source-sphere search");
     std::vector<int> open;
     for (int c : parentOpen)
       if (!reached_[c])
@@ -82,6 +84,7 @@ private:
 
   const Model& model_;
   const PointLocator& locator_;
+  const WorkBudget* budget_;
   Vec3 centre_;
   double radius_;
   std::vector<bool> reached_;
@@ -89,7 +92,8 @@ private:
 
 } // namespace
 
-SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
+SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius,
+                              const WorkBudget* budget) {
   const int sourceCell = deck.cellIndex(deck.source && deck.source->cell ? *deck.source->cell : 1);
   const int airCell = deck.cellIndex(5);
   std::vector<int> candidates;
@@ -104,7 +108,7 @@ SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
   }
   if (!(radius > 0))
     radius = 0;
-  const std::vector<bool> reached = SphereSearch(deck, centre, radius).run(candidates);
+  const std::vector<bool> reached = SphereSearch(deck, centre, radius, budget).run(candidates);
   for (int c : candidates) {
     if (!reached[c])
       continue;

@@ -4,6 +4,7 @@
 #include "point_locator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <omp.h>
 #include <random>
@@ -52,7 +53,8 @@ double uniform(std::uint64_t seed, std::uint64_t counter) {
 // deviation); returns the mean and standard deviation.
 VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, const Box& box,
                      int n, const double weights[3], double axisVariances[3],
-                     std::mt19937_64& random, int threads) {
+                     std::mt19937_64& random, int threads, const WorkBudget* budget) {
+  std::atomic<bool> stopped{false};
   int axes[kBatches];
   for (int b = 0; b < kBatches; ++b)
     axes[b] = b % 3;
@@ -65,6 +67,10 @@ VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, 
     std::vector<int> cells;
 #pragma omp for schedule(dynamic, 1) reduction(+ : sums[:kBatches])
     for (long row = 0; row < rows; ++row) {
+      if (stopped.load(std::memory_order_relaxed) || (budget && budget->spent())) {
+        stopped = true;
+        continue;
+      }
       const int b = static_cast<int>(row / n), i = static_cast<int>(row % n);
       const int axis = axes[b], u = (axis + 1) % 3, v = (axis + 2) % 3;
       const double length = component(box.hi, axis) - component(box.lo, axis);
@@ -85,6 +91,8 @@ VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, 
       sums[b] += sum;
     }
   }
+  if (stopped)
+    throw WorkUnfinished("measuring the volume of cell " + std::to_string(model.cells[cell].number));
   // Batch k of the round is the weighted mean of the k-th batch of each
   // axis; the weights come from the previous round's spreads (so that they
   // do not depend on this round's values, which would bias the mean), and
@@ -129,7 +137,10 @@ void include(std::optional<Box>& bounds, const Box& box) {
 // The boxes of a 2^depth grid that the cell may occupy, joined: a tight box
 // around the cell (the octree's leaves can be much larger than the cell).
 void tighten(const Model& model, const PointLocator& locator, int cell, const Box& box,
-             std::vector<std::int8_t> signs, int depth, std::optional<Box>& bounds) {
+             std::vector<std::int8_t> signs, int depth, std::optional<Box>& bounds,
+             const WorkBudget* budget) {
+  if (budget && budget->spent())
+    throw WorkUnfinished("measuring the volume of cell " + std::to_string(model.cells[cell].number));
   std::vector<std::int8_t> values;
   classifyBox(model, locator.cellSurfaces(), box, {cell}, signs, values);
   if (values[cell] < 0)
@@ -140,7 +151,7 @@ void tighten(const Model& model, const PointLocator& locator, int cell, const Bo
   }
   for (int octant = 0; octant < 8; ++octant) {
     Box child = box.octant(octant);
-    tighten(model, locator, cell, child, signs, depth - 1, bounds);
+    tighten(model, locator, cell, child, signs, depth - 1, bounds, budget);
   }
 }
 
@@ -158,7 +169,7 @@ double lengthInCell(const Model& model, int cell, Vec3 origin, Vec3 direction, d
 
 std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
                                             const VolumeOptions& options) {
-  const PointLocator& locator = pointLocator(model);
+  const PointLocator& locator = pointLocator(model, options.budget);
   const std::optional<Box> bounds = locator.cellBounds(cell);
   if (locator.cellUnbounded(cell))
     return std::nullopt;
@@ -168,7 +179,7 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
     const Box start = *tight;
     tight.reset();
     tighten(model, locator, cell, start, std::vector<std::int8_t>(model.surfaces.size(), 0), 6,
-            tight);
+            tight, options.budget);
   }
   if (!tight)
     return VolumeEstimate{}; // an empty cell
@@ -182,7 +193,7 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
   double weights[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3}, variances[3];
   for (int r = 0; r < options.maxRounds; ++r) {
     total = round(model, locator, cell, *tight, n, weights, variances, random,
-                  threadCount(options.threads));
+                  threadCount(options.threads), options.budget);
     lines += total.lines;
     // The next round's weights: inverse variances, none below a tenth of
     // its share so that an axis is never quite dropped.

@@ -5,6 +5,7 @@
 
 #include "geometry/model.h"
 #include "geometry/vec3.h"
+#include "geometry/work_budget.h"
 
 #include <vector>
 
@@ -20,6 +21,8 @@ struct SphereReach {
 // radius reaches. A region reaching 0.02 cm or more into the ball is always
 // found; anything found is truly inside it (from a point of the cell in the
 // ball). The deck's own source sphere (surface of cell 1) plays no part.
-SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius);
+// Throws WorkUnfinished when the budget (if any) is spent first.
+SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius,
+                              const WorkBudget* budget = nullptr);
 
 } // namespace geometry
