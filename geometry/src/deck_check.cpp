@@ -151,7 +151,7 @@ struct GeometrySurvey {
   Model geometry; // the deck's model with its source sphere taken away
   std::vector<GapOrOverlap> gaps;
   std::vector<std::optional<VolumeEstimate>> volumes; // the first cells' when unfinished
-  std::string unfinished; // what the budget did not allow, or empty
+  std::string unfinished;                             // what the budget did not allow, or empty
 };
 
 int sourceSphereSurface(const Model& model) {
@@ -240,8 +240,8 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   return h.value();
 }
 
-std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model, const CheckOptions& options,
-                                                     const WorkBudget& budget) {
+std::shared_ptr<const GeometrySurvey>
+surveyGeometry(const Model& model, const CheckOptions& options, const WorkBudget& budget) {
   auto survey = std::make_shared<GeometrySurvey>();
   survey->geometry = withoutSourceSphere(model);
   try {
@@ -327,7 +327,8 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
     VolumeEstimate measured = *survey.volumes[c];
     if (hasSphere && static_cast<int>(c) == sourceCell) {
       measured = {ballVolume, 0, 0};
-    } else if (hasSphere && std::binary_search(surfacesOf[c].begin(), surfacesOf[c].end(), sphere)) {
+    } else if (hasSphere &&
+               std::binary_search(surfacesOf[c].begin(), surfacesOf[c].end(), sphere)) {
       if (!sphereClean)
         continue;
       measured.volume -= ballVolume;

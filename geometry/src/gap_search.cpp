@@ -4,7 +4,6 @@
 #include "geometry/line_trace.h"
 #include "geometry/point_query.h"
 #include "point_locator.h"
-#include "region_eval.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,7 +81,7 @@ public:
       return;
     }
     std::vector<std::int8_t> values;
-    classifyBox(model_, locator_.cellSurfaces(), box, parentCandidates, signs, values);
+    classifyBox(model_, locator_.ownSurfaces(), box, parentCandidates, signs, values);
     std::vector<int> candidates, partial, inside;
     for (int c : parentCandidates) {
       if (values[c] >= 0)
@@ -108,7 +107,7 @@ public:
     const Vec3 size = box.hi - box.lo;
     if (std::max({size.x, size.y, size.z}) <= options_.finestBox ||
         box.volume() < 1e-4 * found_.load(std::memory_order_relaxed)) {
-      sample(box, candidates, findings);
+      sample(box, findings);
       return;
     }
     for (int octant = 0; octant < 8; ++octant) {
@@ -169,27 +168,28 @@ private:
     return false;
   }
 
-  // A finest box: the cells of a grid of points, each bad set weighed by
-  // its share of the points.
-  void sample(const Box& box, const std::vector<int>& candidates, Findings& findings) const {
+  // A finest box: the cells of a grid of points (from the point locator,
+  // exact), each bad set weighed by its share of the points. What is found
+  // counts towards the volume found, so that in a deck full of overlaps the
+  // boxes are soon sampled whole rather than cut down.
+  void sample(const Box& box, Findings& findings) const {
     const Vec3 size = box.hi - box.lo;
     const double share = box.volume() / (kSamples * kSamples * kSamples);
     std::vector<int> cells;
+    double bad = 0;
     for (int i = 0; i < kSamples; ++i)
       for (int j = 0; j < kSamples; ++j)
         for (int l = 0; l < kSamples; ++l) {
           const Vec3 p{box.lo.x + (i + 0.5) / kSamples * size.x,
                        box.lo.y + (j + 0.5) / kSamples * size.y,
                        box.lo.z + (l + 0.5) / kSamples * size.z};
-          auto context =
-              directContext(model_, [&](int s) { return model_.surfaces[s].positive(p) ? 1 : -1; });
-          cells.clear();
-          for (int c : candidates)
-            if (evaluateRegion(model_.cells[c].region, context) > 0)
-              cells.push_back(c);
-          if (cells.size() != 1)
+          locator_.cellsAt(p, cells);
+          if (cells.size() != 1) {
             record(findings, cells, share, p);
+            bad += share;
+          }
         }
+    addFound(bad);
   }
 
   const Model& model_;
@@ -295,7 +295,8 @@ std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearc
     }
   }
   if (body && options.linesPerAxis > 0)
-    for (const auto& [cells, found] : lineSurvey(model, *body, options.linesPerAxis, threads, options.budget))
+    for (const auto& [cells, found] :
+         lineSurvey(model, *body, options.linesPerAxis, threads, options.budget))
       if (near.count(cells) == 0)
         near[cells] = found; // the box search is the finer measure where both found it
 

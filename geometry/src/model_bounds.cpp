@@ -94,6 +94,20 @@ Box modelBounds(const Model& model) {
   return {box.lo - Vec3{pad, pad, pad}, box.hi + Vec3{pad, pad, pad}};
 }
 
+std::vector<std::vector<int>> ownSurfaces(const Model& model) {
+  std::vector<std::vector<int>> result;
+  for (const Cell& cell : model.cells) {
+    std::vector<int> surfaces;
+    for (const RegionNode& node : cell.region.nodes)
+      if (node.kind == RegionNode::Kind::halfspace && node.surface >= 0)
+        surfaces.push_back(node.surface);
+    std::sort(surfaces.begin(), surfaces.end());
+    surfaces.erase(std::unique(surfaces.begin(), surfaces.end()), surfaces.end());
+    result.push_back(std::move(surfaces));
+  }
+  return result;
+}
+
 std::vector<std::vector<int>> cellSurfaces(const Model& model) {
   const std::size_t n = model.cells.size();
   std::vector<std::vector<int>> result(n);

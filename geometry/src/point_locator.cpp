@@ -22,6 +22,7 @@ constexpr int kMaxTableSurfaces = 8;
 PointLocator::PointLocator(const Model& model, const WorkBudget* budget)
     : model_(model), budget_(budget), root_(modelBounds(model)) {
   cellSurfaces_ = geometry::cellSurfaces(model);
+  ownSurfaces_ = geometry::ownSurfaces(model);
   for (std::size_t c = 0; c < model.cells.size(); ++c)
     allCells_.push_back(static_cast<int>(c));
   cellBoxes_.resize(model.cells.size());
@@ -38,7 +39,7 @@ void PointLocator::build(int node, const Box& box, const std::vector<int>& paren
   if (budget_ && ++boxesBuilt_ % 256 == 0 && budget_->spent())
     throw WorkUnfinished("building the octree of the point queries");
   std::vector<std::int8_t> cellValues;
-  classifyBox(model_, cellSurfaces_, box, parentCandidates, signs, cellValues);
+  classifyBox(model_, ownSurfaces_, box, parentCandidates, signs, cellValues);
   std::vector<int> candidates, partial;
   for (int c : parentCandidates) {
     if (cellValues[c] >= 0)
@@ -92,7 +93,7 @@ void PointLocator::makeLeaf(int node, const std::vector<int>& candidates,
 void PointLocator::noteFaceCells(const Box& face, const std::vector<int>& candidates,
                                  std::vector<std::int8_t> signs, int depth) {
   std::vector<std::int8_t> values;
-  classifyBox(model_, cellSurfaces_, face, candidates, signs, values);
+  classifyBox(model_, ownSurfaces_, face, candidates, signs, values);
   std::vector<int> partial;
   for (int c : candidates) {
     if (values[c] > 0 || (values[c] == 0 && depth == 0))

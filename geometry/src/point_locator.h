@@ -33,8 +33,10 @@ public:
   std::optional<Box> cellBounds(int cell) const;
   bool cellUnbounded(int cell) const { return cellUnbounded_[cell] != 0; }
 
-  // For each cell, the surfaces its region depends on (through "#n" too).
+  // For each cell, the surfaces its region depends on (through "#n" too),
+  // and those its own region names.
   const std::vector<std::vector<int>>& cellSurfaces() const { return cellSurfaces_; }
+  const std::vector<std::vector<int>>& ownSurfaces() const { return ownSurfaces_; }
 
 private:
   // A node: its first of eight children (>= 0), or -1 - its leaf's index.
@@ -63,7 +65,7 @@ private:
   const WorkBudget* budget_;
   long boxesBuilt_ = 0;
   Box root_;
-  std::vector<std::vector<int>> cellSurfaces_;
+  std::vector<std::vector<int>> cellSurfaces_, ownSurfaces_;
   std::vector<Box> cellBoxes_;
   std::vector<char> cellHasBox_, cellUnbounded_;
   std::map<std::vector<int>, int> setIds_;

@@ -92,10 +92,11 @@ struct ArrayContext {
 
 // The surfaces of undecided sign on which the node's value still depends:
 // those under undecided nodes only, so that a subtree decided by other
-// surfaces adds nothing. Appends to `out` (repeats possible).
+// surfaces adds nothing. Appends to `out` (repeats possible); a cell named by
+// "#n" is looked into once (`visited`, by cell index).
 template <class Context>
 void undecidedSurfaces(const Model& model, const Region& region, int index, Context& context,
-                       std::vector<int>& out) {
+                       std::vector<char>& visited, std::vector<int>& out) {
   const RegionNode& node = region.nodes[index];
   switch (node.kind) {
   case RegionNode::Kind::halfspace:
@@ -106,15 +107,16 @@ void undecidedSurfaces(const Model& model, const Region& region, int index, Cont
   case RegionNode::Kind::union_:
     for (int child : node.children)
       if (evaluateNode(region, child, context) == 0)
-        undecidedSurfaces(model, region, child, context, out);
+        undecidedSurfaces(model, region, child, context, visited, out);
     return;
   case RegionNode::Kind::complement:
-    undecidedSurfaces(model, region, node.children[0], context, out);
+    undecidedSurfaces(model, region, node.children[0], context, visited, out);
     return;
   case RegionNode::Kind::cellComplement:
-    if (context.cellValue(node.cell) == 0) {
+    if (!visited[node.cell] && context.cellValue(node.cell) == 0) {
+      visited[node.cell] = 1;
       const Region& other = model.cells[node.cell].region;
-      undecidedSurfaces(model, other, other.root, context, out);
+      undecidedSurfaces(model, other, other.root, context, visited, out);
     }
     return;
   }

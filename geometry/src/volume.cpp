@@ -2,6 +2,7 @@
 
 #include "box_classifier.h"
 #include "point_locator.h"
+#include "region_eval.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,22 +19,90 @@ namespace {
 constexpr int kBatchesPerAxis = 6;
 constexpr int kBatches = 3 * kBatchesPerAxis;
 
-double cellLength(const Model& model, const PointLocator& locator, int cell, Vec3 origin,
-                  Vec3 direction, double length, std::vector<double>& cuts,
-                  std::vector<int>& cells) {
-  cuts.assign(1, 0.0);
-  for (int s : locator.cellSurfaces()[cell])
-    surfaceCrossings(model.surfaces[s], origin, direction, 0.0, length, cuts);
-  cuts.push_back(length);
+// Cells of up to this many surfaces are evaluated directly at a point, a
+// few surface values; larger ones (many "#n") through the point locator.
+constexpr std::size_t kDirectSurfaces = 16;
+
+bool holds(const Model& model, const PointLocator& locator, int cell, Vec3 point,
+           std::vector<int>& cells) {
+  if (locator.cellSurfaces()[cell].size() <= kDirectSurfaces) {
+    auto context =
+        directContext(model, [&](int s) { return model.surfaces[s].positive(point) ? 1 : -1; });
+    return evaluateRegion(model.cells[cell].region, context) > 0;
+  }
+  locator.cellsAt(point, cells);
+  return std::binary_search(cells.begin(), cells.end(), cell);
+}
+
+// The halfspaces every point of the cell lies in: the root's, or those
+// directly under a root intersection (a cell's own bounds, "-k 7" of
+// "-k 7 #9").
+void gateHalfspaces(const Region& region, std::vector<const RegionNode*>& gates) {
+  gates.clear();
+  const RegionNode& root = region.nodes[region.root];
+  if (root.kind == RegionNode::Kind::halfspace)
+    gates.push_back(&root);
+  if (root.kind == RegionNode::Kind::intersection)
+    for (int child : root.children)
+      if (region.nodes[child].kind == RegionNode::Kind::halfspace)
+        gates.push_back(&region.nodes[child]);
+}
+
+// The length of line inside the cell between t = lo and hi, cut at the
+// crossings of `surfaces`, each piece classified at its middle.
+double piecesInside(const Model& model, const PointLocator& locator, int cell, Vec3 origin,
+                    Vec3 direction, double lo, double hi, const std::vector<int>& surfaces,
+                    std::vector<double>& cuts, std::vector<int>& cells) {
+  cuts.assign(1, lo);
+  for (int s : surfaces)
+    surfaceCrossings(model.surfaces[s], origin, direction, lo, hi, cuts);
+  cuts.push_back(hi);
   std::sort(cuts.begin(), cuts.end());
   double inside = 0;
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
     const double piece = cuts[i + 1] - cuts[i];
-    if (piece <= 0)
-      continue;
-    locator.cellsAt(origin + (0.5 * (cuts[i] + cuts[i + 1])) * direction, cells);
-    if (std::binary_search(cells.begin(), cells.end(), cell))
+    if (piece > 0 &&
+        holds(model, locator, cell, origin + (0.5 * (cuts[i] + cuts[i + 1])) * direction, cells))
       inside += piece;
+  }
+  return inside;
+}
+
+double cellLength(const Model& model, const PointLocator& locator, int cell, Vec3 origin,
+                  Vec3 direction, double length, std::vector<double>& cuts,
+                  std::vector<int>& cells) {
+  const std::vector<int>& surfaces = locator.cellSurfaces()[cell];
+  std::vector<const RegionNode*> gates;
+  if (surfaces.size() > kDirectSurfaces)
+    gateHalfspaces(model.cells[cell].region, gates);
+  if (gates.empty())
+    return piecesInside(model, locator, cell, origin, direction, 0, length, surfaces, cuts, cells);
+  // A cell of many surfaces (through "#n"): first the stretches of line
+  // inside its own bounds, then only there the crossings of the others, so
+  // that a long "#n" chain costs root finding, not point queries.
+  std::vector<double> gateCuts{0.0};
+  std::vector<int> others;
+  for (int s : surfaces) {
+    const bool gate = std::any_of(gates.begin(), gates.end(),
+                                  [s](const RegionNode* g) { return g->surface == s; });
+    if (gate)
+      surfaceCrossings(model.surfaces[s], origin, direction, 0.0, length, gateCuts);
+    else
+      others.push_back(s);
+  }
+  gateCuts.push_back(length);
+  std::sort(gateCuts.begin(), gateCuts.end());
+  double inside = 0;
+  for (std::size_t i = 0; i + 1 < gateCuts.size(); ++i) {
+    const double lo = gateCuts[i], hi = gateCuts[i + 1];
+    if (hi <= lo)
+      continue;
+    const Vec3 middle = origin + (0.5 * (lo + hi)) * direction;
+    const bool within = std::all_of(gates.begin(), gates.end(), [&](const RegionNode* g) {
+      return model.surfaces[g->surface].positive(middle) != g->negative;
+    });
+    if (within)
+      inside += piecesInside(model, locator, cell, origin, direction, lo, hi, others, cuts, cells);
   }
   return inside;
 }
@@ -92,7 +161,8 @@ VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, 
     }
   }
   if (stopped)
-    throw WorkUnfinished("measuring the volume of cell " + std::to_string(model.cells[cell].number));
+    throw WorkUnfinished("measuring the volume of cell " +
+                         std::to_string(model.cells[cell].number));
   // Batch k of the round is the weighted mean of the k-th batch of each
   // axis; the weights come from the previous round's spreads (so that they
   // do not depend on this round's values, which would bias the mean), and
@@ -140,9 +210,10 @@ void tighten(const Model& model, const PointLocator& locator, int cell, const Bo
              std::vector<std::int8_t> signs, int depth, std::optional<Box>& bounds,
              const WorkBudget* budget) {
   if (budget && budget->spent())
-    throw WorkUnfinished("measuring the volume of cell " + std::to_string(model.cells[cell].number));
+    throw WorkUnfinished("measuring the volume of cell " +
+                         std::to_string(model.cells[cell].number));
   std::vector<std::int8_t> values;
-  classifyBox(model, locator.cellSurfaces(), box, {cell}, signs, values);
+  classifyBox(model, locator.ownSurfaces(), box, {cell}, signs, values);
   if (values[cell] < 0)
     return;
   if (values[cell] > 0 || depth == 0) {

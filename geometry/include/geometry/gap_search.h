@@ -15,9 +15,9 @@
 namespace geometry {
 
 struct GapSearchOptions {
-  double finestBox = 0.01; // cm: boxes are cut no smaller, and sampled there
-  int linesPerAxis = 200;  // the line grid, per axis, over the bounds of the cells
-  int threads = 0;         // 0: all cores
+  double finestBox = 0.01;            // cm: boxes are cut no smaller, and sampled there
+  int linesPerAxis = 200;             // the line grid, per axis, over the bounds of the cells
+  int threads = 0;                    // 0: all cores
   const WorkBudget* budget = nullptr; // none: no limit
 };
 

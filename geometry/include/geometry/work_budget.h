@@ -22,9 +22,7 @@ public:
     else
       seconds_ = 0;
   }
-  bool spent() const {
-    return seconds_ > 0 && std::chrono::steady_clock::now() >= end_;
-  }
+  bool spent() const { return seconds_ > 0 && std::chrono::steady_clock::now() >= end_; }
   double seconds() const { return seconds_; } // 0: no limit
 
 private:
