@@ -2,6 +2,8 @@
 
 #include "run_error.h"
 
+#include "cli/shown_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -64,7 +66,7 @@ std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments) {
     const auto first = deckNumberOf(argument.substr(0, dash));
     const auto last = dash == std::string::npos ? first : deckNumberOf(argument.substr(dash + 1));
     if (!first || !last || *last < *first)
-      throw RunError("'" + argument + "' is not a deck number or range of deck numbers (1 to " +
+      throw RunError(cli::quoted(argument) + " is not a deck number or range of deck numbers (1 to " +
                      std::to_string(kLastDeckNumber) + ", for example 12 or 12-40)");
     for (int number = *first; number <= *last; ++number)
       add(number);
@@ -81,8 +83,8 @@ std::optional<Deck> deckOfScriptName(const std::string& name) {
 std::vector<Deck> decksOfRunList(const std::string& runList) {
   std::ifstream in(runList);
   if (!in)
-    throw RunError(runList,
-                   "no run list: generate the decks first, or name decks on the command line");
+    throw UnreadableInput(
+        runList, "no run list: generate the decks first, or name decks on the command line");
   std::vector<Deck> decks;
   int lineNumber = 0;
   for (std::string line; std::getline(in, line);) {
@@ -92,14 +94,15 @@ std::vector<Deck> decksOfRunList(const std::string& runList) {
       continue;
     const auto deck = deckOfScriptName(name);
     if (!deck)
-      throw RunError(runList, "line " + std::to_string(lineNumber) + ": '" + name +
-                                  "' is not a run script name such as 0005.sh");
+      throw UnreadableInput(runList, "line " + std::to_string(lineNumber) + ": " +
+                                         cli::quoted(name) +
+                                         " is not a run script name such as 0005.sh");
     decks.push_back(*deck);
   }
   if (in.bad())
-    throw RunError(runList, "cannot be read");
+    throw UnreadableInput(runList, "cannot be read");
   if (decks.empty())
-    throw RunError(runList, "the run list names no decks");
+    throw UnreadableInput(runList, "the run list names no decks");
   return decks;
 }
 

@@ -26,7 +26,7 @@ std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments);
 std::optional<Deck> deckOfScriptName(const std::string& name);
 
 // The decks of the run list (sequence.dat) in its order: every line names a
-// run script NNNN.sh or NNNN.bat. Throws RunError when the list is missing,
+// run script NNNN.sh or NNNN.bat. Throws UnreadableInput when the list is missing,
 // empty, or holds a line that is not such a name.
 std::vector<Deck> decksOfRunList(const std::string& runList);
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace cli {
 
@@ -18,12 +17,6 @@ constexpr std::size_t kHelpColumn = 24;
 
 const Option kHelp{"--help", "", "show this text and end", false, "-h"};
 const Option kVersion{"--version", "", "show the version and end"};
-
-// A mistake on the command line; what() is the problem.
-class UsageProblem : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 std::string optionLabel(const Option& option) {
   const std::string value = option.value.empty() ? "" : " " + option.value;
@@ -60,53 +53,6 @@ int answer(const std::string& text) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-// Reads the command line into `arguments`; a status when --help or
-// --version was answered. Throws UsageProblem.
-std::optional<int> parse(const ProgramInfo& program, int argc, char** argv, Arguments& arguments) {
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (optionsEnded || word.size() < 2 || word[0] != '-') {
-      if (!program.takesArguments)
-        throw UsageProblem("unknown argument " + quoted(word));
-      arguments.addArgument(word);
-      continue;
-    }
-    if (word == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // --name, --name=value, -x, -xvalue
-    const bool longForm = word[1] == '-';
-    const std::size_t split = longForm ? word.find('=') : 2;
-    const std::string name = word.substr(0, split);
-    const Option* option = findOption(program, name, !longForm);
-    if (option == nullptr)
-      throw UsageProblem("unknown option " + quoted(longForm ? name : word));
-    std::optional<std::string> value;
-    if (split < word.size())
-      value = word.substr(split + (longForm ? 1 : 0));
-    if (option->value.empty()) {
-      if (value)
-        throw UsageProblem(option->name + " takes no value");
-    } else if (!value) {
-      if (i + 1 >= argc)
-        throw UsageProblem(option->name + " needs a value (" + option->value + ")");
-      value = argv[++i];
-    }
-    if (value && value->empty())
-      throw UsageProblem(option->name + " needs a value (" + option->value + "), not an empty one");
-    if (option == &kHelp)
-      return answer(helpText(program));
-    if (option == &kVersion)
-      return answer(versionLine(program));
-    if (!option->repeatable && arguments.has(option->name))
-      throw UsageProblem(option->name + " is given more than once");
-    arguments.addOption(option->name, value.value_or(""));
-  }
-  return std::nullopt;
-}
-
 } // namespace
 
 bool Arguments::has(std::string_view name) const {
@@ -136,13 +82,62 @@ void Arguments::addOption(std::string name, std::string value) {
   options_.push_back({std::move(name), std::move(value)});
 }
 
+Arguments readCommandLine(const ProgramInfo& program, int argc, char** argv) {
+  Arguments arguments;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      if (!program.takesArguments)
+        throw UsageError("unknown argument " + quoted(word));
+      arguments.addArgument(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // --name, --name=value, -x, -xvalue
+    const bool longForm = word[1] == '-';
+    const std::size_t split = longForm ? word.find('=') : 2;
+    const std::string name = word.substr(0, split);
+    const Option* option = findOption(program, name, !longForm);
+    if (option == nullptr)
+      throw UsageError("unknown option " + quoted(longForm ? name : word));
+    std::optional<std::string> value;
+    if (split < word.size())
+      value = word.substr(split + (longForm ? 1 : 0));
+    if (option->value.empty()) {
+      if (value)
+        throw UsageError(option->name + " takes no value");
+    } else if (!value) {
+      if (i + 1 >= argc)
+        throw UsageError(option->name + " needs a value (" + option->value + ")");
+      value = argv[++i];
+    }
+    if (value && value->empty())
+      throw UsageError(option->name + " needs a value (" + option->value + "), not an empty one");
+    if (!option->repeatable && arguments.has(option->name))
+      throw UsageError(option->name + " is given more than once");
+    arguments.addOption(option->name, value.value_or(""));
+    if (option == &kHelp || option == &kVersion)
+      break;
+  }
+  return arguments;
+}
+
 ParsedCommandLine parseCommandLine(const ProgramInfo& program, int argc, char** argv) {
   ParsedCommandLine parsed;
   try {
-    parsed.exitStatus = parse(program, argc, argv, parsed.arguments);
-  } catch (const UsageProblem& problem) {
+    parsed.arguments = readCommandLine(program, argc, argv);
+  } catch (const UsageError& problem) {
     parsed.exitStatus = usageError(program, problem.what());
+    return parsed;
   }
+  if (parsed.arguments.has(kHelp.name))
+    parsed.exitStatus = answer(helpText(program));
+  else if (parsed.arguments.has(kVersion.name))
+    parsed.exitStatus = answer(versionLine(program));
   return parsed;
 }
 

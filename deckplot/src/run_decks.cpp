@@ -1,5 +1,7 @@
 #include "render/run_decks.h"
 
+#include "cli/shown_text.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -35,8 +37,8 @@ std::vector<std::string> decksOfRunList(const std::string& directory) {
     const std::filesystem::path name(script);
     const std::string suffix = name.extension().string();
     if (script.find('/') != std::string::npos || (suffix != ".sh" && suffix != ".bat")) {
-      throw RunListError(listName + ":" + std::to_string(lineNumber) + ": \"" + script +
-                         "\" is not the name of a run script");
+      throw RunListError(listName + ":" + std::to_string(lineNumber) + ": " +
+                         cli::quoted(script) + " is not the name of a run script");
     }
     decks.push_back((std::filesystem::path(directory) / name.stem()).string() + ".i");
   }

@@ -3,6 +3,8 @@
 #include "dosetable/file_error.h"
 #include "dosetable/text_fields.h"
 
+#include "cli/shown_text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,18 +27,14 @@ const std::array<const char*, 10> kStatisticalCheckNames = {
 
 namespace {
 
+using cli::quoted;
+
 // The longest line taken; anything longer is no MCNP output.
 constexpr std::size_t kLongestLine = 1 << 20;
 
 // A page begins with the carriage-control "1" in the first column.
 bool isPageLine(std::string_view text) {
   return text.size() > 1 && text[0] == '1' && text[1] >= 'a' && text[1] <= 'z';
-}
-
-std::string quoted(std::string_view text) {
-  if (text.size() > 60)
-    text = text.substr(0, 60);
-  return "'" + std::string(text) + "'";
 }
 
 // The label of a bin line (" cell  8", " cell (42 43)", " cell total",
@@ -272,8 +270,8 @@ void McnpOutputParser::beginTally(std::string_view text) {
 
 void McnpOutputParser::endTally() {
   if (awaitingValues_ || inEnergy_)
-    fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
-         "' ends without its mean and relative error");
+    fail("tally " + std::to_string(current_.number) + " bin " + cli::quoted(label_) +
+         " ends without its mean and relative error");
   if (current_.bins.empty())
     fail("tally " + std::to_string(current_.number) + " (line " + std::to_string(current_.line) +
          ") ends without any bin");
@@ -290,9 +288,9 @@ void McnpOutputParser::addBin(std::string_view energy, std::string_view numbers)
   const auto mean = nextReal(numbers, meanWord);
   const auto error = nextReal(numbers, errorWord);
   if (!mean || !error || !trimmed(numbers).empty())
-    fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
-         "': expected a mean and a relative error, found " + quoted(meanWord) + " " +
-         quoted(errorWord));
+    fail("tally " + std::to_string(current_.number) + " bin " + cli::quoted(label_) +
+         ": expected a mean and a relative error, found " + cli::quoted(meanWord) + " " +
+         cli::quoted(errorWord));
   if (current_.bins.empty())
     current_.bins.reserve(16);
   TallyBin& bin = current_.bins.emplace_back();
@@ -330,8 +328,8 @@ void McnpOutputParser::tallyLine(std::string_view text, std::string_view t) {
   if (inEnergy_) {
     std::string_view rest = t, energy;
     if (!nextReal(rest, energy) && energy != "total")
-      fail("tally " + std::to_string(current_.number) + " bin '" + label_ +
-           "': expected an energy, its mean and relative error, found " + quoted(t));
+      fail("tally " + std::to_string(current_.number) + " bin " + cli::quoted(label_) +
+           ": expected an energy, its mean and relative error, found " + quoted(t));
     addBin(energy, rest);
     ++energyLines_;
     if (energy == "total") {

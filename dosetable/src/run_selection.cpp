@@ -3,6 +3,8 @@
 #include "dosetable/file_error.h"
 #include "dosetable/text_fields.h"
 
+#include "cli/shown_text.h"
+
 #include <fstream>
 #include <stdexcept>
 
@@ -36,7 +38,7 @@ RunList decksOfRunList(const std::string& path) {
     const auto number = deckNumber(name.substr(0, dot));
     if (!number || dot == std::string_view::npos)
       list.problems.push_back(
-          FileError(path, lineNumber, "'" + std::string(name) + "' names no deck run script")
+          FileError(path, lineNumber, cli::quoted(name) + " names no deck run script")
               .what());
     else
       list.decks.push_back(*number);
@@ -52,7 +54,7 @@ std::vector<int> decksOfArgument(const std::string& text) {
   const auto last =
       dash == std::string::npos ? first : deckNumber(std::string_view(text).substr(dash + 1));
   if (!first || !last || *last < *first)
-    throw std::invalid_argument("'" + text + "' is no deck number (1 to 9999) or range (5-9)");
+    throw std::invalid_argument(cli::quoted(text) + " is no deck number (1 to 9999) or range (5-9)");
   std::vector<int> decks;
   for (int deck = *first; deck <= *last; ++deck)
     decks.push_back(deck);

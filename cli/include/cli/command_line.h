@@ -15,6 +15,7 @@
 // line naming it and the usage line on standard error, status 2.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,14 +69,27 @@ private:
   std::vector<std::string> arguments_;
 };
 
+// A command line that cannot be used; what() is the problem, without the
+// program's name.
+class UsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads argv[1] to argv[argc - 1] by the program's option table, without
+// printing anything. Reading stops at --help or --version, which are then
+// the last option given. Throws UsageError.
+Arguments readCommandLine(const ProgramInfo& program, int argc, char** argv);
+
 // What became of a command line: a status to exit with at once (after
-// --help, --version or a usage error, already reported), or the arguments.
+// --help, --version or a usage error, already answered), or the arguments.
 struct ParsedCommandLine {
   std::optional<int> exitStatus;
   Arguments arguments;
 };
 
-// Reads argv[1] to argv[argc - 1] by the program's option table.
+// readCommandLine, with --help and --version answered on standard output
+// (status 0) and a usage error reported by usageError (status 2).
 ParsedCommandLine parseCommandLine(const ProgramInfo& program, int argc, char** argv);
 
 // The project's version, the same for every program.
