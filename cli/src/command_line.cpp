@@ -117,8 +117,6 @@ Arguments readCommandLine(const ProgramInfo& program, int argc, char** argv) {
     }
     if (value && value->empty())
       throw UsageError(option->name + " needs a value (" + option->value + "), not an empty one");
-    if (!option->repeatable && arguments.has(option->name))
-      throw UsageError(option->name + " is given more than once");
     arguments.addOption(option->name, value.value_or(""));
     if (option == &kHelp || option == &kVersion)
       break;

@@ -66,6 +66,8 @@ TEST(CommandLine, ReadsBothValueFormsSwitchesAndArguments) {
       // a value is the next word whatever it looks like
       {{"--out", "-5", "--fast"}, true, "-5", {}, {}, std::nullopt},
       {{"--tag", "a", "y.i", "--tag=b"}, false, std::nullopt, {"a", "b"}, {"y.i"}, std::nullopt},
+      // given again, the last value counts (a repeatable option keeps all)
+      {{"--out", "a", "--out=b", "--fast", "--fast"}, true, "b", {}, {}, std::nullopt},
       // "--" ends the options; "-" is an argument
       {{"--fast", "--", "--out", "-x.i", "--"},
        true,
@@ -107,8 +109,6 @@ TEST(CommandLine, RefusesMistakesWithOneLineAndTheUsageLine) {
       {&kTool, {"--out"}, "tool: --out needs a value (FILE)"},
       {&kTool, {"--out="}, "tool: --out needs a value (FILE), not an empty one"},
       {&kTool, {"--fast=yes"}, "tool: --fast takes no value"},
-      {&kTool, {"--out", "a", "--out=b"}, "tool: --out is given more than once"},
-      {&kTool, {"--fast", "--fast"}, "tool: --fast is given more than once"},
       {&kNoArguments, {"deck.i"}, "bare: unknown argument 'deck.i'"},
       {&kNoArguments, {"--", "--help"}, "bare: unknown argument '--help'"},
       // outside text is quoted short and escaped

@@ -90,8 +90,8 @@ TEST_F(Run, DeckNumbersAndRangesChooseTheDecks) {
 
 TEST_F(Run, WrongArgumentsTouchNoFile) {
   const char* arguments[] = {
-      "--frobnicate", "--source-rate", "--source-rate -3", "--source-rate abc",     "0",
-      "7-5",          "12x",           "--output",         "--json --output 0004.o"};
+      "--frobnicate", "--source-rate", "--source-rate -3",        "--source-rate abc", "0", "7-5",
+      "12x",          "--outputs",     "--json --outputs 0004.o", "--output 0004.o"};
   for (const char* argument : arguments) {
     const auto run = runCommand(kDosetable + " " + argument);
     EXPECT_EQ(run.status, 2) << argument;
@@ -119,7 +119,7 @@ TEST_F(Run, UnwritableTableIsReportedAndNothingLeftHalfWritten) {
 TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
   testing_support::WorkDir dir;
   const auto run = runCommand(kDosetable);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
   EXPECT_FALSE(exists("doses.csv"));
 }
@@ -129,7 +129,7 @@ TEST(OutputMode, ListsEveryBinOfAnyOutput) {
   const std::string fixture = std::string(OUTPUTS_DIR) + "/finished.o";
   writeFile("cut.o", test_outputs::outputText(test_outputs::organTallies(1),
                                               test_outputs::Ending::cutInTally));
-  const auto run = runCommand(kDosetable + " --output '" + fixture + "' cut.o missing.o");
+  const auto run = runCommand(kDosetable + " --outputs '" + fixture + "' cut.o missing.o");
   EXPECT_EQ(run.status, 1);
   const auto lines = linesOf(run.out);
   EXPECT_EQ(lines[0],

@@ -9,6 +9,8 @@
 //   --                              ends the options; every word after it is
 //                                   an argument, even one beginning with "-"
 //   -                               an argument (a name, as any other)
+//   an option given again           the last value counts, except for a
+//                                   repeatable option, which keeps them all
 //   --help (-h), --version          answered on standard output, status 0
 //
 // Anything else beginning with "-" is an unknown option. A mistake is one
@@ -32,7 +34,7 @@ struct Option {
   std::string name;      // "--jobs"
   std::string value;     // what it takes as --help shows it ("N"); empty: a switch
   std::string help;      // its --help text; "\n" begins a further line
-  bool repeatable;       // may be given more than once (each value kept)
+  bool repeatable;       // each value kept when given more than once
   std::string shortName; // a one-letter form ("-j"), or empty
 };
 
@@ -51,7 +53,7 @@ class Arguments {
 public:
   // Whether the option (by its long name) was given.
   bool has(std::string_view name) const;
-  // The value of an option, when given (the last one of a repeatable option).
+  // The value of an option, when given: the last one given.
   std::optional<std::string> value(std::string_view name) const;
   // Every value of a repeatable option, in the order given.
   std::vector<std::string> values(std::string_view name) const;
