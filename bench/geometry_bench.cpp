@@ -7,6 +7,7 @@
 // sigma) in under 10 s; 1000 decks of one run checked in under 10 s after
 // the first.
 
+#include "deck/phantom.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
@@ -90,7 +91,9 @@ void BM_SourceSphereReach(benchmark::State& state) {
   }
   std::size_t i = 0, reached = 0;
   for (auto _ : state)
-    reached += geometry::sourceSphereReach(model, centres[i++ % centres.size()], 1).cells.size();
+    reached += geometry::sourceSphereReach(model, {centres[i++ % centres.size()], 1},
+                                           deck::sourceSphereCells())
+                   .cells.size();
   benchmark::DoNotOptimize(reached);
 }
 BENCHMARK(BM_SourceSphereReach)->Unit(benchmark::kMicrosecond);
@@ -127,6 +130,8 @@ void BM_CheckRunOf1000Decks(benchmark::State& state) {
   geometry::SurveyCache surveys;
   geometry::CheckOptions options;
   options.surveys = &surveys;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
   geometry::checkDeck(geometry::parseDeck(decks[0], "0001.i"), options);
   int errors = 0;
   for (auto _ : state)
