@@ -20,6 +20,14 @@ constexpr int materialNumber(MaterialRole role) {
   return static_cast<int>(role);
 }
 
+// The body's materials: soft tissue, lung and bone (not the source, the
+// air or a void).
+constexpr bool isBodyMaterial(int material) {
+  return material == materialNumber(MaterialRole::softTissue) ||
+         material == materialNumber(MaterialRole::lung) ||
+         material == materialNumber(MaterialRole::bone);
+}
+
 // The cells a source sphere may lie in: its own and the air around the body.
 inline std::vector<int> sourceSphereCells() {
   return {kSourceCell, kAirCell};
