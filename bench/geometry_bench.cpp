@@ -12,6 +12,7 @@
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
+#include "geometry/threads.h"
 #include "geometry/volume.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ BENCHMARK(BM_CellsAtOneCore)->Unit(benchmark::kMillisecond);
 
 void BM_CellsAtAllCores(benchmark::State& state) {
   const geometry::Model& model = defaultModel();
-  const int threads = omp_get_max_threads();
+  const int threads = geometry::usableThreads();
   std::vector<std::vector<geometry::Vec3>> parts(threads);
   for (int t = 0; t < threads; ++t)
     parts[t] = bodyPoints(1 << 20);
@@ -110,7 +111,7 @@ void BM_AllVolumes(benchmark::State& state) {
         worst = std::max(worst, v->sigma / v->volume);
   }
   state.counters["worst_relative_sigma"] = worst;
-  state.counters["threads"] = omp_get_max_threads();
+  state.counters["threads"] = geometry::usableThreads();
 }
 BENCHMARK(BM_AllVolumes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

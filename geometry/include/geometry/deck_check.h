@@ -56,7 +56,7 @@ struct CheckOptions {
   // cell of importance zero.
   int sourceCell = 0;
   std::vector<int> sourceSphereCells;
-  // Threads for the surveys; 0: all cores.
+  // Threads for the surveys; 0: usableThreads() (geometry/threads.h).
   int threads = 0;
   // Where surveys are kept between decks; none: each deck is surveyed.
   SurveyCache* surveys = nullptr;
