@@ -5,8 +5,9 @@
 
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
-#include "geometry/deck_check.h"
+#include "deck/phantom.h"
 #include "geometry/deck_reader.h"
+#include "report.h"
 
 #include <cstdio>
 #include <exception>
@@ -105,6 +106,8 @@ int run(const Arguments& args) {
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
   std::vector<geometry::CheckReport> reports;
   bool unreadable = false, errors = false;
   ProgressBar bar(args.decks.size());
@@ -129,7 +132,7 @@ int run(const Arguments& args) {
     errors = errors || report.hasErrors();
     if (!args.json) {
       bar.clear();
-      std::fputs(geometry::reportText(report).c_str(), stdout);
+      std::fputs(deckcheck::reportText(report).c_str(), stdout);
       std::fflush(stdout);
     } else {
       reports.push_back(std::move(report));
@@ -137,7 +140,7 @@ int run(const Arguments& args) {
   }
   bar.clear();
   if (args.json)
-    std::fputs(geometry::reportJson(reports).c_str(), stdout);
+    std::fputs(deckcheck::reportJson(reports).c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "deckcheck: cannot write the report\n");
     return 1;

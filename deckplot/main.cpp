@@ -5,8 +5,8 @@
 
 #include "render/picture_file.h"
 #include "render/plot.h"
-#include "render/run_decks.h"
 #include "render/source_marks.h"
+#include "run_decks.h"
 
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
@@ -143,7 +143,7 @@ std::optional<std::string> readOptions(const cli::Arguments& given, Arguments& a
 constexpr double kMaxPixels = 40e6;
 
 int plot(const Arguments& arguments) {
-  const std::vector<std::string> decks = render::decksOfRun(arguments.inputs);
+  const std::vector<std::string> decks = deckplot::decksOfRun(arguments.inputs);
   const bool run = decks.size() > 1 || std::filesystem::is_directory(arguments.inputs.front());
   // The picture's name: as given, or after the deck (run.png for a run);
   // .png when it has no ending of its own.
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   } catch (const geometry::DeckError& error) {
     std::fprintf(stderr, "deckplot: %s\n", error.what());
     return 2;
-  } catch (const render::RunListError& error) {
+  } catch (const deckplot::RunListError& error) {
     std::fprintf(stderr, "deckplot: %s\n", error.what());
     return 2;
   } catch (const std::exception& error) {

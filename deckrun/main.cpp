@@ -12,10 +12,11 @@
 #include "slurm_follow.h"
 #include "summary.h"
 
+#include "geometry/threads.h"
+
 #include <climits>
 #include <cstdio>
 #include <exception>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -129,8 +130,7 @@ int main(int argc, char** argv) {
     return *command.exitStatus;
   Options options;
   try {
-    options =
-        optionsOf(command.arguments, static_cast<int>(std::thread::hardware_concurrency()));
+    options = optionsOf(command.arguments, geometry::usableThreads());
   } catch (const UsageProblem& problem) {
     return cli::usageError(program(), problem.what());
   }

@@ -1,11 +1,11 @@
-#include "render/run_decks.h"
+#include "run_decks.h"
 
 #include "cli/shown_text.h"
 
 #include <filesystem>
 #include <fstream>
 
-namespace render {
+namespace deckplot {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::vector<std::string> decksOfRun(const std::vector<std::string>& arguments) {
   return decks;
 }
 
-} // namespace render
+} // namespace deckplot
