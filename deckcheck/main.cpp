@@ -60,15 +60,15 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
     const auto tolerance = cli::numberOf(*text);
     if (!tolerance || *tolerance < 0)
       return cli::usageError(kProgram, "--tolerance takes a volume in cm3 that is not negative, "
-                                       "not " + cli::quoted(*text));
+                                       "not " +
+                                           cli::quoted(*text));
     args.options.tolerance = *tolerance;
   }
   if (const auto text = given.value("--threads")) {
     const auto threads = cli::wholeNumberOf(*text);
     if (!threads || *threads > 1024)
-      return cli::usageError(kProgram,
-                             "--threads takes a whole number from 0 to 1024, not " +
-                                 cli::quoted(*text));
+      return cli::usageError(kProgram, "--threads takes a whole number from 0 to 1024, not " +
+                                           cli::quoted(*text));
     args.options.threads = static_cast<int>(*threads);
   }
   args.decks = given.arguments();
@@ -127,7 +127,7 @@ int run(const Arguments& args) {
       finding.line = error.line();
       report.findings.push_back(finding);
       bar.clear();
-      std::fprintf(stderr, "%s\n", error.what());
+      std::fprintf(stderr, "deckcheck: %s\n", error.what());
     }
     errors = errors || report.hasErrors();
     if (!args.json) {
