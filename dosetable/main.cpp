@@ -214,10 +214,12 @@ int makeTable(Options& options) {
       reportProblem(error.what());
       return 2;
     }
-    for (const std::string& problem : list.problems) {
+    // A run list with a line that names no deck is not this run's list:
+    // nothing is read or written from it.
+    for (const std::string& problem : list.problems)
       reportProblem(problem);
-      status = 1;
-    }
+    if (!list.problems.empty())
+      return 2;
     options.decks = list.decks;
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);

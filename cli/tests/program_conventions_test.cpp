@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +67,24 @@ struct Row {
   Words unreadable;
   int unreadableStatus;
   std::string unreadableFile;
+  // Puts hostile text (a 10 MB token of control bytes and bytes above
+  // ASCII) where the program reads it, and the command line that reads it;
+  // nothing when the program has no such input without a display.
+  std::function<void()> makeHostile;
+  Words hostile;
 };
+
+// A binary file's start, a terminal's control sequence and a long token:
+// 10 MB, or 100 kB for a parameter file (of at most 1 MiB).
+std::string hostileText(std::size_t length = 10 << 20) {
+  return "\x7f"
+         "ELF\x02\x01\x1b[2J\xff" +
+         std::string(length, 'x');
+}
+
+const auto kHostileDeck = [] { writeFile("deck.i", "t\n1 0 -1\n\n1 " + hostileText() + " 5\n\n"); };
+const auto kHostileRunList = [] { writeFile("sequence.dat", hostileText()); };
+const auto kHostilePath = [] { writeFile("x.tmp", hostileText(100000)); };
 
 const auto kNoRunList = [] { std::remove("sequence.dat"); };
 const auto kCountIsAFolder = [] {
@@ -87,7 +105,9 @@ const std::vector<Row> kRows = {
      [] {},
      {"missing.i"},
      2,
-     "missing.i"},
+     "missing.i",
+     kHostileDeck,
+     {"deck.i"}},
     {"deckplot",
      {"--scale=1", "--view=top", "--output=picture.png", "deck.i"},
      {"--scale", "1", "--view", "top", "--output", "picture.png", "deck.i"},
@@ -97,7 +117,9 @@ const std::vector<Row> kRows = {
      [] {},
      {"--scale=1", "missing.i"},
      2,
-     "missing.i"},
+     "missing.i",
+     kHostileRunList,
+     {"."}},
     {"deckrun",
      {"--jobs=2", "--force"},
      {"--jobs", "2", "--force"},
@@ -107,7 +129,9 @@ const std::vector<Row> kRows = {
      kNoRunList,
      {"--jobs=2"},
      2,
-     "sequence.dat"},
+     "sequence.dat",
+     kHostileRunList,
+     {}},
     {"dosetable",
      {"--source-rate=2e9", "--map=skin", "--no-plots"},
      {"--source-rate", "2e9", "--map", "skin", "--no-plots"},
@@ -117,7 +141,9 @@ const std::vector<Row> kRows = {
      kNoRunList,
      {"--no-plots"},
      2,
-     "sequence.dat"},
+     "sequence.dat",
+     kHostileRunList,
+     {}},
     {"deckmaker",
      {},
      {},
@@ -127,7 +153,9 @@ const std::vector<Row> kRows = {
      kCountIsAFolder,
      {"--no-pause"},
      1,
-     "n.tmp"},
+     "n.tmp",
+     kHostilePath,
+     {"--no-pause"}},
     {"deckmaker_mpi",
      {},
      {},
@@ -137,9 +165,33 @@ const std::vector<Row> kRows = {
      kCountIsAFolder,
      {},
      1,
-     "n.tmp"},
-    {"frontpanel", {}, {}, {"--", "-x"}, 2, "unknown argument '-x'", nullptr, {}, 0, ""},
-    {"pathpicker", {}, {}, {"--", "-x"}, 2, "unknown argument '-x'", nullptr, {}, 0, ""},
+     "n.tmp",
+     kHostilePath,
+     {}},
+    {"frontpanel",
+     {},
+     {},
+     {"--", "-x"},
+     2,
+     "unknown argument '-x'",
+     nullptr,
+     {},
+     0,
+     "",
+     nullptr,
+     {}},
+    {"pathpicker",
+     {},
+     {},
+     {"--", "-x"},
+     2,
+     "unknown argument '-x'",
+     nullptr,
+     {},
+     0,
+     "",
+     nullptr,
+     {}},
     {"quorvelin-workdir",
      {},
      {},
@@ -149,7 +201,9 @@ const std::vector<Row> kRows = {
      nullptr,
      {},
      0,
-     ""},
+     "",
+     nullptr,
+     {}},
 };
 
 const Row& rowOfProgram() {
@@ -305,6 +359,36 @@ TEST(ProgramConventions, UnreadableInputGivesItsStatusAndWritesNothing) {
   EXPECT_EQ(answer.status, row.unreadableStatus) << answer.out << answer.err;
   EXPECT_TRUE(hasLineStarting(answer.err, programName + ": " + row.unreadableFile)) << answer.err;
   EXPECT_TRUE(snapshot() == before) << "files of the working directory changed";
+}
+
+// Whatever a deck, a run list or a parameter file holds, every line the
+// program prints stays short and plain: outside text is quoted cut (80
+// characters; 40 of a generator's parameter value) and escaped.
+TEST(ProgramConventions, DiagnosticsQuoteOutsideTextShortAndEscaped) {
+  const Row& row = rowOfProgram();
+  if (!row.makeHostile)
+    GTEST_SKIP() << programName << " reads no outside text without a display";
+  testing_support::WorkDir outputs;
+  testing_support::WorkDir work;
+  writeFixture();
+  row.makeHostile();
+  const Answer answer = run(row.hostile, outputs.path());
+  EXPECT_NE(answer.status, 0);
+  const std::string printed = answer.out + answer.err;
+  EXPECT_NE(printed.find("'\\x7fELF\\x02\\x01\\x1b[2J\\xffxxx"), std::string::npos)
+      << printed.substr(0, 1000);
+  EXPECT_NE(printed.find("xxx...'"), std::string::npos) << printed.substr(0, 1000);
+  std::size_t start = 0;
+  while (start < printed.size()) {
+    const std::size_t end = std::min(printed.find('\n', start), printed.size());
+    const std::string line = printed.substr(start, end - start);
+    EXPECT_LE(line.size(), 250u) << line.substr(0, 300);
+    for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      ASSERT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << int(byte) << " in: " << line;
+    }
+    start = end + 1;
+  }
 }
 
 } // namespace

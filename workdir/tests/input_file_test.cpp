@@ -79,10 +79,4 @@ TEST(InputFile, LimitsAreSaidInWholeUnits) {
   EXPECT_EQ(workdir::limitText(1000), "1000 bytes");
 }
 
-TEST(Quoted, CutsLongTextAndEscapesControlBytes) {
-  EXPECT_EQ(workdir::quoted("0005.sh"), "'0005.sh'");
-  EXPECT_EQ(workdir::quoted(std::string("a\x1b[2J\tb\xff", 8)), "'a\\x1B[2J\\x09b\\xFF'");
-  EXPECT_EQ(workdir::quoted(std::string(200, 'x')), "'" + std::string(80, 'x') + "...'");
-}
-
 } // namespace
