@@ -12,13 +12,13 @@
 #include "summary.h"
 
 #include "cli/command_line.h"
+#include "geometry/threads.h"
 #include "workdir/records.h"
 #include "workdir/runner_lock.h"
 
 #include <climits>
 #include <cstdio>
 #include <exception>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     return *status;
   Options options;
   try {
-    options = parseOptions(argc, argv, static_cast<int>(std::thread::hardware_concurrency()));
+    options = parseOptions(argc, argv, geometry::usableThreads());
   } catch (const UsageProblem& problem) {
     return cli::usageError(kProgram, problem.what());
   }

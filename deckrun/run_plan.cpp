@@ -4,11 +4,11 @@
 #include "geometry_check.h"
 #include "run_error.h"
 
+#include "geometry/threads.h"
 #include "workdir/output_state.h"
 #include "workdir/run_list.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace deckrun {
 
@@ -43,8 +43,7 @@ RunPlan planRun(const std::vector<int>& numbers, bool force) {
       candidates.push_back(deck);
   }
 
-  const auto checks =
-      geometryChecksOf(candidates, static_cast<int>(std::thread::hardware_concurrency()));
+  const auto checks = geometryChecksOf(candidates, geometry::usableThreads());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (const auto& failure = checks[k])
       plan.notStarted.push_back(
