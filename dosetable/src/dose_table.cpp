@@ -40,6 +40,9 @@ std::string listed(const std::vector<std::string>& keys) {
 // types, over the same bins.
 void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
   for (const DeckTally& deckTally : facts.tallies) {
+    // A tally the reader could not read leaves the deck out with its line.
+    if (const mcnp::Warning* warning = output.warningOf(deckTally.number))
+      throw FileError(output.file, warning->line, warning->problem);
     const Tally* printed = output.tally(deckTally.number);
     if (printed == nullptr)
       throw FileError(output.file, 0,
@@ -226,6 +229,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }
+      if (output.fromStandIn)
+        addNote(row.note, "stand-in, not MCNP");
       row.verdict = verdict.empty() ? "passed" : verdict;
       rows.push_back(std::move(row));
     }
