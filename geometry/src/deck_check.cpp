@@ -312,27 +312,6 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
   }
 }
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumber(double value) {
-  return std::isfinite(value) ? formatNumber(value, "%.10g") : "null";
-}
-
 } // namespace
 
 bool CheckReport::hasErrors() const {
@@ -388,64 +367,6 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   reportVolumes(model, *survey, options, report);
   checkSourceSphere(model, survey->geometry, report);
   return report;
-}
-
-std::string reportText(const CheckReport& report) {
-  std::string text;
-  for (const Finding& f : report.findings) {
-    text += report.deck;
-    if (f.line > 0)
-      text += ":" + std::to_string(f.line);
-    text += f.severity == Severity::error ? ": error: " : ": warning: ";
-    text += f.message + "\n";
-  }
-  const int errors = report.count(Severity::error), warnings = report.count(Severity::warning);
-  text += report.deck + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
-          std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
-  return text;
-}
-
-std::string reportJson(const std::vector<CheckReport>& reports) {
-  std::string out = "[";
-  for (std::size_t r = 0; r < reports.size(); ++r) {
-    const CheckReport& report = reports[r];
-    out += r ? ",\n {" : "\n {";
-    out += "\"deck\": " + jsonString(report.deck);
-    out += ", \"errors\": " + std::to_string(report.count(Severity::error));
-    out += ", \"warnings\": " + std::to_string(report.count(Severity::warning));
-    out += ", \"findings\": [";
-    for (std::size_t i = 0; i < report.findings.size(); ++i) {
-      const Finding& f = report.findings[i];
-      out += i ? ", {" : "{";
-      out += "\"severity\": " + jsonString(f.severity == Severity::error ? "error" : "warning");
-      out += ", \"kind\": " + jsonString(f.kind);
-      out += ", \"line\": " + std::to_string(f.line);
-      out += ", \"message\": " + jsonString(f.message);
-      out += ", \"cells\": [";
-      for (std::size_t c = 0; c < f.cells.size(); ++c)
-        out += (c ? ", " : "") + std::to_string(f.cells[c]);
-      out += "]";
-      if (f.point)
-        out += ", \"point\": [" + jsonNumber(f.point->x) + ", " + jsonNumber(f.point->y) + ", " +
-               jsonNumber(f.point->z) + "]";
-      if (f.volume)
-        out += ", \"volume\": " + jsonNumber(*f.volume);
-      out += "}";
-    }
-    out += "], \"volumes\": [";
-    for (std::size_t i = 0; i < report.volumes.size(); ++i) {
-      const CellVolume& v = report.volumes[i];
-      out += i ? ", {" : "{";
-      out += "\"cell\": " + std::to_string(v.cell) + ", \"volume\": " + jsonNumber(v.volume) +
-             ", \"sigma\": " + jsonNumber(v.sigma) +
-             ", \"card\": " + (v.card ? jsonNumber(*v.card) : "null") +
-             ", \"mass\": " + jsonNumber(v.mass) +
-             ", \"tallied\": " + (v.tallied ? "true" : "false") + "}";
-    }
-    out += "]}";
-  }
-  out += reports.empty() ? "]\n" : "\n]\n";
-  return out;
 }
 
 } // namespace geometry

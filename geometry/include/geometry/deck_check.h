@@ -89,11 +89,7 @@ struct CheckReport {
   int count(Severity severity) const;
 };
 
+// The findings as data; deckcheck writes them for people and machines.
 CheckReport checkDeck(const Model& model, const CheckOptions& options);
-
-// The report as lines for people ("DECK:LINE: error: ...", a summary line)
-// and as a JSON document for machines (a list of reports).
-std::string reportText(const CheckReport& report);
-std::string reportJson(const std::vector<CheckReport>& reports);
 
 } // namespace geometry
