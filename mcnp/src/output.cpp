@@ -332,6 +332,7 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
     mode = Mode::outside;
     if (startsWith(text, "1tally")) {
       std::string_view rest = text.substr(6);
+      const std::string_view after = trimmed(rest);
       if (parseInteger(nextWord(rest))) {
         // The tally descriptions of a PRINT card hold no values.
         if (text.find("print table") == std::string_view::npos)
@@ -340,7 +341,7 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
           mode = Mode::skippedPage;
         return;
       }
-      if (startsWith(trimmed(rest), "fluctuation charts")) {
+      if (startsWith(after, "fluctuation charts")) {
         mode = Mode::chart;
         chartTallies.clear();
         return;
@@ -785,7 +786,10 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   if (startsWith(t, "tally type")) {
     std::string_view rest = t.substr(10);
     const std::string_view word = nextWord(rest);
-    auto type = parseInteger(word);
+    // "*4" (energy times the tally) and "+6" (collision heating) are of
+    // their type's layout.
+    auto type =
+        parseInteger(!word.empty() && (word[0] == '*' || word[0] == '+') ? word.substr(1) : word);
     if (!type)
       throw BlockProblem{"the tally type " + quotedText(word) + " is not a number"};
     current.type = static_cast<int>(*type);
