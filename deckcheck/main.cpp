@@ -4,6 +4,7 @@
 // geometry (a run) have it surveyed once.
 
 #include "cli/command_line.h"
+#include "deck/phantom.h"
 #include "geometry/deck_reader.h"
 #include "report.h"
 
@@ -111,6 +112,8 @@ int run(const Arguments& args) {
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
   std::vector<geometry::CheckReport> reports;
   bool unreadable = false, errors = false;
   ProgressBar bar(args.decks.size());

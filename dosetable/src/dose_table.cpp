@@ -1,6 +1,7 @@
 #include "dosetable/dose_table.h"
 
 #include "dosetable/file_error.h"
+#include "mcnp/mctal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,7 +252,17 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
         report.notRun = true;
         throw FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
       }
-      std::vector<DoseRow> rows = doseRows(deck, facts, readMcnpOutput(outputName), sourceRate);
+      McnpOutput output = readMcnpOutput(outputName);
+      // The values of the run's MCTAL file, when it has one.
+      for (const char* suffix : {".mctal", ".m"}) {
+        const std::string mctalName = numberText(deck) + suffix;
+        if (access(mctalName.c_str(), F_OK) != 0)
+          continue;
+        if (output.finished())
+          output = mcnp::withMctalValues(std::move(output), mcnp::readMctal(mctalName));
+        break;
+      }
+      std::vector<DoseRow> rows = doseRows(deck, facts, output, sourceRate);
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;

@@ -81,10 +81,16 @@ void checkReferences(const Model& model, CheckReport& report) {
         "card text past column 80 (MCNP reads only the first 80 columns)", line);
 }
 
-// The source cell (sdef cel, else cell 1) when it is the inside of one
-// sphere: its centre and radius.
-bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
-  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
+// The source cell (sdef cel, else the one of the options), by index; -1
+// for none.
+int sourceCellIndex(const Model& model, const CheckOptions& options) {
+  return model.cellIndex(model.source && model.source->cell ? *model.source->cell
+                                                            : options.sourceCell);
+}
+
+// The source cell when it is the inside of one sphere: its centre and
+// radius.
+bool sourceSphere(const Model& model, int cell, Vec3& centre, double& radius, int& line) {
   if (cell < 0)
     return false;
   const Region& region = model.cells[cell].region;
@@ -104,13 +110,15 @@ bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
 
 // `geometry` is the model without its source sphere, whose point queries are
 // ready (the sphere itself plays no part in what it reaches).
-void checkSourceSphere(const Model& model, const Model& geometry, CheckReport& report) {
+void checkSourceSphere(const Model& model, const Model& geometry, const CheckOptions& options,
+                       CheckReport& report) {
   Vec3 centre;
   double radius;
   int line;
-  if (!sourceSphere(model, centre, radius, line))
+  if (!sourceSphere(model, sourceCellIndex(model, options), centre, radius, line))
     return;
-  const SphereReach reach = sourceSphereReach(geometry, centre, radius);
+  const SphereReach reach =
+      sourceSphereReach(geometry, {centre, radius}, options.sourceSphereCells);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -138,12 +146,12 @@ struct GeometrySurvey {
   std::vector<std::optional<VolumeEstimate>> volumes;
 };
 
-int sourceSphereSurface(const Model& model) {
+int sourceSphereSurface(const Model& model, const CheckOptions& options) {
   Vec3 centre;
   double radius;
   int line;
-  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
-  if (!sourceSphere(model, centre, radius, line))
+  const int cell = sourceCellIndex(model, options);
+  if (!sourceSphere(model, cell, centre, radius, line))
     return -1;
   const Region& region = model.cells[cell].region;
   return region.nodes[region.root].surface;
@@ -151,9 +159,9 @@ int sourceSphereSurface(const Model& model) {
 
 // The model without its source sphere: the sphere's surface becomes one that
 // is positive everywhere, so the source cell is empty and the air whole.
-Model withoutSourceSphere(const Model& model) {
+Model withoutSourceSphere(const Model& model, const CheckOptions& options) {
   Model copy = model;
-  const int sphere = sourceSphereSurface(model);
+  const int sphere = sourceSphereSurface(model, options);
   if (sphere >= 0) {
     Surface& s = copy.surfaces[sphere];
     s.quadric = Quadric{};
@@ -184,7 +192,7 @@ private:
 
 std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   Hash h;
-  const int sphere = sourceSphereSurface(model);
+  const int sphere = sourceSphereSurface(model, options);
   for (const Cell& cell : model.cells) {
     h.add(cell.number);
     h.add(cell.material);
@@ -217,6 +225,7 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
     for (const Vec3& axis : tr.axes)
       h.add(axis);
   }
+  h.add(sphere); // the surface left out
   h.add(options.measureVolumes);
   h.add(options.searchGapsAndOverlaps);
   h.add(options.volumeRelativeError);
@@ -227,7 +236,7 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
 std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
                                                      const CheckOptions& options) {
   auto survey = std::make_shared<GeometrySurvey>();
-  survey->geometry = withoutSourceSphere(model);
+  survey->geometry = withoutSourceSphere(model, options);
   if (options.searchGapsAndOverlaps) {
     GapSearchOptions search;
     search.finestBox = options.finestBox;
@@ -365,7 +374,7 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   }
   reportGaps(model, *survey, options, report);
   reportVolumes(model, *survey, options, report);
-  checkSourceSphere(model, survey->geometry, report);
+  checkSourceSphere(model, survey->geometry, options, report);
   return report;
 }
 

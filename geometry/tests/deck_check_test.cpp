@@ -25,6 +25,8 @@ std::string withSourceSphere(const std::string& line) {
 
 CheckOptions referencesOnly() {
   CheckOptions options;
+  options.sourceCell = 1;             // the phantom's source cell
+  options.sourceSphereCells = {1, 5}; // and the air around the body
   options.measureVolumes = false;
   options.searchGapsAndOverlaps = false;
   return options;

@@ -4,6 +4,7 @@
 #include "mcnp/line_reader.h"
 #include "mcnp/tally_kinds.h"
 #include "mcnp/text_fields.h"
+#include "workdir/file_error.h"
 
 #include <cstdio>
 
@@ -100,7 +101,7 @@ void MctalParser::line(std::string_view text) {
       fail("no MCTAL header (code, date, histories)");
     const auto histories = parseInteger(words[words.size() - 2]);
     if (!histories || *histories < 0)
-      fail("the history count of the header " + quotedText(words[words.size() - 2]) +
+      fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
     expect_ = Expect::title;
@@ -114,7 +115,7 @@ void MctalParser::line(std::string_view text) {
   case Expect::ntal: {
     std::string_view rest = t;
     if (nextWord(rest) != "ntal")
-      fail("expected \"ntal\" after the title, found " + quotedText(t));
+      fail("expected \"ntal\" after the title, found " + workdir::quoted(t));
     const auto count = parseInteger(nextWord(rest));
     if (!count || *count < 0 || *count > 100000)
       fail("the tally count after \"ntal\" is not a whole number");
@@ -127,7 +128,7 @@ void MctalParser::line(std::string_view text) {
     for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
       const auto number = parseInteger(word);
       if (!number)
-        fail("the tally number " + quotedText(word) + " is not a whole number");
+        fail("the tally number " + workdir::quoted(word) + " is not a whole number");
       tallyNumbers_.push_back(static_cast<int>(*number));
     }
     if (static_cast<long long>(tallyNumbers_.size()) >= tallyCount_)
@@ -157,7 +158,7 @@ void MctalParser::line(std::string_view text) {
     switch (expect_) {
     case Expect::tally:
       output_.warnings.push_back(
-          {lines_, 0, "expected a \"tally\" line, found " + quotedText(t) + "; passed over"});
+          {lines_, 0, "expected a \"tally\" line, found " + workdir::quoted(t) + "; passed over"});
       expect_ = Expect::skipToTally;
       return;
     case Expect::tallyHead:
@@ -198,7 +199,7 @@ void MctalParser::line(std::string_view text) {
       const auto merit = nextReal(rest, word);
       if (!histories || !mean || !error || !merit)
         throw FileError(output_.file, lines_,
-                        "a line of the fluctuation chart is not four numbers: " + quotedText(t));
+                        "a line of the fluctuation chart is not four numbers: " + workdir::quoted(t));
       current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
         endTally();
@@ -259,14 +260,14 @@ void MctalParser::axisLine(std::string_view t) {
   if (axis_ >= 8 || name.empty() || name[0] != kAxisLetters[axis_] || name.size() > 2)
     throw FileError(output_.file, lines_,
                     std::string("expected the axis \"") + (axis_ < 8 ? kAxisLetters[axis_] : '?') +
-                        "\", found " + quotedText(t));
+                        "\", found " + workdir::quoted(t));
   AxisBins& axis = axes_[axis_];
   axis.total = name.size() == 2 && name[1] == 't';
   axis.cumulative = name.size() == 2 && name[1] == 'c';
   const auto count = parseInteger(nextWord(rest));
   if (!count || *count < 0 || *count > kMostBins)
     throw FileError(output_.file, lines_,
-                    "the bin count of axis " + quotedText(name) + " is not a whole number");
+                    "the bin count of axis " + workdir::quoted(name) + " is not a whole number");
   axis.count = *count;
   // f lists its cells or surfaces (not a detector's), u, c, e and t their
   // bounds (none for the total bin).
@@ -376,7 +377,7 @@ void MctalParser::valsNumbers(std::string_view t) {
       startsWith(rest, "vals")) {
     rest.remove_prefix(4);
     if (!trimmed(rest).empty())
-      throw FileError(output_.file, lines_, "expected \"vals\", found " + quotedText(t));
+      throw FileError(output_.file, lines_, "expected \"vals\", found " + workdir::quoted(t));
     return;
   }
   std::string_view word;
@@ -394,7 +395,7 @@ void MctalParser::valsNumbers(std::string_view t) {
                                    : "a relative error " + realProblem(word));
     if (*error < 0)
       throw FileError(output_.file, lines_,
-                      "the relative error " + quotedText(word) + " is negative");
+                      "the relative error " + workdir::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
       throw FileError(output_.file, lines_, "more values than bins");
     TallyBin& bin = current_.bins[current_.bins.size() - static_cast<std::size_t>(valuesLeft_)];
@@ -470,6 +471,46 @@ McnpOutput readMctal(const std::string& path) {
   MctalParser parser(path);
   forEachLine(path, [&](std::string_view line) { parser.line(line); });
   return parser.finish();
+}
+
+McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
+  auto refuse = [&](long line, const std::string& problem) {
+    throw FileError(mctal.file, line, problem + ": not the MCTAL file of " + output.file);
+  };
+  if (!mctal.finished())
+    refuse(mctal.unfinishedLine(), mctal.unfinishedReason());
+  if (mctal.title != output.title)
+    refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
+                  workdir::quoted(output.title));
+  if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)
+    refuse(1, "its " + std::to_string(mctal.historiesDone) + " histories are not the output's " +
+                  std::to_string(output.historiesDone));
+  for (Tally& tally : output.tallies) {
+    if (const Warning* warning = mctal.warningOf(tally.number))
+      throw FileError(mctal.file, warning->line, warning->problem);
+    const Tally* values = mctal.tally(tally.number);
+    if (values == nullptr)
+      refuse(0, "it has no tally " + std::to_string(tally.number));
+    if (values->bins.size() != tally.bins.size())
+      refuse(values->line, "its tally " + std::to_string(tally.number) + " has " +
+                               std::to_string(values->bins.size()) + " bins, the output's " +
+                               std::to_string(tally.bins.size()));
+    for (std::size_t i = 0; i < tally.bins.size(); ++i) {
+      TallyBin& bin = tally.bins[i];
+      const TallyBin& value = values->bins[i];
+      const bool listedAsZero = startsWith(value.label, "bin ");
+      if ((!listedAsZero && value.label != bin.label) || value.uncollided != bin.uncollided ||
+          value.energy != bin.energy || value.time != bin.time)
+        refuse(values->line, "its tally " + std::to_string(tally.number) + " bin " +
+                                 std::to_string(i + 1) + " is not the output's");
+      bin.mean = value.mean;
+      bin.relativeError = value.relativeError;
+    }
+  }
+  for (const Tally& tally : mctal.tallies)
+    if (output.tally(tally.number) == nullptr && output.warningOf(tally.number) == nullptr)
+      refuse(tally.line, "its tally " + std::to_string(tally.number) + " is not in the output");
+  return output;
 }
 
 } // namespace mcnp

@@ -4,6 +4,7 @@
 #include "mcnp/line_reader.h"
 #include "mcnp/mctal.h"
 #include "mcnp/text_fields.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cstring>
@@ -384,7 +385,7 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
         if (word != "yes" && word != "no") {
           warn(checksTally, "tally " + std::to_string(checksTally) +
                                 ": expected ten yes or no on the \"passed?\" row, found " +
-                                quotedText(word) + "; its checks are not known");
+                                workdir::quoted(word) + "; its checks are not known");
           return;
         }
         p = word == "yes";
@@ -493,7 +494,7 @@ void McnpOutputParser::State::beginTally(std::string_view text) {
     const std::string_view word = nextWord(count);
     auto histories = parseInteger(word);
     if (!histories || *histories < 0) {
-      breakTally("the history count after \"nps =\" is not a whole number: " + quotedText(word));
+      breakTally("the history count after \"nps =\" is not a whole number: " + workdir::quoted(word));
       return;
     }
     current.histories = *histories;
@@ -594,7 +595,7 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
   const double error = *number(numbers, "a mean and a relative error");
   if (error < 0)
     throw BlockProblem{"bin '" + at.label + "': the relative error " +
-                       quotedText(trimmed(before.substr(0, before.size() - numbers.size()))) +
+                       workdir::quoted(trimmed(before.substr(0, before.size() - numbers.size()))) +
                        " is negative"};
   if (current.bins.empty())
     current.bins.reserve(16);
@@ -607,7 +608,7 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
 void McnpOutputParser::State::lineEnds(std::string_view numbers) {
   if (!trimmed(numbers).empty())
     throw BlockProblem{"bin '" + at.label + "': more numbers than the bins of the line: " +
-                       quotedText(trimmed(numbers))};
+                       workdir::quoted(trimmed(numbers))};
 }
 
 // One mean and relative error per time column of the last "time:" row.
@@ -791,7 +792,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     auto type =
         parseInteger(!word.empty() && (word[0] == '*' || word[0] == '+') ? word.substr(1) : word);
     if (!type)
-      throw BlockProblem{"the tally type " + quotedText(word) + " is not a number"};
+      throw BlockProblem{"the tally type " + workdir::quoted(word) + " is not a number"};
     current.type = static_cast<int>(*type);
     current.description = std::string(trimmed(rest).substr(0, 120));
     if (const std::size_t units = current.description.find("  units"); units != std::string::npos) {

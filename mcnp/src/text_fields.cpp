@@ -1,5 +1,7 @@
 #include "mcnp/text_fields.h"
 
+#include "workdir/file_error.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -200,36 +202,19 @@ std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
   return value;
 }
 
-std::string quotedText(std::string_view text, std::size_t longest) {
-  std::string quoted = "'";
-  for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < ' ' || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      quoted += escaped;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  if (text.size() > longest)
-    quoted += "...";
-  return quoted + "'";
-}
-
 std::string realProblem(std::string_view word) {
   std::string lowered;
   for (char c : word.substr(0, 12))
     lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::size_t sign = !lowered.empty() && (lowered[0] == '+' || lowered[0] == '-') ? 1 : 0;
   if (lowered.compare(sign, 3, "nan") == 0)
-    return quotedText(word) + " is not a number (nan)";
+    return workdir::quoted(word) + " is not a number (nan)";
   if (lowered.compare(sign, 3, "inf") == 0)
-    return quotedText(word) + " is infinite";
+    return workdir::quoted(word) + " is infinite";
   bool overflow = false;
   if (!slowReal(word, &overflow) && overflow)
-    return quotedText(word) + " is beyond the range of a double";
-  return quotedText(word) + " is not a number";
+    return workdir::quoted(word) + " is beyond the range of a double";
+  return workdir::quoted(word) + " is not a number";
 }
 
 std::optional<long long> parseInteger(std::string_view word) {

@@ -42,8 +42,8 @@ TEST(ParseReal, SaysWhyAWordIsNoNumber) {
   EXPECT_EQ(realProblem("-INF"), "'-INF' is infinite");
   EXPECT_EQ(realProblem("1+400"), "'1+400' is beyond the range of a double");
   EXPECT_EQ(realProblem("1.0O-06"), "'1.0O-06' is not a number");
-  EXPECT_EQ(realProblem(std::string("1\x01") + std::string(50, 'x')),
-            "'1\\x01" + std::string(38, 'x') + "...' is not a number");
+  EXPECT_EQ(realProblem(std::string("1\x01") + std::string(90, 'x')),
+            "'1\\x01" + std::string(78, 'x') + "...' is not a number");
   // Just inside the range, and below it.
   EXPECT_DOUBLE_EQ(*parseReal("1.7E+308"), 1.7e308);
   EXPECT_DOUBLE_EQ(*parseReal("-1.0E-300"), -1e-300);

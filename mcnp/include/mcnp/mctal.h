@@ -24,4 +24,11 @@ McnpOutput readMctal(const std::string& path);
 // code and its third or fourth begins "ntal").
 bool looksLikeMctal(std::string_view head);
 
+// The output of a run with the values of its MCTAL file: the output keeps its
+// labels (its unions and totals, which MCTAL lists as 0), its checks and how
+// it ended; the values are the MCTAL file's. Throws FileError naming the MCTAL
+// file when it is not of the same run (title, histories, tallies or bins
+// differ), or holds a warning for a tally of the output.
+McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal);
+
 } // namespace mcnp

@@ -28,9 +28,6 @@ std::optional<double> parseReal(std::string_view word);
 // 40 characters of the word are quoted, control bytes escaped.
 std::string realProblem(std::string_view word);
 
-// The text quoted for a diagnostic: at most `longest` characters, control
-// bytes as \xNN, in single quotes.
-std::string quotedText(std::string_view text, std::size_t longest = 40);
 
 // Removes the next word of `text` into `word` and reads it as parseReal does.
 std::optional<double> nextReal(std::string_view& text, std::string_view& word);
