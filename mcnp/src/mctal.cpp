@@ -199,7 +199,8 @@ void MctalParser::line(std::string_view text) {
       const auto merit = nextReal(rest, word);
       if (!histories || !mean || !error || !merit)
         throw FileError(output_.file, lines_,
-                        "a line of the fluctuation chart is not four numbers: " + workdir::quoted(t));
+                        "a line of the fluctuation chart is not four numbers: " +
+                            workdir::quoted(t));
       current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
         endTally();

@@ -494,7 +494,8 @@ void McnpOutputParser::State::beginTally(std::string_view text) {
     const std::string_view word = nextWord(count);
     auto histories = parseInteger(word);
     if (!histories || *histories < 0) {
-      breakTally("the history count after \"nps =\" is not a whole number: " + workdir::quoted(word));
+      breakTally("the history count after \"nps =\" is not a whole number: " +
+                 workdir::quoted(word));
       return;
     }
     current.histories = *histories;

@@ -28,7 +28,6 @@ std::optional<double> parseReal(std::string_view word);
 // 40 characters of the word are quoted, control bytes escaped.
 std::string realProblem(std::string_view word);
 
-
 // Removes the next word of `text` into `word` and reads it as parseReal does.
 std::optional<double> nextReal(std::string_view& text, std::string_view& word);
 
