@@ -7,12 +7,13 @@
 #include "options.h"
 #include "run_error.h"
 #include "run_plan.h"
-#include "runner_lock.h"
 #include "scratch_run.h"
 #include "slurm_follow.h"
 #include "summary.h"
 
 #include "geometry/threads.h"
+#include "workdir/records.h"
+#include "workdir/runner_lock.h"
 
 #include <climits>
 #include <cstdio>
@@ -52,7 +53,13 @@ int runDecks(const Options& options) {
   if (options.deckNumbers.empty())
     decksOfRunList("sequence.dat");
   makeRunnerDir();
-  const RunnerLock lock;
+  const workdir::RunnerLock lock(kRunnerDir);
+  if (!lock.takenOver().empty())
+    std::printf("deckrun: the lock of an earlier deckrun (%s), which is gone, is taken over\n",
+                lock.takenOver().c_str());
+  // Every deck that ends is noted there; a record that cannot take the notes
+  // stops the run before any deck starts.
+  workdir::checkRecord(workdir::kOutputRecord);
   StopSignals signals;
   if (const auto job = activeArray(signals.originalMask()))
     throw RunError("the Slurm array " + *job + " of this directory is still running " +

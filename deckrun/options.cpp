@@ -32,11 +32,13 @@ const cli::ProgramInfo kProgram{
     "on success its output NNNN.o and every other file it made (as NNNN.<name>)\n"
     "come back and the scratch directory goes; on failure it stays. A deck is\n"
     "done when NNNN.o is complete (a \"run terminated when\" line and, later, a\n"
-    "\"computer time =\" line); done decks are not run again, so running deckrun\n"
-    "again resumes. Before any deck runs, the geometry engine checks it; a deck\n"
-    "it cannot read or finds an error in (an undefined surface or cell, a\n"
-    "source sphere reaching into the body or out of the world box) is not\n"
-    "started and is named in the summary.\n",
+    "\"computer time =\" line) and is the output of the deck as it is now: every\n"
+    "run is noted in outputs.tsv with the deck's hash, so a deck changed since\n"
+    "its output, or whose latest run failed, is not done. Done decks are not run\n"
+    "again, so running deckrun again resumes. Before any deck runs, the geometry\n"
+    "engine checks it; a deck it cannot read or finds an error in (an undefined\n"
+    "surface or cell, a source sphere reaching into the body or out of the world\n"
+    "box) is not started and is named in the summary.\n",
     {{"--jobs", "N", "run N decks at once (default: the number of cores)", false, "-j"},
      {"--force", "", "run done decks again"},
      {"--resume", "", "run only the decks not done (the default)"},
@@ -52,9 +54,10 @@ const cli::ProgramInfo kProgram{
      {"--slurm-task", "I",
       "used by the array's tasks: run the I-th deck of the\n"
       "run scripts given as arguments"}},
-    "Reads sequence.dat, NNNN.i, NNNN.sh or NNNN.bat and NNNN.o; writes NNNN.o,\n"
-    "NNNN.<name> and .deckrun/ (scratch directories, run logs NNNN.log of failed\n"
-    "decks, the Slurm batch script and the record of the last array).\n"
+    "Reads sequence.dat, NNNN.i, NNNN.sh or NNNN.bat, NNNN.o and outputs.tsv;\n"
+    "writes NNNN.o, NNNN.<name>, a row of outputs.tsv per deck run, and .deckrun/\n"
+    "(the lock, scratch directories, run logs NNNN.log of failed decks, the Slurm\n"
+    "batch script and the record of the last array).\n"
     "On a terminal a progress bar is shown, otherwise one line per finished deck;\n"
     "at the end a summary names every deck not done, with the reason, its\n"
     "scratch directory and the last lines of its output.\n"

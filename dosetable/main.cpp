@@ -11,6 +11,7 @@
 #include "dosetable/run_selection.h"
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
+#include "mcnp/merge.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,8 @@ namespace {
 const cli::ProgramInfo kProgram{
     "dosetable",
     "[--json] [--source-rate S] [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
-    "  or:  dosetable --outputs FILE...",
+    "  or:  dosetable --outputs FILE...\n"
+    "  or:  dosetable --merge FILE FILE...",
     "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
     "of sequence.dat, or the deck numbers and ranges given) and writes the organ doses:\n"
     "\n"
@@ -36,16 +38,22 @@ const cli::ProgramInfo kProgram{
     "  dose_map_ORGAN.png (.svg, .pdf)    source positions coloured by the organ's dose,\n"
     "               over the phantom seen from above at the source height\n"
     "\n"
-    "and a summary on standard output. Tables and pictures are written whole or not at all.\n",
+    "and a summary on standard output. Tables and pictures are written whole or not at all.\n"
+    "\n"
+    "A deck's MCTAL file (NNNN.mctal or NNNN.m beside NNNN.o) gives its values when it\n"
+    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n",
     {{"--json", "", "also write doses.json"},
      {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
-     {"--map", "ORGAN", "draw the map of this organ only (repeatable; default every\norgan)",
-      true},
+     {"--map", "ORGAN", "draw the map of this organ only (repeatable; default every\norgan)", true},
      {"--no-plots", "", "write no pictures"},
      {"--outputs", "",
-      "the arguments are MCNP output files, read on their own\n"
-      "(no deck needed): every tally bin as CSV on standard\n"
-      "output"}},
+      "the arguments are MCNP outputs or MCTAL files, read on\n"
+      "their own (no deck needed): every tally bin as CSV on\n"
+      "standard output"},
+     {"--merge", "",
+      "the same for the merge of the arguments, runs of one\n"
+      "deck with other seeds: each bin's history-weighted mean\n"
+      "and the relative error of it"}},
     "A deck that cannot be read (output missing, unfinished, ended in a fatal error, of\n"
     "another problem, or not readable) is named on standard error and left out; the other\n"
     "decks still go into the table.\n"
@@ -65,7 +73,8 @@ struct Options {
   std::optional<double> sourceRate;
   bool json = false;
   bool plots = true;
-  bool outputMode = false;
+  bool outputMode = false; // --outputs or --merge
+  bool merge = false;
 };
 
 void reportProblem(const std::string& line) {
@@ -82,7 +91,8 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   options.json = given.has("--json");
   options.plots = !given.has("--no-plots");
   options.maps = given.values("--map");
-  options.outputMode = given.has("--outputs");
+  options.merge = given.has("--merge");
+  options.outputMode = options.merge || given.has("--outputs");
   if (const auto text = given.value("--source-rate")) {
     const auto rate = cli::numberOf(*text);
     if (!rate || *rate <= 0)
@@ -91,11 +101,15 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
     options.sourceRate = rate;
   }
   if (options.outputMode) {
+    const std::string mode = options.merge ? "--merge" : "--outputs";
     options.outputs = given.arguments();
-    if (options.outputs.empty())
-      return cli::usageError(kProgram, "--outputs needs at least one file");
+    if (options.merge && given.has("--outputs"))
+      return cli::usageError(kProgram, "--outputs and --merge go alone");
+    if (options.outputs.size() < (options.merge ? 2u : 1u))
+      return cli::usageError(kProgram, mode + (options.merge ? " needs at least two files"
+                                                             : " needs at least one file"));
     if (options.json || options.sourceRate || !options.maps.empty() || !options.plots)
-      return cli::usageError(kProgram, "--outputs takes files only");
+      return cli::usageError(kProgram, mode + " takes files only");
     return std::nullopt;
   }
   for (const std::string& argument : given.arguments()) {
@@ -110,24 +124,59 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// Reads an output or MCTAL file; names what could not be read of it.
+std::optional<mcnp::McnpOutput> readResults(const std::string& file, int& status) {
+  try {
+    mcnp::McnpOutput results = mcnp::readResults(file);
+    for (const mcnp::Warning& warning : results.warnings) {
+      reportProblem(mcnp::warningText(results, warning));
+      status = 1;
+    }
+    return results;
+  } catch (const dosetable::FileError& error) {
+    reportProblem(error.what());
+    status = 1;
+    return std::nullopt;
+  }
+}
+
 int listOutputs(const Options& options) {
   int status = 0;
   std::fputs(dosetable::binListingHeader().c_str(), stdout);
   for (const std::string& file : options.outputs) {
-    try {
-      const dosetable::McnpOutput output = dosetable::readMcnpOutput(file);
-      std::fputs(dosetable::binListing(output).c_str(), stdout);
-      if (!output.finished()) {
-        reportProblem(
-            dosetable::FileError(file, output.unfinishedLine(), output.unfinishedReason()).what());
-        status = 1;
-      }
-    } catch (const dosetable::FileError& error) {
-      reportProblem(error.what());
+    const auto results = readResults(file, status);
+    if (!results)
+      continue;
+    std::fputs(dosetable::binListing(*results).c_str(), stdout);
+    if (!results->finished()) {
+      reportProblem(
+          dosetable::FileError(file, results->unfinishedLine(), results->unfinishedReason())
+              .what());
       status = 1;
     }
   }
   return std::fflush(stdout) == 0 ? status : 1;
+}
+
+// The merge of the runs, listed as one; nothing is listed when a run cannot
+// be read or is not of the same deck.
+int mergeOutputs(const Options& options) {
+  int status = 0;
+  std::vector<mcnp::McnpOutput> runs;
+  for (const std::string& file : options.outputs)
+    if (auto results = readResults(file, status))
+      runs.push_back(std::move(*results));
+  if (status != 0)
+    return status;
+  try {
+    const mcnp::McnpOutput merged = mcnp::mergeRuns(runs);
+    std::fputs(dosetable::binListingHeader().c_str(), stdout);
+    std::fputs(dosetable::binListing(merged).c_str(), stdout);
+  } catch (const mcnp::MergeError& error) {
+    reportProblem(error.what());
+    return 1;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // Writes doses.csv and, when asked, doses.json; returns 1 when one could not
@@ -256,7 +305,9 @@ int main(int argc, char** argv) {
   if (const auto status = parseArguments(argc, argv, options))
     return *status;
   try {
-    return options.outputMode ? listOutputs(options) : makeTable(options);
+    if (options.outputMode)
+      return options.merge ? mergeOutputs(options) : listOutputs(options);
+    return makeTable(options);
   } catch (const dosetable::FileError& error) {
     reportProblem(error.what());
     return 1;

@@ -137,7 +137,7 @@ const std::vector<Row> kRows = {
      {"--source-rate", "2e9", "--map", "skin", "--no-plots"},
      {"--outputs", "--", "-0001.o"},
      1,
-     "-0001.o: No such file or directory",
+     "dosetable: -0001.o: cannot be opened",
      kNoRunList,
      {"--no-plots"},
      2,
