@@ -30,7 +30,7 @@ std::string withSourceSphere(const std::string& line) {
 // 78 cm3 between.
 std::string gapDeck() {
   return "gap\n1 0 -1 -3 imp:p=1\n2 0 -1 4 imp:p=1\n3 0 1 imp:p=0\n\n"
-         "1 s 0.5 0.5 0.5 5\n3 pz 0\n4 pz 1\n\n";
+         "1 s 0.5 0.5 0.5 5\n3 pz 0\n4 pz 1\n\nmode p\n";
 }
 
 TEST(Deckcheck, DefaultDeckPassesWithTheSliverWarning) {

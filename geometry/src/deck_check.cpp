@@ -1,6 +1,7 @@
 #include "geometry/deck_check.h"
 
 #include "geometry/gap_search.h"
+#include "geometry/particle_check.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
 
@@ -363,6 +364,8 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   CheckReport report;
   report.deck = model.name;
   checkReferences(model, report);
+  for (Finding& finding : checkParticles(model))
+    report.findings.push_back(std::move(finding));
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 
