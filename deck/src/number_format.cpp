@@ -57,9 +57,9 @@ std::string numberText(int deckNumber) {
 
 std::string scientificText(double value, int decimals) {
   char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::scientific, decimals)
-                       .ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals)
+          .ptr;
   std::string text(buffer, end);
   const std::size_t exponent = text.find('e');
   if (exponent != std::string::npos) {

@@ -19,10 +19,9 @@ namespace {
 
 // Standard atomic weights by atomic number.
 const std::map<int, double> kAtomicWeights = {
-    {1, 1.008},   {6, 12.011},  {7, 14.007},  {8, 15.999},  {9, 18.998},
-    {11, 22.990}, {12, 24.305}, {14, 28.085}, {15, 30.974}, {16, 32.06},
-    {17, 35.45},  {19, 39.098}, {20, 40.078}, {26, 55.845}, {30, 65.38},
-    {37, 85.468}, {38, 87.62},  {40, 91.224}, {82, 207.2},
+    {1, 1.008},   {6, 12.011},  {7, 14.007}, {8, 15.999},  {9, 18.998},  {11, 22.990}, {12, 24.305},
+    {14, 28.085}, {15, 30.974}, {16, 32.06}, {17, 35.45},  {19, 39.098}, {20, 40.078}, {26, 55.845},
+    {30, 65.38},  {37, 85.468}, {38, 87.62}, {40, 91.224}, {82, 207.2},
 };
 
 struct Constituent {
@@ -88,8 +87,7 @@ TEST_P(AtomFractions, GiveBackTheMassFractions) {
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       EXPECT_EQ(atoms[i].identifier, masses[i].identifier) << name;
       const double wanted = -masses[i].fraction;
-      const double back =
-          atoms[i].fraction * kAtomicWeights.at(atoms[i].identifier / 1000) / total;
+      const double back = atoms[i].fraction * kAtomicWeights.at(atoms[i].identifier / 1000) / total;
       if (wanted >= 1e-4) {
         EXPECT_NEAR(back, wanted, 5e-4 * wanted)
             << name << " " << atoms[i].identifier << ": " << back << " by mass";
@@ -102,13 +100,12 @@ TEST_P(AtomFractions, GiveBackTheMassFractions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, AtomFractions,
-                         testing::Values(VariantPair{"nuclides",
-                                                     deck::MaterialVariant::atomNuclides,
-                                                     deck::MaterialVariant::weightNuclides},
-                                         VariantPair{"elements",
-                                                     deck::MaterialVariant::atomElements,
-                                                     deck::MaterialVariant::weightElements}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Variants, AtomFractions,
+    testing::Values(VariantPair{"nuclides", deck::MaterialVariant::atomNuclides,
+                                deck::MaterialVariant::weightNuclides},
+                    VariantPair{"elements", deck::MaterialVariant::atomElements,
+                                deck::MaterialVariant::weightElements}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

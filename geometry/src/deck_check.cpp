@@ -288,7 +288,8 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
     v.cell = cell.number;
     v.volume = measured.volume;
     v.sigma = measured.sigma;
-    v.card = model.volumes[c];
+    if (c < model.volumes.size()) // no vol card: no values
+      v.card = model.volumes[c];
     v.mass = cell.density < 0 ? -cell.density * measured.volume : 0;
     v.tallied = tallied.count(cell.number) > 0;
     report.volumes.push_back(v);

@@ -149,8 +149,8 @@ private:
       if (key == "imp") {
         const std::size_t colon = items[i].text.find(':');
         if (colon != std::string::npos)
-          cell.importanceParticles = particleDesignators(cell.importanceParticles +
-                                                         items[i].text.substr(colon + 1));
+          cell.importanceParticles =
+              particleDesignators(cell.importanceParticles + items[i].text.substr(colon + 1));
       }
       if (key == "imp" && !cell.importance && i + 1 < items.size()) {
         double value;
@@ -232,8 +232,7 @@ private:
     } else if (name.compare(0, 4, "imp:") == 0) {
       // imp:n 1 1 0 ...: importances of every cell for these particles.
       for (Cell& cell : model_.cells)
-        cell.importanceParticles =
-            particleDesignators(cell.importanceParticles + name.substr(4));
+        cell.importanceParticles = particleDesignators(cell.importanceParticles + name.substr(4));
     } else if (name[0] == 'f' || (name[0] == '*' && name.size() > 1 && name[1] == 'f')) {
       readTally(card, name);
     }
@@ -357,7 +356,8 @@ private:
     if (colon == std::string::npos || !parseInteger(name.substr(start, colon - start), number) ||
         number <= 0)
       return;
-    model_.tallyParticles.push_back({particleDesignators(name.substr(colon + 1)), card.line, number});
+    model_.tallyParticles.push_back(
+        {particleDesignators(name.substr(colon + 1)), card.line, number});
     const int kind = number % 10;
     if (kind != 4 && kind != 6 && kind != 7 && kind != 8)
       return;

@@ -39,7 +39,10 @@ std::string particleName(char designator) {
 std::string particleNames(const std::string& particles) {
   std::string names;
   for (std::size_t i = 0; i < particles.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == particles.size() ? " and " : ", ") + particleName(particles[i]);
+    names += (i == 0                      ? ""
+              : i + 1 == particles.size() ? " and "
+                                          : ", ") +
+             particleName(particles[i]);
   return names;
 }
 

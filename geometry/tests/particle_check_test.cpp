@@ -74,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                      changedDefault("imp:p=", "imp:n,p="),
                      {"3: warning: importances for n (neutron), which MCNP does not transport: "
                       "the mode card lists p"}},
-        ParticleCase{"source_letter_and_tally_list",
-                     std::regex_replace(changedDefault("par 2", "par=E"), std::regex("f4:p 8"),
-                                        "f4:p,e 8"),
-                     {"282: error: the source particle (sdef par) is e (electron), but the mode "
-                      "card lists p",
-                      "285: error: tally f4 counts e (electron), but the mode card lists p"}},
+        ParticleCase{
+            "source_letter_and_tally_list",
+            std::regex_replace(changedDefault("par 2", "par=E"), std::regex("f4:p 8"), "f4:p,e 8"),
+            {"282: error: the source particle (sdef par) is e (electron), but the mode "
+             "card lists p",
+             "285: error: tally f4 counts e (electron), but the mode card lists p"}},
         ParticleCase{"no_mode_card_is_mode_n", deckText(kTwoCells, kSphere, "f4:n 1\n"), {}},
         ParticleCase{"no_mode_card_with_photons",
                      deckText("1 0 -1 imp:p=1\n2 0 1 imp:p=0\n", kSphere, "sdef par 2\n"),
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "0: error: mode particle n (neutron) has no importance (imp:n) on no cell",
                       "2: warning: importances for p (photon), which MCNP does not transport: "
                       "there is no mode card (MCNP's default mode is n)"}},
-        ParticleCase{"imp_data_card", deckText("1 0 -1\n2 0 1\n", kSphere, "mode p\nimp:p 1 0\n"),
-                     {}},
+        ParticleCase{
+            "imp_data_card", deckText("1 0 -1\n2 0 1\n", kSphere, "mode p\nimp:p 1 0\n"), {}},
         ParticleCase{"one_cell_without_importance",
                      deckText("1 0 -1 imp:p=1\n2 0 1 -2\n3 0 2 imp:p=0\n", "1 so 5\n2 so 6\n",
                               "MODE P E\nimp:e 1 1 0\n"),

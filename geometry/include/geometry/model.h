@@ -135,7 +135,7 @@ struct Model {
 
   std::vector<Tally> tallies;
   std::optional<SourceDefinition> source;
-  std::optional<ParticleList> mode; // none: no mode card (MCNP then runs neutrons)
+  std::optional<ParticleList> mode;         // none: no mode card (MCNP then runs neutrons)
   std::vector<ParticleList> tallyParticles; // every tally with a particle designator
 
   // Lines whose card text (before any "$") passes column 80.

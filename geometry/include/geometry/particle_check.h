@@ -37,10 +37,10 @@ struct ParticleCards {
 
 struct ParticleMismatch {
   enum class Kind {
-    sourceNotInMode,     // MCNP stops
-    tallyNotInMode,      // MCNP stops
+    sourceNotInMode,       // MCNP stops
+    tallyNotInMode,        // MCNP stops
     modeWithoutImportance, // MCNP stops
-    importanceNotInMode, // a warning
+    importanceNotInMode,   // a warning
   };
   Kind kind;
   std::string particles; // the designators concerned
