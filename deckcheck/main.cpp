@@ -3,6 +3,8 @@
 // measured volumes, and the source sphere. Decks that share their fixed
 // geometry (a run) have it surveyed once.
 
+#include "mass_table.h"
+
 #include "cli/command_line.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
@@ -18,7 +20,7 @@
 namespace {
 
 const cli::ProgramInfo kProgram{
-    "deckcheck", "[--json] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
+    "deckcheck", "[--json | --masses] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
     "Checks each MCNP input deck DECK: cells naming undefined surfaces, cells or\n"
     "transformations; surfaces and transformations defined but not used; card text\n"
     "past column 80; gaps and overlaps of the geometry (cells, volume, a point);\n"
@@ -31,6 +33,10 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Options:\n"
     "  --json            the report as JSON\n"
+    "  --masses          instead of the report, the masses of each deck's tissue\n"
+    "                    cells (measured volume, density of the card) beside the\n"
+    "                    ICRP 89 reference adult-male masses of the phantom's\n"
+    "                    organs, as a Markdown table; no gap and overlap search\n"
     "  --tolerance CM3   gaps and overlaps larger than this are errors, smaller ones\n"
     "                    warnings (default 0.001)\n"
     "  --no-volumes      do not measure the cell volumes\n"
@@ -43,6 +49,7 @@ const cli::ProgramInfo kProgram{
 
 struct Arguments {
   bool json = false;
+  bool masses = false;
   geometry::CheckOptions options;
   std::vector<std::string> decks;
 };
@@ -60,6 +67,9 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
     double value = 0;
     if (arg == "--json") {
       args.json = true;
+    } else if (arg == "--masses") {
+      args.masses = true;
+      args.options.searchGapsAndOverlaps = false;
     } else if (arg == "--no-volumes") {
       args.options.measureVolumes = false;
     } else if (arg == "--tolerance" || arg == "--threads") {
@@ -79,6 +89,8 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
   }
   if (args.decks.empty())
     return cli::usageError(kProgram, "no deck given");
+  if (args.masses && (args.json || !args.options.measureVolumes))
+    return cli::usageError(kProgram, "--masses takes neither --json nor --no-volumes");
   return std::nullopt;
 }
 
@@ -117,9 +129,12 @@ int run(const Arguments& args) {
   for (std::size_t i = 0; i < args.decks.size(); ++i) {
     bar.update(i);
     geometry::CheckReport report;
+    std::string masses;
     try {
       const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
       report = geometry::checkDeck(model, options);
+      if (args.masses)
+        masses = deckcheck::massTable(model, report);
     } catch (const geometry::DeckError& error) {
       unreadable = true;
       report.deck = args.decks[i];
@@ -133,7 +148,11 @@ int run(const Arguments& args) {
       std::fprintf(stderr, "%s\n", error.what());
     }
     errors = errors || report.hasErrors();
-    if (!args.json) {
+    if (args.masses) {
+      bar.clear();
+      std::fputs((i > 0 && !masses.empty() ? "\n" + masses : masses).c_str(), stdout);
+      std::fflush(stdout);
+    } else if (!args.json) {
       bar.clear();
       std::fputs(geometry::reportText(report).c_str(), stdout);
       std::fflush(stdout);
