@@ -1,7 +1,8 @@
 // deckcheck: checks MCNP input decks before MCNP time is spent on them:
 // references, card layout, gaps and overlaps, the vol card against the
-// measured volumes, and the source sphere. Decks that share their fixed
-// geometry (a run) have it surveyed once.
+// measured volumes, the source sphere and the particles; or prints the
+// decks' masses. Decks that share their fixed geometry (a run) have it
+// surveyed once.
 
 #include "mass_table.h"
 
@@ -26,8 +27,9 @@ const cli::ProgramInfo kProgram{
     "transformations; surfaces and transformations defined but not used; card text\n"
     "past column 80; gaps and overlaps of the geometry (cells, volume, a point);\n"
     "vol-card values more than 3 sigma and 2 % away from the measured volume\n"
-    "(tallied cells marked); and the source sphere (cell 1): the cells it reaches\n"
-    "besides the source and air cells, and whether it leaves the world box.\n"
+    "(tallied cells marked); the source sphere (cell 1): the cells it reaches\n"
+    "besides the source and air cells, and whether it leaves the world box; and\n"
+    "the source particle, tally particles and importances against the mode card.\n"
     "Decks whose cells, surfaces and transformations differ only in the source\n"
     "sphere share one survey of the geometry. Reads only the decks; writes the\n"
     "report to standard output, a progress bar to standard error on a terminal.\n"
@@ -45,8 +47,8 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
-    "the world box, an undefined reference), 2 usage error or a deck that cannot be\n"
-    "read.\n"};
+    "the world box, an undefined reference, a particle outside the mode or a mode\n"
+    "particle without importance), 2 usage error or a deck that cannot be read.\n"};
 
 struct Arguments {
   bool json = false;

@@ -1,5 +1,8 @@
 #include "mass_table.h"
 
+#include "deck/phantom.h"
+#include "deck/reference_organs.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -8,102 +11,15 @@
 namespace deckcheck {
 namespace {
 
+using deck::PhantomCell;
+using deck::ReferenceOrgan;
+
 // Cells lighter than this (g/cm3) are not tissue: the air around the body.
 constexpr double kLeastTissueDensity = 0.1;
 
 // A note is written for organs whose mass differs from the reference by
 // more than this fraction.
 constexpr double kNotedDifference = 0.10;
-
-// A cell of the phantom, known by its number and its card's comment.
-struct PhantomCell {
-  int number;
-  const char* comment;
-};
-
-// An organ of the phantom with its reference mass in ICRP Publication 89
-// (Table 2.8, adult male) and, where the model's mass differs by more than
-// 10 %, why.
-struct ReferenceOrgan {
-  const char* organ;
-  std::vector<PhantomCell> cells;
-  double grams;
-  const char* why;
-};
-
-const std::vector<ReferenceOrgan>& referenceOrgans() {
-  static const std::vector<ReferenceOrgan> organs = {
-      {"skin", {{7, "skin"}}, 3300, ""},
-      {"lungs",
-       {{8, "right lung"}, {9, "left lung"}},
-       1200,
-       "the stylised lungs, of the model's own size and its lung density of 0.30 g/cm3"},
-      {"liver", {{10, "liver"}}, 1800, ""},
-      {"stomach wall", {{11, "stomach"}}, 150, ""},
-      {"stomach contents", {{12, "contents"}}, 250, ""},
-      {"urinary bladder wall", {{13, "urinary bladder"}}, 50, ""},
-      {"testes", {{15, "testes"}}, 35, "the model's own testes, two ellipsoids of its own size"},
-      {"brain", {{17, "brain"}}, 1450, ""},
-      {"oesophagus",
-       {{18, "esophagus:thoracic+abdom"}},
-       40,
-       "the model's oesophagus, a tube of its own dimensions"},
-      {"skeleton",
-       {{21, "leg bones"},
-        {24, "arm bones"},
-        {25, "clavicles"},
-        {26, "scapulae"},
-        {28, "pelvis"},
-        {29, "rib cage"},
-        {41, "spine"},
-        {42, "skull-cranium"},
-        {43, "facial-skeleton"}},
-       10500,
-       ""},
-      {"thyroid",
-       {{44, "thyroid"}},
-       20,
-       "the two lobes are clipped by the neck: only what lies inside it is thyroid"},
-      {"kidneys", {{45, "kidneys"}}, 310, ""},
-      {"pancreas",
-       {{47, "pancreas"}},
-       140,
-       "the stylised pancreas, part of an ellipsoid of the model's own dimensions"},
-      {"spleen",
-       {{48, "spleen"}},
-       150,
-       "the stylised spleen, an ellipsoid of the model's own size"},
-      {"thymus", {{49, "thymus"}}, 25, "the stylised thymus, an ellipsoid of the model's own size"},
-      {"adrenals",
-       {{50, "adrenals"}},
-       14,
-       "the stylised adrenals, two half-ellipsoids of the model's own size"},
-      {"gall bladder wall",
-       {{52, "gall-bladder"}},
-       8,
-       "the model's gall-bladder wall, a shell of its own dimensions"},
-      {"gall bladder contents", {{53, "gall-bladder-contents"}}, 58, ""},
-      {"heart wall",
-       {{54, "heart-left-ventricle"},
-        {56, "right-ventricle"},
-        {58, "left atrium-part 1 and 2"},
-        {60, "right atrium"}},
-       330,
-       ""},
-      {"blood in the heart",
-       {{55, "heart-left ventricle-con"},
-        {57, "right ventricle-contents"},
-        {59, "contents of the left atr"},
-        {61, "contents-right atrium"}},
-       510,
-       "the model's heart chambers, of its own dimensions"},
-      {"small intestine, wall and contents", {{62, "small intestine"}}, 1000, ""},
-  };
-  return organs;
-}
-
-// ICRP 89's whole adult male.
-constexpr double kReferenceBody = 73000;
 
 // A measured quantity and its standard deviation.
 struct Measured {
@@ -157,7 +73,8 @@ struct TissueCell {
 } // namespace
 
 std::string massTable(const geometry::Model& model, const geometry::CheckReport& report) {
-  const int sourceCell = model.source && model.source->cell ? *model.source->cell : 1;
+  const int sourceCell =
+      model.source && model.source->cell ? *model.source->cell : deck::kSourceCell;
   std::map<int, TissueCell> tissue;
   for (const geometry::CellVolume& v : report.volumes) {
     const geometry::Cell& cell = model.cells[model.cellIndex(v.cell)];
@@ -169,7 +86,7 @@ std::string massTable(const geometry::Model& model, const geometry::CheckReport&
 
   // Which organ each tissue cell belongs to, when the deck has all its cells.
   std::map<int, const ReferenceOrgan*> organOf, lastCellOf;
-  for (const ReferenceOrgan& organ : referenceOrgans()) {
+  for (const ReferenceOrgan& organ : deck::referenceOrgans()) {
     bool whole = true;
     for (const PhantomCell& c : organ.cells) {
       const auto found = tissue.find(c.number);
@@ -229,8 +146,8 @@ std::string massTable(const geometry::Model& model, const geometry::CheckReport&
   const Measured body = sum(bodyMass);
   text += row({"all", "", "", withSigma(sum(bodyVolume)), withSigma(body),
                organOf.empty() ? "" : "whole body",
-               organOf.empty() ? "" : formatted("%.0f", kReferenceBody),
-               organOf.empty() ? "" : difference(body.value, kReferenceBody)});
+               organOf.empty() ? "" : formatted("%.0f", deck::kReferenceBodyGrams),
+               organOf.empty() ? "" : difference(body.value, deck::kReferenceBodyGrams)});
   if (!notes.empty()) {
     text += "\nOrgans whose mass differs from the reference by more than 10 %:\n\n";
     for (const std::string& note : notes)
