@@ -10,18 +10,24 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 using namespace geometry;
 using geometry_testing::deckText;
 
 namespace {
 
-// The default deck with every match of `pattern` replaced.
-std::string changedDefault(const std::string& pattern, const std::string& replacement) {
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The default deck with every `from` replaced by `to`.
+std::string changedDefault(const std::string& from, const std::string& to) {
   const std::string text = testing_support::readFile(DEFAULT_DECK);
-  const std::string changed = std::regex_replace(text, std::regex(pattern), replacement);
-  EXPECT_NE(changed, text) << pattern;
+  const std::string changed = replaced(text, from, to);
+  EXPECT_NE(changed, text) << from;
   return changed;
 }
 
@@ -64,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"282: error: the source particle (sdef par) is n (neutron), but the mode "
                       "card lists p"}},
         ParticleCase{"neutron_tally_in_mode_p",
-                     changedDefault("\nf(4|6):p ", "\nf$1:n "),
+                     replaced(changedDefault("\nf4:p ", "\nf4:n "), "\nf6:p ", "\nf6:n "),
                      {"285: error: tallies f4, f6 count n (neutron), but the mode card lists p"}},
         ParticleCase{"mode_n_p_with_imp_p",
                      changedDefault("\nmode p   ", "\nmode n p "),
@@ -74,12 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                      changedDefault("imp:p=", "imp:n,p="),
                      {"3: warning: importances for n (neutron), which MCNP does not transport: "
                       "the mode card lists p"}},
-        ParticleCase{
-            "source_letter_and_tally_list",
-            std::regex_replace(changedDefault("par 2", "par=E"), std::regex("f4:p 8"), "f4:p,e 8"),
-            {"282: error: the source particle (sdef par) is e (electron), but the mode "
-             "card lists p",
-             "285: error: tally f4 counts e (electron), but the mode card lists p"}},
+        ParticleCase{"source_letter_and_tally_list",
+                     replaced(changedDefault("par 2", "par=E"), "f4:p 8", "f4:p,e 8"),
+                     {"282: error: the source particle (sdef par) is e (electron), but the mode "
+                      "card lists p",
+                      "285: error: tally f4 counts e (electron), but the mode card lists p"}},
         ParticleCase{"no_mode_card_is_mode_n", deckText(kTwoCells, kSphere, "f4:n 1\n"), {}},
         ParticleCase{"no_mode_card_with_photons",
                      deckText("1 0 -1 imp:p=1\n2 0 1 imp:p=0\n", kSphere, "sdef par 2\n"),
