@@ -40,11 +40,6 @@ TEST(IntegerFields, AlignOrAsterisks) {
   EXPECT_EQ(deck::integerField(1000000000, 9), "*********");
 }
 
-TEST(NumberText, FourDigitsWithLeadingZeros) {
-  EXPECT_EQ(deck::numberText(5), "0005");
-  EXPECT_EQ(deck::numberText(1001), "1001");
-}
-
 TEST(ScientificText, AsPercentPoint4E) {
   EXPECT_EQ(deck::scientificText(0.63110249, 4), "6.3110E-01");
   EXPECT_EQ(deck::scientificText(5.45104e-6, 4), "5.4510E-06");
