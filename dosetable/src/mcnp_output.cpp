@@ -3,6 +3,8 @@
 #include "dosetable/file_error.h"
 #include "dosetable/text_fields.h"
 
+#include "workdir/input_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -136,6 +138,10 @@ void McnpOutputParser::line(std::string_view text) {
   ++output_.lines;
   if (!text.empty() && text.back() == '\r')
     text.remove_suffix(1);
+  // When a run finished is the working directory's one rule.
+  end_.line(text);
+  output_.terminated = end_.terminated();
+  output_.computerTime = end_.complete();
   const std::string_view t = trimmed(text);
   if (t.empty())
     return;
@@ -176,7 +182,6 @@ void McnpOutputParser::outsideLine(std::string_view text, std::string_view t) {
       return;
     }
     if (startsWith(t, "run terminated when")) {
-      output_.terminated = true;
       state_ = State::outside;
       std::string_view rest = t.substr(19);
       if (auto n = parseInteger(nextWord(rest));
@@ -202,10 +207,6 @@ void McnpOutputParser::outsideLine(std::string_view text, std::string_view t) {
       state_ = State::outside;
       return;
     }
-    break;
-  case 'c':
-    if (output_.terminated && startsWith(t, "computer time ="))
-      output_.computerTime = true;
     break;
   case 'f':
     if (startsWith(t, "fatal error") && output_.fatalLine == 0) {
@@ -406,42 +407,17 @@ McnpOutput parseMcnpOutput(std::string_view text, const std::string& file) {
   return parser.finish();
 }
 
-namespace {
-
-class InputFile {
-public:
-  explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0)
-      throw FileError(path, 0, std::strerror(errno));
-  }
-  ~InputFile() { ::close(fd_); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  int fd() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-} // namespace
-
 McnpOutput readMcnpOutput(const std::string& path) {
-  InputFile file(path);
+  workdir::InputFile file(path, workdir::kOutputLimit);
   posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
   McnpOutputParser parser(path);
   constexpr std::size_t kBlock = 1 << 18;
   std::string buffer(kBlock, '\0');
   std::string partial; // a line begun in the previous block
   for (;;) {
-    const ssize_t got = ::read(file.fd(), buffer.data(), kBlock);
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      throw FileError(path, 0, std::strerror(errno));
-    }
-    if (got == 0)
+    std::string_view block = file.read(buffer);
+    if (block.empty())
       break;
-    std::string_view block(buffer.data(), static_cast<std::size_t>(got));
     if (!partial.empty()) {
       const std::size_t end = block.find('\n');
       partial.append(block.substr(0, end));

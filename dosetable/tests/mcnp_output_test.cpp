@@ -253,7 +253,7 @@ TEST(McnpOutput, MissingFileIsNamed) {
     readMcnpOutput("0009.o");
     FAIL();
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "0009.o: No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "0009.o: cannot be opened: No such file or directory");
   }
 }
 

@@ -6,6 +6,8 @@
 // else in an output (input echo, tables, warnings, progress lines) is passed
 // over.
 
+#include "workdir/output_state.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -96,6 +98,7 @@ private:
   Tally* findTally(int number);
 
   McnpOutput output_;
+  workdir::OutputEnd end_; // the end of a finished run
   State state_ = State::outside;
   Tally current_;
   std::string label_;           // label of the bin whose values come next
@@ -108,8 +111,9 @@ private:
 // The whole output in memory, for tests.
 McnpOutput parseMcnpOutput(std::string_view text, const std::string& file);
 
-// Streams the file in large blocks; throws FileError when it cannot be read or
-// its layout is broken.
+// Streams the file in large blocks; throws FileError when it is no regular
+// file of at most 4 GiB (workdir/input_file.h), cannot be read, or its
+// layout is broken.
 McnpOutput readMcnpOutput(const std::string& path);
 
 } // namespace dosetable
