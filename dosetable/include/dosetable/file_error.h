@@ -1,12 +1,10 @@
 #pragma once
 
-#include "workdir/file_error.h"
+// The diagnostic of a file that could not be read or written: the MCNP
+// readers' own, so that one kind of error names file and line everywhere.
+
+#include "mcnp/file_error.h"
 
 namespace dosetable {
-
-// A file that could not be read or written, or did not hold what it should:
-// what() is the whole diagnostic line, "file:line: problem" (or "file:
-// problem" when no single line is to blame).
-using FileError = workdir::FileError;
-
+using mcnp::FileError;
 } // namespace dosetable
