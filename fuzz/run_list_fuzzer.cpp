@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string message = error.what();
     require(message.rfind("sequence.dat", 0) == 0, "the error names the list");
     require(message.find('\n') == std::string::npos, "the error is one line");
-    require(message.size() < 300, "the error quotes at most 80 characters");
+    // The list's name and line, at most 80 characters of the text, each
+    // escaped in at most four, and the problem.
+    require(message.size() < 500, "the error quotes at most 80 characters");
   }
   return 0;
 }
