@@ -4,6 +4,8 @@
 #include "geometry/particle_check.h"
 #include "region_parser.h"
 #include "surface_kinds.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -518,12 +520,14 @@ Model parseDeck(std::string_view text, const std::string& name, ReadMode mode) {
 }
 
 Model readDeck(const std::string& path, ReadMode mode) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw DeckError(path, 0, "cannot open the deck");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw DeckError(path, 0, "cannot read the deck");
+  // Read as every input file is: a regular file of at most 64 MiB, so that
+  // a FIFO, a device or a huge file is refused at once.
+  std::string text;
+  try {
+    text = workdir::readInputFile(path, workdir::kDeckLimit);
+  } catch (const workdir::FileError& error) {
+    throw DeckError(path, 0, error.problem());
+  }
   return parseDeck(text, path, mode);
 }
 

@@ -204,7 +204,7 @@ TEST(DeckReader, MissingFileNamesIt) {
     readDeck("/nonexistent/deck.i");
     FAIL();
   } catch (const DeckError& error) {
-    EXPECT_STREQ(error.what(), "/nonexistent/deck.i: cannot open the deck");
+    EXPECT_STREQ(error.what(), "/nonexistent/deck.i: cannot be opened: No such file or directory");
   }
 }
 
