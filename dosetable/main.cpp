@@ -12,6 +12,8 @@
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
 #include "mcnp/merge.h"
+#include "workdir/atomic_file.h"
+#include "workdir/run_list.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -186,7 +188,7 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
   int status = 0;
   auto write = [&](const std::string& file, const std::string& text) {
     try {
-      dosetable::writeFileWhole(file, text);
+      workdir::writeFileAtomically(file, text);
       written.push_back(file);
     } catch (const dosetable::FileError& error) {
       reportProblem(error.what());
@@ -256,20 +258,15 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
 int makeTable(Options& options) {
   int status = 0;
   if (options.decks.empty()) {
-    dosetable::RunList list;
+    // A run list that cannot be read, or holds a line that names no deck
+    // or one listed again, is not this run's list: nothing is read or
+    // written from it.
     try {
-      list = dosetable::decksOfRunList("sequence.dat");
+      options.decks = dosetable::decksOfRunList(workdir::kRunList);
     } catch (const dosetable::FileError& error) {
       reportProblem(error.what());
       return 2;
     }
-    // A run list with a line that names no deck is not this run's list:
-    // nothing is read or written from it.
-    for (const std::string& problem : list.problems)
-      reportProblem(problem);
-    if (!list.problems.empty())
-      return 2;
-    options.decks = list.decks;
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
   for (const dosetable::DeckReport& deck : table.decks)

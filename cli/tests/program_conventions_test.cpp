@@ -46,6 +46,7 @@ const char* const kSmallDeck = "source in air\n"
                                "1 so 1\n"
                                "2 so 50\n"
                                "\n"
+                               "mode p\n"
                                "vol 4.18879 523594.6 0\n"
                                "nps 1\n";
 
