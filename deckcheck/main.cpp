@@ -41,10 +41,10 @@ const cli::ProgramInfo kProgram{
       "ICRP 89 reference adult-male masses of the phantom's\n"
       "organs, as a Markdown table; no gap and overlap search"},
      {"--tolerance", "CM3",
-      "gaps and overlaps larger than this are errors, smaller ones\n"
-      "warnings (default 0.001)"},
+      "gaps and overlaps larger than this are errors,\n"
+      "smaller ones warnings (default 0.001)"},
      {"--no-volumes", "", "do not measure the cell volumes"},
-     {"--threads", "N", "threads for the surveys, up to 1024 (default 0: all cores)"}},
+     {"--threads", "N", "threads for the surveys, up to 1024 (default 0:\nall cores)"}},
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
     "the world box, an undefined reference, a particle outside the mode or a mode\n"

@@ -35,8 +35,8 @@ const cli::ProgramInfo kProgram{
     "        sequence.dat and fullrun.sh (replaced), one row per deck added to\n"
     "        runs.tsv; then shows every run script, one per second.\n",
     {{"--no-pause", "",
-      "show the run scripts at once, without the pause of one second\n"
-      "before each (the same text on standard output)"}},
+      "show the run scripts at once: no pause of one second\n"
+      "before each, the same bytes on standard output"}},
     "Exit status: 0 when every deck and list is written; 1 when a parameter\n"
     "file or value cannot be used (nothing is written then) or a file cannot be\n"
     "written; 2 on a wrong command line.\n",

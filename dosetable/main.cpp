@@ -46,7 +46,7 @@ const cli::ProgramInfo kProgram{
     "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n",
     {{"--json", "", "also write doses.json"},
      {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
-     {"--map", "ORGAN", "draw the map of this organ only (repeatable; default every\norgan)", true},
+     {"--map", "ORGAN", "draw the map of this organ only (repeatable;\ndefault every organ)", true},
      {"--no-plots", "", "write no pictures"},
      {"--outputs", "",
       "the arguments are MCNP outputs or MCTAL files, read on\n"

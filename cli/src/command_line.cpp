@@ -29,7 +29,7 @@ std::string optionLabel(const Option& option) {
 std::string optionLines(const Option& option) {
   const std::string indent(kHelpColumn, ' ');
   std::string text = "  " + optionLabel(option);
-  if (text.size() + 1 > kHelpColumn)
+  if (text.size() + 2 > kHelpColumn)
     text += "\n" + indent;
   else
     text += std::string(kHelpColumn - text.size(), ' ');
