@@ -6,6 +6,7 @@
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 
+#include "error_of.h"
 #include "small_disk.h"
 #include "work_dir.h"
 
@@ -26,6 +27,7 @@ using testing_support::readFile;
 using testing_support::SmallDisk;
 using testing_support::WorkDir;
 using testing_support::writeFile;
+using workdir_testing::errorOf;
 
 namespace {
 
@@ -46,15 +48,6 @@ std::vector<std::string> entries(const std::string& directory = ".") {
 bool isLink(const std::string& name) {
   struct stat info {};
   return lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const workdir::FileError& error) {
-    return error.what();
-  }
-  return "";
 }
 
 // What stands under the final name before the write.
