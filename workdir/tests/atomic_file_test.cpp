@@ -162,6 +162,17 @@ TEST(AtomicFile, WhatCanBeReplacedIsKnownBeforeAnythingIsWritten) {
     EXPECT_EQ(errorOf([&] { workdir::checkReplaceable(name); }), "") << name;
 }
 
+TEST(AtomicFile, FilesSyncedLaterByTheirFolder) {
+  WorkDir dir;
+  EXPECT_TRUE(workdir::createFileAtomically("0001.i", "deck\n", workdir::Sync::later));
+  workdir::writeFileAtomically("0001.sh", "script\n", workdir::Sync::later);
+  EXPECT_EQ(errorOf([] { workdir::syncFolder("."); }), "");
+  EXPECT_EQ(readFile("0001.i"), "deck\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"0001.i", "0001.sh"}));
+  EXPECT_EQ(errorOf([] { workdir::syncFolder("missing"); }),
+            "missing: cannot be synced: No such file or directory");
+}
+
 TEST(AtomicFile, AnUnwrittenFileGoesWithItsObject) {
   WorkDir dir;
   writeFile("doses.csv", "old\n");
