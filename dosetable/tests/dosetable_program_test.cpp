@@ -91,6 +91,21 @@ TEST_F(Run, ADecksMctalFileGivesItsValuesAndTheSameRowsAsItsOutput) {
   EXPECT_EQ(csv[1].rfind("0004,-100.000,0.000,-80.000,Rlung,4,8.00000e-06,", 0), 0u) << csv[1];
 }
 
+TEST(StandInRun, EveryRowReadFromTheStandInSaysSo) {
+  testing_support::WorkDir dir;
+  writeFile("0001.i", test_outputs::deckAt(GOLDEN_DIR, -60, 0, 40));
+  writeRunList({1});
+  ASSERT_EQ(runCommand(std::string(MCNP_STANDIN_PATH) + " i=0001.i o=0001.o").status, 0);
+  const auto run = runCommand(kDosetable + " --no-plots");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto csv = linesOf(readFile("doses.csv"));
+  ASSERT_EQ(csv.size(), 1u + 16u);
+  for (std::size_t i = 1; i < csv.size(); ++i) {
+    EXPECT_NE(csv[i].find("stand-in, not MCNP"), std::string::npos) << csv[i];
+    EXPECT_EQ(csv[i].find(",no energy deposited"), std::string::npos) << csv[i];
+  }
+}
+
 TEST_F(Run, MissingOutputIsListedAsNotRunAndTheOthersStay) {
   std::remove("0005.o");
   const auto run = runCommand(kDosetable + " --no-plots");
