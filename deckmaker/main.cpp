@@ -75,7 +75,9 @@ void run(bool pause) {
     scripts.push_back(written.scriptName);
     rows.push_back(deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy));
   }
-  // Both lists are complete on disk before the run scripts are shown.
+  // The decks and run scripts reach the disk before the lists naming them;
+  // both lists are complete on disk before the run scripts are shown.
+  workdir::syncFolder(".");
   workdir::writeFileAtomically(workdir::kRunList, workdir::runListText(scripts));
   workdir::writeFileAtomically(workdir::kMasterScript, workdir::masterScriptText(scripts));
   workdir::appendRunRecord(rows);

@@ -213,6 +213,8 @@ int runJob(int rank, int processCount) {
         const deck::WrittenDeck written =
             deck::phantommaker(point, checked.box, inputs.sourceType, inputs.energy, variant,
                                numbering, files, &spheres);
+        // On disk before the next turn's writer, maybe on another node, goes on.
+        workdir::syncFolder(".");
         mine.push_back(
             {static_cast<int>(i), written.scriptName,
              deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy)});

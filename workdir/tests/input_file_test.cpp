@@ -4,6 +4,7 @@
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
+#include "error_of.h"
 #include "work_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,9 @@
 
 using testing_support::WorkDir;
 using testing_support::writeFile;
+using workdir_testing::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const workdir::FileError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(InputFile, RefusesAnythingButARegularFileWithinItsLimit) {
   const struct {
