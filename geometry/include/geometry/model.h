@@ -130,6 +130,10 @@ struct Model {
   std::vector<int> longLines;
   std::vector<UndefinedReference> undefinedReferences;
 
+  // Where the point locator of this model is kept between programs (the
+  // working directory); empty: built in this process only.
+  std::string cacheDirectory;
+
   int cellIndex(int number) const;
   int surfaceIndex(int number) const;
   int transformationIndex(int number) const;
