@@ -122,6 +122,7 @@ int run(const Arguments& args) {
     geometry::CheckReport report;
     try {
       const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
+      options.cacheDirectory = geometry::deckDirectory(args.decks[i]);
       report = geometry::checkDeck(model, options);
     } catch (const geometry::DeckError& error) {
       unreadable = true;

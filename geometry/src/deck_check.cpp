@@ -2,6 +2,7 @@
 
 #include "cache_file.h"
 #include "geometry/gap_search.h"
+#include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
 
@@ -257,8 +258,10 @@ surveyGeometry(const Model& model, const CheckOptions& options, std::uint64_t ke
     for (std::size_t c = 0; c < model.cells.size(); ++c)
       survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
   }
-  if (kept)
+  if (kept) {
     keepCacheFile(options.cacheDirectory, "survey", key, surveyBytes(*survey));
+    keepLocator(survey->geometry);
+  }
   return survey;
 }
 

@@ -2,6 +2,7 @@
 
 #include "box_classifier.h"
 #include "cache_file.h"
+#include "geometry/point_query.h"
 #include "geometry/threads.h"
 #include "model_bounds.h"
 #include "region_eval.h"
@@ -434,17 +435,23 @@ void PointLocator::cellsAt(Vec3 p, std::vector<int>& cells) const {
 
 const PointLocator& pointLocator(const Model& model) {
   return model.locator.get([&]() -> std::shared_ptr<const PointLocator> {
-    if (model.cacheDirectory.empty())
-      return std::make_shared<const PointLocator>(model);
-    const std::uint64_t key = locatorKey(model);
     std::string kept;
-    if (readCacheFile(model.cacheDirectory, "locator", key, kept))
-      if (std::unique_ptr<PointLocator> locator = PointLocator::fromBytes(model, kept))
+    if (!model.cacheDirectory.empty() &&
+        readCacheFile(model.cacheDirectory, "locator", locatorKey(model), kept)) {
+      if (std::unique_ptr<PointLocator> locator = PointLocator::fromBytes(model, kept)) {
+        model.locator.markKept();
         return locator;
-    auto built = std::make_shared<const PointLocator>(model);
-    keepCacheFile(model.cacheDirectory, "locator", key, built->bytes());
-    return built;
+      }
+    }
+    return std::make_shared<const PointLocator>(model);
   });
+}
+
+void keepLocator(const Model& model) {
+  if (model.cacheDirectory.empty() || !model.locator.built() || model.locator.kept())
+    return;
+  keepCacheFile(model.cacheDirectory, "locator", locatorKey(model), pointLocator(model).bytes());
+  model.locator.markKept();
 }
 
 } // namespace geometry

@@ -84,7 +84,7 @@ private:
 
 // The locator of the model, built on first use; for a model with a
 // cacheDirectory, read from its cache file there when one is kept for this
-// geometry, else built and kept there.
+// geometry (keepLocator writes it).
 const PointLocator& pointLocator(const Model& model);
 
 } // namespace geometry

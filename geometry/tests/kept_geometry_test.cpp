@@ -79,6 +79,7 @@ TEST(KeptLocator, IsReadBackAndNeverTrustedWhenDamaged) {
   Model first = reference;
   first.cacheDirectory = ".";
   EXPECT_EQ(cellsAt(first, points), expected);
+  keepLocator(first);
   const std::string name = keptFile(".", ".quorvelin-locator-");
   const std::string whole = readFile(name);
   ASSERT_GT(whole.size(), 1000u);
@@ -88,6 +89,7 @@ TEST(KeptLocator, IsReadBackAndNeverTrustedWhenDamaged) {
   Model other = parseDeck("other\n1 0 -1 imp:p=1\n2 0 1 imp:p=0\n\n1 so 5\n\n", "o.i");
   other.cacheDirectory = "other";
   cellsAt(other, Vec3{0, 0, 0});
+  keepLocator(other);
 
   std::string flipped = whole, inconsistent = whole, version = whole;
   flipped[whole.size() / 2] ^= 0x10;
@@ -116,6 +118,8 @@ TEST(KeptLocator, IsReadBackAndNeverTrustedWhenDamaged) {
   Model kept = reference;
   kept.cacheDirectory = ".";
   EXPECT_EQ(cellsAt(kept, points), expected);
+  EXPECT_TRUE(kept.locator.kept());
+  keepLocator(kept);
   struct stat after {};
   ASSERT_EQ(stat(name.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
@@ -125,6 +129,8 @@ TEST(KeptLocator, IsReadBackAndNeverTrustedWhenDamaged) {
     Model again = reference;
     again.cacheDirectory = ".";
     EXPECT_EQ(cellsAt(again, points), expected) << d.what;
+    EXPECT_FALSE(again.locator.kept()) << d.what;
+    keepLocator(again);
     EXPECT_EQ(readFile(name), whole) << d.what << ": the file is made whole again";
   }
 }
