@@ -22,6 +22,9 @@ struct PointCells {
   std::vector<int> cells;
 };
 PointCells classifyPoints(const Model& model, const std::vector<Vec3>& points);
+// The same into `out`, whose memory is used again: for a caller that
+// classifies batch after batch (and thread by thread) without allocating.
+void classifyPoints(const Model& model, const std::vector<Vec3>& points, PointCells& out);
 
 // True when the cell (by index) holds the point, from its region alone.
 bool cellContains(const Model& model, int cell, Vec3 point);
