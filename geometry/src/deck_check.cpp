@@ -243,6 +243,16 @@ surveyGeometry(const Model& model, const CheckOptions& options, std::uint64_t ke
   if (kept && readCacheFile(options.cacheDirectory, "survey", key, bytes) &&
       readSurvey(bytes, model, options, *survey))
     return survey;
+  // A survey kept with the volumes holds the gaps and overlaps too.
+  if (kept && !options.measureVolumes) {
+    CheckOptions withVolumes = options;
+    withVolumes.measureVolumes = true;
+    if (readCacheFile(options.cacheDirectory, "survey", geometryKey(model, withVolumes), bytes) &&
+        readSurvey(bytes, model, withVolumes, *survey)) {
+      survey->volumes.clear();
+      return survey;
+    }
+  }
   survey->gaps.clear();
   survey->volumes.clear();
   if (options.searchGapsAndOverlaps) {

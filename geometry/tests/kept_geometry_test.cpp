@@ -174,6 +174,16 @@ TEST(KeptSurvey, GivesTheSameReportAndIsRebuiltWhenDamaged) {
   ASSERT_EQ(readBack.volumes.size(), kept.volumes.size());
   for (std::size_t i = 0; i < kept.volumes.size(); ++i)
     EXPECT_EQ(readBack.volumes[i].volume, kept.volumes[i].volume) << "read back";
+  // A check without volumes takes the gaps of the survey kept with them
+  // (no second survey is kept).
+  CheckOptions noVolumes = options;
+  noVolumes.measureVolumes = false;
+  const CheckReport gapsOnly = checkDeck(parseDeck(deck, "s.i"), noVolumes);
+  EXPECT_TRUE(gapsOnly.volumes.empty());
+  ASSERT_EQ(gapsOnly.findings.size(), kept.findings.size());
+  EXPECT_EQ(gapsOnly.findings[0].message, kept.findings[0].message);
+  EXPECT_EQ(keptFile(".", ".quorvelin-survey-"), name);
+
   std::string flipped = whole;
   flipped[whole.size() - 12] ^= 0x40;
   for (const std::string& damaged : {whole.substr(0, 20), flipped}) {
