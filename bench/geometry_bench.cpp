@@ -11,6 +11,8 @@
 // 10 s; 1000 decks of one run checked in under 2 s after a kept first
 // survey.
 
+#include "run_of_decks.h"
+
 #include "deck/phantom.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
@@ -21,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -166,16 +167,7 @@ BENCHMARK(BM_AllVolumes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)
 // 1000 decks of one run (the source sphere moving along a path), checked as
 // deckcheck checks them; the first deck's survey is made before the clock.
 void BM_CheckRunOf1000Decks(benchmark::State& state) {
-  const std::string text = defaultText();
-  const std::size_t line = text.find("\n1 s ") + 1;
-  const std::size_t end = text.find('\n', line);
-  std::vector<std::string> decks;
-  for (int i = 0; i < 1000; ++i) {
-    char sphere[64];
-    std::snprintf(sphere, sizeof sphere, "1 s %9.3f %9.3f %9.3f %9.3f", -100.0 - 0.3 * i,
-                  0.2 * (i % 50), -80.0 + 0.15 * i, 1.0);
-    decks.push_back(text.substr(0, line) + sphere + text.substr(end));
-  }
+  const std::vector<std::string> decks = bench::runOfDecks(defaultText(), 1000);
   geometry::SurveyCache surveys;
   geometry::CheckOptions options;
   options.surveys = &surveys;
@@ -195,16 +187,7 @@ BENCHMARK(BM_CheckRunOf1000Decks)->Unit(benchmark::kMillisecond)->UseRealTime();
 // directory by the first check, read back once per run (a fresh in-memory
 // cache each time, as in a new deckcheck process).
 void BM_CheckRunOf1000DecksKept(benchmark::State& state) {
-  const std::string text = defaultText();
-  const std::size_t line = text.find("\n1 s ") + 1;
-  const std::size_t end = text.find('\n', line);
-  std::vector<std::string> decks;
-  for (int i = 0; i < 1000; ++i) {
-    char sphere[64];
-    std::snprintf(sphere, sizeof sphere, "1 s %9.3f %9.3f %9.3f %9.3f", -100.0 - 0.3 * i,
-                  0.2 * (i % 50), -80.0 + 0.15 * i, 1.0);
-    decks.push_back(text.substr(0, line) + sphere + text.substr(end));
-  }
+  const std::vector<std::string> decks = bench::runOfDecks(defaultText(), 1000);
   char directory[] = "/tmp/quorvelin-bench-XXXXXX";
   if (mkdtemp(directory) == nullptr)
     std::abort();

@@ -8,6 +8,7 @@
 // the 1000 decks under 2 s.
 
 #include "program_run.h"
+#include "run_of_decks.h"
 #include "work_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -47,18 +48,14 @@ BENCHMARK_CAPTURE(BM_DeckplotSlice, first, false)
     ->UseRealTime()
     ->Iterations(5);
 
-// The run's decks: the default deck with its source sphere moved along a
-// path beside the body.
+// The run's decks as files 0001.i, 0002.i, ...
 void writeRun(int count) {
-  const std::string text = testing_support::readFile(DEFAULT_DECK);
-  const std::size_t line = text.find("\n1 s ") + 1;
-  const std::size_t end = text.find('\n', line);
+  const std::vector<std::string> decks =
+      bench::runOfDecks(testing_support::readFile(DEFAULT_DECK), count);
   for (int i = 0; i < count; ++i) {
-    char sphere[64], name[16];
-    std::snprintf(sphere, sizeof sphere, "1 s %9.3f %9.3f %9.3f %9.3f", -100.0 - 0.3 * i,
-                  0.2 * (i % 50), -80.0 + 0.15 * i, 1.0);
+    char name[16];
     std::snprintf(name, sizeof name, "%04d.i", i + 1);
-    testing_support::writeFile(name, text.substr(0, line) + sphere + text.substr(end));
+    testing_support::writeFile(name, decks[i]);
   }
 }
 
