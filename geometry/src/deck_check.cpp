@@ -2,6 +2,7 @@
 
 #include "cache_file.h"
 #include "geometry/gap_search.h"
+#include "geometry/particle_check.h"
 #include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
@@ -318,8 +319,8 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
     v.cell = cell.number;
     v.volume = measured.volume;
     v.sigma = measured.sigma;
-    // A deck without a vol card (or a shorter one) gives no value.
-    v.card = c < model.volumes.size() ? model.volumes[c] : std::nullopt;
+    if (c < model.volumes.size()) // no vol card: no values
+      v.card = model.volumes[c];
     v.mass = cell.density < 0 ? -cell.density * measured.volume : 0;
     v.tallied = tallied.count(cell.number) > 0;
     report.volumes.push_back(v);
@@ -374,6 +375,8 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   CheckReport report;
   report.deck = model.name;
   checkReferences(model, report);
+  for (Finding& finding : checkParticles(model))
+    report.findings.push_back(std::move(finding));
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 
