@@ -12,6 +12,7 @@
 #include "cli/shown_text.h"
 #include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
 
 #include <QGuiApplication>
 
@@ -162,7 +163,8 @@ int plot(const Arguments& arguments) {
 
   // Every deck is read before anything is drawn or written; the phantom is
   // drawn from the first.
-  const geometry::Model first = geometry::readDeck(decks.front());
+  geometry::Model first = geometry::readDeck(decks.front());
+  first.cacheDirectory = geometry::deckDirectory(decks.front());
   std::vector<render::SourceMark> path;
   if (run) {
     path.push_back(render::sourceSphereOf(first));
@@ -181,6 +183,7 @@ int plot(const Arguments& arguments) {
   const render::PictureContent content = run ? render::runPicture(first, path, arguments.options)
                                              : render::slicePicture(first, arguments.options);
   render::writePicture(output, format, first, content);
+  geometry::keepLocator(first);
   return 0;
 }
 
