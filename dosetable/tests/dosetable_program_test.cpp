@@ -120,7 +120,7 @@ TEST_F(Run, NothingReadKeepsTheEarlierTable) {
   writeFile("doses.csv", "earlier table\n");
   const auto run = runCommand(kDosetable + " 9");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "dosetable: 0009.i: cannot be opened\n"
+  EXPECT_EQ(run.err, "dosetable: 0009.i: cannot be opened: No such file or directory\n"
                      "dosetable: no organ doses were read: doses.csv and the pictures are left as "
                      "they were\n");
   EXPECT_EQ(readFile("doses.csv"), "earlier table\n");
@@ -166,7 +166,7 @@ TEST_F(Run, UnwritableTableIsReportedAndNothingLeftHalfWritten) {
   ASSERT_EQ(mkdir("doses.csv", 0755), 0);
   const auto run = runCommand(kDosetable + " --no-plots --json");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "dosetable: doses.csv: cannot replace: Is a directory\n");
+  EXPECT_EQ(run.err, "dosetable: doses.csv: cannot be replaced: Is a directory\n");
   EXPECT_TRUE(exists("doses.json"));
   EXPECT_EQ(system("ls | grep -q 'doses.csv.'"), 256) << "a temporary file was left";
 }
@@ -176,6 +176,17 @@ TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
   const auto run = runCommand(kDosetable);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
+  EXPECT_FALSE(exists("doses.csv"));
+}
+
+// A run list naming a deck twice would count its doses twice: refused with
+// its line, before anything is written.
+TEST_F(Run, ADeckListedTwiceIsRefusedNamingTheLine) {
+  writeRunList({4, 5, 4});
+  const auto run = runCommand(kDosetable + " --no-plots");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("dosetable: sequence.dat:3: deck 0004 is listed twice", 0), 0u)
+      << run.err;
   EXPECT_FALSE(exists("doses.csv"));
 }
 
