@@ -31,7 +31,7 @@ constexpr std::uint64_t kLongestParameterFile = 1024 * 1024;
 // change time as it was: the timestamp's resolution, with room for the
 // kernel's coarse clock. Whole-second times (ext2, ext3, FAT's two seconds)
 // show as a change time without nanoseconds.
-constexpr long long kFineTimestampMargin = 100'000'000;     // ns
+constexpr long long kFineTimestampMargin = 20'000'000;      // ns
 constexpr long long kCoarseTimestampMargin = 2'000'000'000; // ns
 
 long long nanoseconds(const timespec& time) {
