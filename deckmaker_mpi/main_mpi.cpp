@@ -10,12 +10,14 @@
 // printed unless something fails, and then one line, by one process.
 
 #include "cli/command_line.h"
-#include "deck/output_file.h"
 #include "deck/phantommaker.h"
 #include "deck/run_check.h"
-#include "deck/run_list.h"
 #include "deck/run_record.h"
 #include "deck/source_position_check.h"
+
+#include "workdir/atomic_file.h"
+#include "workdir/records.h"
+#include "workdir/run_list.h"
 
 #include <mpi.h>
 
@@ -39,11 +41,12 @@ const cli::ProgramInfo kProgram{
     "        pspc.tmp smat.tmp nps.tmp sden.tmp\n"
     "Writes: NNNN.i (the next free numbers) and its run script NNNN.bat per point,\n"
     "        sequence.dat (replaced when the path has points), one row per deck\n"
-    "        added to runs.tsv.\n"
-    "\n"
+    "        added to runs.tsv.\n",
+    {},
     "Exit status: 0 when every deck and list is written; 1 when a parameter\n"
     "file or value cannot be used (nothing is written then), the processes read\n"
-    "different paths, or a file cannot be written; 2 on a wrong command line.\n"};
+    "different paths, or a file cannot be written; 2 on a wrong command line.\n",
+    false};
 
 void report(const std::string& problem) {
   std::fprintf(stderr, "deckmaker_mpi: %s\n", problem.c_str());
@@ -144,16 +147,15 @@ std::vector<WrittenEntry> gatherEntries(const std::vector<WrittenEntry>& mine, i
 
 // sequence.dat (when the path has points) and the rows of runs.tsv.
 void writeLists(const std::vector<WrittenEntry>& entries, std::int32_t count) {
-  std::string runList;
-  std::vector<std::string> rows;
+  std::vector<std::string> scripts, rows;
   for (const WrittenEntry& entry : entries) {
-    runList += deck::runListLine(entry.script);
+    scripts.push_back(entry.script);
     rows.push_back(entry.row);
   }
   if (count > 0) {
-    deck::replaceFile("sequence.dat", runList);
+    workdir::writeFileAtomically(workdir::kRunList, workdir::runListText(scripts));
   }
-  deck::appendRunRecord(rows);
+  workdir::appendRunRecord(rows);
 }
 
 int runJob(int rank, int processCount) {
@@ -162,8 +164,8 @@ int runJob(int rank, int processCount) {
   deck::CheckedRun checked;
   std::string failure;
   try {
-    deck::checkReplaceable("sequence.dat");
-    deck::checkRunRecord();
+    workdir::checkReplaceable(workdir::kRunList);
+    workdir::checkRecord(workdir::kRunRecord);
     checked = deck::checkRun(files, variant);
   } catch (const std::exception& error) {
     failure = error.what();
@@ -211,6 +213,8 @@ int runJob(int rank, int processCount) {
         const deck::WrittenDeck written =
             deck::phantommaker(point, checked.box, inputs.sourceType, inputs.energy, variant,
                                numbering, files, &spheres);
+        // On disk before the next turn's writer, maybe on another node, goes on.
+        workdir::syncFolder(".");
         mine.push_back(
             {static_cast<int>(i), written.scriptName,
              deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy)});
@@ -241,7 +245,7 @@ int runJob(int rank, int processCount) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
+  if (const auto status = cli::parseCommandLine(kProgram, argc, argv).exitStatus) {
     return *status;
   }
   MPI_Init(&argc, &argv);

@@ -1,14 +1,19 @@
 #include "slurm_array.h"
 
+#include "cli/shown_text.h"
+
 #include "deck_selection.h"
 #include "program_call.h"
 #include "run_error.h"
 #include "scratch_run.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -19,16 +24,12 @@ namespace {
 const std::string kRecord = std::string(kRunnerDir) + "/slurm-array";
 const std::string kBatchScript = std::string(kRunnerDir) + "/slurm-array.sh";
 
-// Writes a whole file under a temporary name and renames it into place, so
-// that a reader never sees half of it.
+// Writes a whole file, complete or not at all.
 void writeWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".new";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw RunError(path, "cannot be written");
+  try {
+    workdir::writeFileAtomically(path, text);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
   }
 }
 
@@ -73,14 +74,21 @@ void writeArrayRecord(const ArrayRecord& record) {
 }
 
 std::optional<ArrayRecord> readArrayRecord() {
-  std::ifstream in(kRecord);
+  std::string text;
+  try {
+    if (!workdir::readInputFileIfPresent(kRecord, workdir::kRunListLimit, text))
+      return std::nullopt;
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+  std::istringstream in(text);
   ArrayRecord record;
   if (!std::getline(in, record.jobId) || record.jobId.empty())
     return std::nullopt;
   for (std::string line; std::getline(in, line);) {
     const auto deck = deckOfScriptName(line);
     if (!deck)
-      throw RunError(kRecord, "'" + line + "' is not a run script name");
+      throw RunError(kRecord, workdir::quoted(line) + " is not a run script name");
     record.decks.push_back(*deck);
   }
   return record;
@@ -123,7 +131,8 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
   }
   const std::string jobId = output.out.substr(0, output.out.find_first_of(";\n"));
   if (jobId.empty() || jobId.find_first_not_of("0123456789") != std::string::npos)
-    throw RunError("sbatch answered '" + firstLineOf(output.out) + "' instead of a job id");
+    throw RunError("sbatch answered " + cli::quoted(firstLineOf(output.out)) +
+                   " instead of a job id");
   ArrayRecord record{jobId, decks};
   writeArrayRecord(record);
   return record;

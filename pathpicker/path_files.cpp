@@ -1,5 +1,8 @@
 #include "path_files.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+
 #include <string>
 
 namespace pathpicker {
@@ -8,6 +11,17 @@ namespace {
 constexpr const char* kXFile = "x.tmp";
 constexpr const char* kYFile = "y.tmp";
 constexpr const char* kCountFile = "n.tmp";
+
+// Replaces `name` with `text`, whole or not at all (workdir/atomic_file.h);
+// the reason of a failure, or nothing.
+std::string replaceWhole(const char* name, const std::string& text) {
+  try {
+    workdir::writeFileAtomically(name, text);
+  } catch (const workdir::FileError& error) {
+    return error.problem();
+  }
+  return {};
+}
 
 } // namespace
 
@@ -28,10 +42,42 @@ PathFiles::PathFiles(std::ostream& diagnostics) : diagnostics_(diagnostics) {
 }
 
 void PathFiles::add(PathPoint point) {
+  points_.push_back(point);
   ++count_;
   appendLine(x_, kXFile, point.x);
   appendLine(y_, kYFile, point.y);
   writeCount();
+}
+
+bool PathFiles::removeLast() {
+  if (points_.empty()) {
+    return true;
+  }
+  points_.pop_back();
+  --count_;
+  writeCount();
+  return rewriteCoordinates(x_, kXFile, &PathPoint::x) &&
+         rewriteCoordinates(y_, kYFile, &PathPoint::y);
+}
+
+bool PathFiles::rewriteCoordinates(std::ofstream& file, const char* name,
+                                   int PathPoint::*coordinate) {
+  std::string text;
+  for (const PathPoint& point : points_) {
+    text += std::to_string(point.*coordinate) + '\n';
+  }
+  file.close();
+  const std::string problem = replaceWhole(name, text);
+  if (!problem.empty()) {
+    diagnostics_ << name << ": " << problem << '\n';
+  }
+  // Later points are appended to the file now under the name.
+  file.open(name, std::ios::out | std::ios::app);
+  if (!file) {
+    diagnostics_ << name << ": cannot be opened for writing\n";
+    return false;
+  }
+  return problem.empty();
 }
 
 void PathFiles::appendLine(std::ofstream& file, const char* name, int value) {

@@ -42,17 +42,17 @@ std::string integerField(long long value, int width) {
   return rightAligned(std::string(buffer, end), width);
 }
 
-std::string numberText(int deckNumber) {
-  // As %04d: at least four characters, zeros after any sign.
-  char buffer[16];
-  const long long magnitude = deckNumber < 0 ? -static_cast<long long>(deckNumber) : deckNumber;
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
-  std::string digits(buffer, end);
-  const std::size_t width = deckNumber < 0 ? 3 : 4;
-  if (digits.size() < width) {
-    digits.insert(0, width - digits.size(), '0');
+std::string scientificText(double value, int decimals) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals)
+          .ptr;
+  std::string text(buffer, end);
+  const std::size_t exponent = text.find('e');
+  if (exponent != std::string::npos) {
+    text[exponent] = 'E';
   }
-  return deckNumber < 0 ? "-" + digits : digits;
+  return text;
 }
 
 std::string shortestReal(float value) {

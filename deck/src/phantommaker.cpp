@@ -2,8 +2,11 @@
 
 #include "deck/cards.h"
 #include "deck/deck_values.h"
+#include "deck/particle_options_check.h"
 #include "deck/runfilegen.h"
 #include "deck/source_position_check.h"
+
+#include "workdir/deck_numbers.h"
 
 #include <unistd.h>
 
@@ -33,15 +36,16 @@ WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceTy
                          ParameterFiles& files, const SourceSphereCheck* spheres) {
   DeckInputs inputs = readDeckInputs(files, sourceType, variant);
   checkDeckValues(inputs, sourceType);
+  checkParticleOptions(inputs.transport);
   if (spheres) {
     spheres->checkDeck(point, inputs.radius);
   }
   const int number = numbering.claimNext(deckText(point, box, sourceType, energy, inputs));
   std::string scriptName;
   try {
-    scriptName = runfilegen(number, deckName(number), inputs.program, variant.runScript);
+    scriptName = runfilegen(number, workdir::deckName(number), inputs.program, variant.runScript);
   } catch (...) {
-    ::unlink(deckName(number).c_str()); // a deck without its run script is unfinished
+    ::unlink(workdir::deckName(number).c_str()); // a deck without its run script is unfinished
     throw;
   }
   return WrittenDeck{number, scriptName, std::move(inputs)};

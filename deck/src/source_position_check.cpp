@@ -1,9 +1,11 @@
 #include "deck/source_position_check.h"
 
 #include "deck/input_error.h"
+#include "deck/phantom.h"
 #include "deck/value_text.h"
 
 #include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 
 namespace deck {
@@ -26,8 +28,8 @@ std::string cellList(const geometry::Model& model, const std::vector<int>& cells
 // What the sphere reaches, as the end of a diagnostic; empty when it stays
 // in the air around the body.
 std::string sphereProblem(const geometry::Model& model, const SourcePoint& point, float radius) {
-  const geometry::SphereReach reach =
-      geometry::sourceSphereReach(model, {point.x, point.y, point.z}, radius);
+  const geometry::SphereReach reach = geometry::sourceSphereReach(
+      model, {{point.x, point.y, point.z}, radius}, sourceSphereCells());
   std::string problem;
   if (!reach.cells.empty()) {
     problem += " reaches into cell" + std::string(reach.cells.size() > 1 ? "s " : " ") +
@@ -53,8 +55,13 @@ const geometry::Model& SourceSphereCheck::model() const {
     const RunInputs& in = run_.inputs;
     const std::string firstDeck = deckText({in.xs.at(0), in.ys.at(0), in.z}, run_.box,
                                            in.sourceType, in.energy, run_.firstDeck);
-    model_ = std::make_shared<const geometry::Model>(
-        geometry::parseDeck(firstDeck, "the deck of position 1"));
+    // Without its source sphere the deck is the geometry of every deck of
+    // the run (the source cell is allowed anyway), whose locator deckcheck
+    // and deckrun keep in the working directory too.
+    geometry::Model model = geometry::withoutSourceSphere(
+        geometry::parseDeck(firstDeck, "the deck of position 1"), kSourceCell);
+    model.cacheDirectory = ".";
+    model_ = std::make_shared<const geometry::Model>(std::move(model));
   }
   return *model_;
 }
@@ -71,6 +78,8 @@ void SourceSphereCheck::checkPath() const {
                                           decimalText(radius) + problem);
     }
   }
+  if (model_)
+    geometry::keepLocator(*model_);
 }
 
 void SourceSphereCheck::checkDeck(const SourcePoint& point, float radius) const {

@@ -52,13 +52,46 @@ TEST(DeckmakerRun, ThreePositionsWriteDecksScriptsListAndChain) {
                      "/bin/mcnp5 i=0003.i o=0003.o\n");
 }
 
-TEST(DeckmakerRun, ZeroPositionsWriteOnlyTheClosingLine) {
-  WorkDir dir;
-  writeParameters({{"n.tmp", "0"}, {"x.tmp", ""}, {"y.tmp", ""}});
-  ASSERT_EQ(runDeckmaker().status, 0);
-  EXPECT_EQ(readFile("fullrun.sh"), "echo run done!\n");
-  EXPECT_EQ(readFile("sequence.dat"), "");
-  EXPECT_FALSE(exists("0001.i"));
+// Without the pause the display is written by the generator itself: the
+// same bytes on standard output as the paused display through cat, which
+// are the run scripts' contents in path order, and the same files.
+TEST(DeckmakerRun, NoPauseShowsTheSameBytesAsThePausedDisplay) {
+  const ParameterChanges path = {
+      {"n.tmp", "3"}, {"x.tmp", "-100\n-140\n-180"}, {"y.tmp", "0\n0\n0"}};
+  std::string shown[2], scripts[2], lists[2];
+  const char* const arguments[2] = {"", "--no-pause"};
+  for (int i = 0; i < 2; ++i) {
+    WorkDir dir;
+    writeParameters(path);
+    const ProgramRun run = runDeckmaker("", arguments[i]);
+    ASSERT_EQ(run.status, 0) << arguments[i] << run.err;
+    EXPECT_EQ(run.err, "") << arguments[i];
+    shown[i] = run.out;
+    scripts[i] = readFile("0001.sh") + readFile("0002.sh") + readFile("0003.sh");
+    lists[i] = readFile("sequence.dat") + readFile("fullrun.sh");
+  }
+  EXPECT_EQ(shown[1], scripts[1]);
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_EQ(lists[1], lists[0]);
+}
+
+// A path without positions is refused before anything is written: the
+// lists of the run before stay as they were.
+TEST(DeckmakerRun, NoPositionsAreRefusedAndTheLastRunsListsStay) {
+  for (const char* count : {"0", "-5"}) {
+    WorkDir dir;
+    writeParameters({{"n.tmp", "1"}, {"x.tmp", "-100"}, {"y.tmp", "0"}});
+    ASSERT_EQ(runDeckmaker().status, 0);
+    const std::string list = readFile("sequence.dat");
+    const std::string chain = readFile("fullrun.sh");
+    writeParameters({{"n.tmp", count}, {"x.tmp", ""}, {"y.tmp", ""}});
+    const ProgramRun run = runDeckmaker();
+    EXPECT_EQ(run.status, 1) << count;
+    EXPECT_EQ(run.err, "deckmaker: n.tmp: no positions\n") << count;
+    EXPECT_EQ(readFile("sequence.dat"), list);
+    EXPECT_EQ(readFile("fullrun.sh"), chain);
+    EXPECT_FALSE(exists("0002.i"));
+  }
 }
 
 TEST(DeckmakerRun, SecondRunNumbersAfterTheFirstAndListsOnlyItsOwnDecks) {
@@ -232,6 +265,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "position 1 (451.5, 0, -80): the source sphere of radius 1 leaves the world box"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Transport options MCNP would stop on: a source or tally particle outside
+// the mode, a mode particle without importance.
+INSTANTIATE_TEST_SUITE_P(
+    Particles, DeckmakerBadInput,
+    ::testing::Values(
+        BadInput{"neutron_source_in_mode_p",
+                 {{"part.tmp", "neutron"}},
+                 "part.tmp",
+                 "the source particle neutron (n) is not in mode.tmp's mode 'p': MCNP stops"},
+        BadInput{"photon_source_in_mode_n",
+                 {{"mode.tmp", "n"}, {"imp.tmp", "n"}, {"tally.tmp", "n"}},
+                 "part.tmp",
+                 "photon (p) is not in mode.tmp's mode 'n'"},
+        BadInput{"blank_mode", {{"mode.tmp", "   "}}, "part.tmp", "mode.tmp's mode ''"},
+        BadInput{"neutron_tally_in_mode_p",
+                 {{"tally.tmp", "n"}},
+                 "tally.tmp",
+                 "the tally particle n is not in mode.tmp's mode 'p': MCNP stops"},
+        BadInput{"two_tally_particles_in_mode_p",
+                 {{"tally.tmp", "n,e"}},
+                 "tally.tmp",
+                 "the tally particle n and e are not in mode.tmp's mode 'p'"},
+        BadInput{"mode_n_p_with_imp_p",
+                 {{"mode.tmp", "n p"}},
+                 "imp.tmp",
+                 "the importances ('p') leave out n of mode.tmp's mode 'n p': MCNP stops"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An importance for a particle outside the mode is written, with a warning.
+TEST(DeckmakerWarnings, ImportanceOutsideTheMode) {
+  WorkDir dir;
+  writeParameters({{"imp.tmp", "n,p"}});
+  const ProgramRun run = runDeckmaker();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "deckmaker: imp.tmp: warning: importance for n, which mode.tmp's mode 'p' "
+                     "does not list: MCNP does not transport it\n");
+  EXPECT_NE(readFile("0001.i").find(" imp:n,p=1 $source\n"), std::string::npos);
+}
+
 // A probability written as 0.000 is kept, with a warning.
 TEST(DeckmakerWarnings, ProbabilityWrittenAsZero) {
   WorkDir dir;
@@ -287,8 +359,12 @@ TEST(RunRecord, TwoRunsAndARefusedOneAddTheirDecks) {
   WorkDir dir;
   writeParameters({{"n.tmp", "2"}, {"x.tmp", "-100\n60.5"}, {"y.tmp", "0\n-35"}});
   ASSERT_EQ(runDeckmaker().status, 0);
-  writeParameters(spectrumWith(
-      {{"z.tmp", "20"}, {"r.tmp", "2.5"}, {"nps.tmp", "5000"}, {"part.tmp", "neutron"}}));
+  writeParameters(spectrumWith({{"z.tmp", "20"},
+                                {"r.tmp", "2.5"},
+                                {"nps.tmp", "5000"},
+                                {"part.tmp", "neutron"},
+                                {"mode.tmp", "n p"},
+                                {"imp.tmp", "n,p"}}));
   ASSERT_EQ(runDeckmaker().status, 0);
   const std::string afterTwo = readFile("runs.tsv");
   writeParameters({{"nps.tmp", "0"}});
@@ -326,9 +402,10 @@ TEST(CommandLine, HelpVersionAndUnknownArgumentTouchNoFile) {
     int status;
     const char* outStart;
     const char* errStart;
-  } cases[] = {{"--help", 0, "Usage: deckmaker\n", ""},
+  } cases[] = {{"--help", 0, "Usage: deckmaker [--no-pause]\n", ""},
                {"--version", 0, "deckmaker (Quorvelin) ", ""},
-               {"--bogus", 2, "", "deckmaker: unknown argument '--bogus'\nUsage: deckmaker"},
+               {"--bogus", 2, "", "deckmaker: unknown option '--bogus'\nUsage: deckmaker"},
+               {"--no-pause=1", 2, "", "deckmaker: --no-pause takes no value\nUsage: deckmaker"},
                {"extra words", 2, "", "deckmaker: unknown argument 'extra'"}};
   for (const auto& c : cases) {
     const ProgramRun run = runDeckmaker("", c.arguments);

@@ -189,6 +189,8 @@ TEST_P(JobDeckMatchesDeckmaker, ByteForByte) {
     EXPECT_NE(deck.find("\nmode p         \n"), std::string::npos);
     EXPECT_NE(deck.find("sdef cel 1 par 2 "), std::string::npos);
     EXPECT_NE(deck.find("\nf4:p 8   $Rlung\n"), std::string::npos);
+    // The tissues as atom fractions: soft tissue's hydrogen by number.
+    EXPECT_NE(deck.find("\nm3  1000 6.3110E-01 6000 1.1482E-01 "), std::string::npos);
   }
   EXPECT_FALSE(exists(numberText(static_cast<int>(serialDecks.size()) + 1) + ".i"));
 }
@@ -373,10 +375,9 @@ TEST(JobCommandLine, HelpVersionAndUnknownArgumentTouchNoFile) {
     int status;
     const char* outStart;
     const char* errStart;
-  } cases[] = {
-      {"--help", 0, "Usage: deckmaker_mpi\n", ""},
-      {"--version", 0, "deckmaker_mpi (Quorvelin) ", ""},
-      {"--bogus", 2, "", "deckmaker_mpi: unknown argument '--bogus'\nUsage: deckmaker_mpi"}};
+  } cases[] = {{"--help", 0, "Usage: deckmaker_mpi\n", ""},
+               {"--version", 0, "deckmaker_mpi (Quorvelin) ", ""},
+               {"--bogus", 2, "", "deckmaker_mpi: unknown option '--bogus'\nUsage: deckmaker_mpi"}};
   for (const auto& c : cases) {
     const ProgramRun run = runCommand("'" DECKMAKER_MPI_PATH "' " + std::string(c.arguments));
     EXPECT_EQ(run.status, c.status) << c.arguments;

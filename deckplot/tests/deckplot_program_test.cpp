@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <dirent.h>
 
 #include <set>
@@ -76,22 +78,25 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
   // A cell naming a surface the deck does not define, on line 2.
   writeFile("broken.i", "broken\n1 3 -1.04 -77 imp:p=1\n2 0 77 imp:p=0\n\n1 so 5\n\n");
   writeFile("sequence.dat", " 0001.sh\n ../x/0002.sh\n");
+  mkdir("twice", 0755);
+  writeFile("twice/sequence.dat", " 0001.sh\n 0001.sh\n");
   struct Case {
     std::string arguments;
     int status;
     std::string message; // a part of the one line on standard error
   } cases[] = {
-      {"broken.i", 1, "deckplot: broken.i:2:"},
-      {"ball.i broken.i", 1, "deckplot: broken.i:2:"},
-      {"missing.i", 1, "missing.i"},
-      {".", 1, "sequence.dat:2:"},
+      {"broken.i", 2, "deckplot: broken.i:2:"},
+      {"ball.i broken.i", 2, "deckplot: broken.i:2:"},
+      {"missing.i", 2, "missing.i"},
+      {".", 2, "sequence.dat:2:"},
+      {"twice", 2, "twice/sequence.dat:2: deck 0001 is listed twice"},
       {"--view back ball.i", 2, "unknown view"},
       {"--scale 0 ball.i", 2, "--scale"},
       {"--extent 1,0,0,1 ball.i", 2, "--extent"},
       {"--output ball.gif ball.i", 2, ".png, .svg or .pdf"},
       {"--output nowhere/ball.png ball.i", 1, "nowhere/ball.png"},
-      {"--frobnicate 1 ball.i", 2, "unknown option --frobnicate"},
-      {"ball.i -x", 2, "unknown option -x"},
+      {"--frobnicate 1 ball.i", 2, "unknown option '--frobnicate'"},
+      {"ball.i -x", 2, "unknown option '-x'"},
       {"", 2, "no deck given"},
   };
   const std::set<std::string> before = filesHere();

@@ -1,6 +1,10 @@
 #include "dosetable/dose_table.h"
 
 #include "dosetable/file_error.h"
+#include "mcnp/mctal.h"
+
+#include "workdir/output_state.h"
+#include "workdir/records.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +44,9 @@ std::string listed(const std::vector<std::string>& keys) {
 // types, over the same bins.
 void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
   for (const DeckTally& deckTally : facts.tallies) {
+    // A tally the reader could not read leaves the deck out with its line.
+    if (const mcnp::Warning* warning = output.warningOf(deckTally.number))
+      throw FileError(output.file, warning->line, warning->problem);
     const Tally* printed = output.tally(deckTally.number);
     if (printed == nullptr)
       throw FileError(output.file, 0,
@@ -147,12 +154,6 @@ std::string binName(const std::string& key) {
 
 } // namespace
 
-std::string numberText(int deck) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", deck);
-  return text;
-}
-
 bool DoseTable::complete() const {
   for (const DeckReport& report : decks)
     if (!report.included)
@@ -226,6 +227,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }
+      if (output.fromStandIn)
+        addNote(row.note, "stand-in, not MCNP");
       row.verdict = verdict.empty() ? "passed" : verdict;
       rows.push_back(std::move(row));
     }
@@ -235,18 +238,31 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
 
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate) {
   DoseTable table;
+  const workdir::OutputRecord record = workdir::OutputRecord::read();
   for (int deck : decks) {
     DeckReport report;
     report.deck = deck;
-    const std::string deckName = numberText(deck) + ".i";
-    const std::string outputName = numberText(deck) + ".o";
+    const std::string deckName = workdir::deckName(deck);
+    const std::string outputName = workdir::outputName(deck);
     try {
       const DeckFacts facts = readDeckFacts(deckName);
       if (access(outputName.c_str(), F_OK) != 0) {
         report.notRun = true;
         throw FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
       }
-      std::vector<DoseRow> rows = doseRows(deck, facts, readMcnpOutput(outputName), sourceRate);
+      if (const auto objection = workdir::recordObjection(deck, record))
+        throw FileError(outputName, 0, *objection);
+      McnpOutput output = readMcnpOutput(outputName);
+      // The values of the run's MCTAL file, when it has one.
+      for (const char* suffix : {".mctal", ".m"}) {
+        const std::string mctalName = numberText(deck) + suffix;
+        if (access(mctalName.c_str(), F_OK) != 0)
+          continue;
+        if (output.finished())
+          output = mcnp::withMctalValues(std::move(output), mcnp::readMctal(mctalName));
+        break;
+      }
+      std::vector<DoseRow> rows = doseRows(deck, facts, output, sourceRate);
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;

@@ -1,6 +1,9 @@
 #include "geometry/deck_check.h"
 
+#include "cache_file.h"
 #include "geometry/gap_search.h"
+#include "geometry/particle_check.h"
+#include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
 #include "point_locator.h"
@@ -93,38 +96,19 @@ void checkReferences(const Model& model, CheckReport& report) {
           tr.line);
 }
 
-// The source cell (sdef cel, else cell 1) when it is the inside of one
-// sphere: its centre and radius.
-bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
-  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
-  if (cell < 0)
-    return false;
-  const Region& region = model.cells[cell].region;
-  const RegionNode& root = region.nodes[region.root];
-  if (root.kind != RegionNode::Kind::halfspace || !root.negative || root.surface < 0)
-    return false;
-  const Surface& s = model.surfaces[root.surface];
-  const Quadric& q = s.quadric;
-  if (s.shape != Surface::Shape::quadric || s.mnemonic.empty() || s.mnemonic[0] != 's' ||
-      s.mnemonic == "sq" || q.a != 1 || q.b != 1 || q.c != 1)
-    return false;
-  centre = -0.5 * Vec3{q.g, q.h, q.j};
-  radius = std::sqrt(std::max(0.0, dot(centre, centre) - q.k));
-  line = s.line;
-  return true;
-}
-
 // `geometry` is the model without its source sphere, whose point queries are
 // ready (the sphere itself plays no part in what it reaches). True when the
-// sphere lies in the source and air cells alone.
-bool checkSourceSphere(const Model& model, const Model& geometry, const WorkBudget& budget,
-                       CheckReport& report) {
-  Vec3 centre;
-  double radius;
-  int line;
-  if (!sourceSphere(model, centre, radius, line))
+// sphere lies in the allowed cells alone.
+bool checkSourceSphere(const Model& model, const Model& geometry, const CheckOptions& options,
+                       const WorkBudget& budget, CheckReport& report) {
+  const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
+  if (!source)
     return false;
-  const SphereReach reach = sourceSphereReach(geometry, centre, radius, &budget);
+  const Vec3 centre = source->sphere.centre;
+  const double radius = source->sphere.radius;
+  const int line = source->line;
+  const SphereReach reach =
+      sourceSphereReach(geometry, source->sphere, options.sourceSphereCells, true, &budget);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -154,53 +138,13 @@ struct GeometrySurvey {
   std::string unfinished;                             // what the budget did not allow, or empty
 };
 
-int sourceSphereSurface(const Model& model) {
-  Vec3 centre;
-  double radius;
-  int line;
-  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
-  if (!sourceSphere(model, centre, radius, line))
-    return -1;
-  const Region& region = model.cells[cell].region;
-  return region.nodes[region.root].surface;
-}
-
-// The model without its source sphere: the sphere's surface becomes one that
-// is positive everywhere, so the source cell is empty and the air whole.
-Model withoutSourceSphere(const Model& model) {
-  Model copy = model;
-  const int sphere = sourceSphereSurface(model);
-  if (sphere >= 0) {
-    Surface& s = copy.surfaces[sphere];
-    s.quadric = Quadric{};
-    s.quadric.k = 1;
-  }
-  return copy;
-}
-
 // FNV-1a over the cards that make the fixed geometry and the settings of
 // the survey.
-class Hash {
-public:
-  void add(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-      value_ = (value_ ^ bytes[i]) * 1099511628211ull;
-  }
-  template <class T> void add(const T& v) { add(&v, sizeof v); }
-  void add(const std::string& text) {
-    add(text.size());
-    add(text.data(), text.size());
-  }
-  std::uint64_t value() const { return value_; }
-
-private:
-  std::uint64_t value_ = 14695981039346656037ull;
-};
-
 std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   Hash h;
-  const int sphere = sourceSphereSurface(model);
+  const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
+  const int sphere = source ? source->surface : -1;
+  h.add(engineVersion());
   for (const Cell& cell : model.cells) {
     h.add(cell.number);
     h.add(cell.material);
@@ -233,6 +177,7 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
     for (const Vec3& axis : tr.axes)
       h.add(axis);
   }
+  h.add(sphere); // the surface left out
   h.add(options.measureVolumes);
   h.add(options.searchGapsAndOverlaps);
   h.add(options.volumeRelativeError);
@@ -240,10 +185,95 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   return h.value();
 }
 
-std::shared_ptr<const GeometrySurvey>
-surveyGeometry(const Model& model, const CheckOptions& options, const WorkBudget& budget) {
+// The survey's findings as bytes for its cache file, and back.
+std::string surveyBytes(const GeometrySurvey& survey) {
+  ByteWriter out;
+  out.put(static_cast<std::uint64_t>(survey.gaps.size()));
+  for (const GapOrOverlap& g : survey.gaps) {
+    out.put(g.point);
+    out.put(g.volume);
+    out.put(static_cast<std::uint64_t>(g.cells.size()));
+    for (int c : g.cells)
+      out.put(static_cast<std::int32_t>(c));
+  }
+  out.put(static_cast<std::uint64_t>(survey.volumes.size()));
+  for (const std::optional<VolumeEstimate>& v : survey.volumes) {
+    out.put(static_cast<std::uint8_t>(v.has_value()));
+    if (v) {
+      out.put(v->volume);
+      out.put(v->sigma);
+      out.put(static_cast<std::int64_t>(v->lines));
+    }
+  }
+  return out.take();
+}
+
+// False unless the bytes are a whole survey of the model with the options.
+bool readSurvey(std::string_view bytes, const Model& model, const CheckOptions& options,
+                GeometrySurvey& survey) {
+  ByteReader in(bytes);
+  std::uint64_t gaps = 0;
+  if (!in.get(gaps) || (gaps > 0 && !options.searchGapsAndOverlaps) || gaps > in.remaining())
+    return false;
+  survey.gaps.resize(gaps);
+  for (GapOrOverlap& g : survey.gaps) {
+    std::uint64_t cells = 0;
+    if (!in.get(g.point) || !in.get(g.volume) || !in.get(cells) || cells > model.cells.size())
+      return false;
+    g.cells.resize(cells);
+    for (int& c : g.cells) {
+      std::int32_t index = 0;
+      if (!in.get(index) || index < 0 || static_cast<std::size_t>(index) >= model.cells.size())
+        return false;
+      c = index;
+    }
+  }
+  std::uint64_t volumes = 0;
+  if (!in.get(volumes) || volumes != (options.measureVolumes ? model.cells.size() : 0))
+    return false;
+  survey.volumes.resize(volumes);
+  for (std::optional<VolumeEstimate>& v : survey.volumes) {
+    std::uint8_t present = 0;
+    if (!in.get(present) || present > 1)
+      return false;
+    if (present) {
+      VolumeEstimate estimate;
+      std::int64_t lines = 0;
+      if (!in.get(estimate.volume) || !in.get(estimate.sigma) || !in.get(lines))
+        return false;
+      estimate.lines = static_cast<long>(lines);
+      v = estimate;
+    }
+  }
+  return in.remaining() == 0;
+}
+
+// The survey of the model's fixed geometry: read from its cache file when
+// one is kept under `key`, else made within the budget (and kept when
+// finished).
+std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
+                                                     const CheckOptions& options, std::uint64_t key,
+                                                     const WorkBudget& budget) {
   auto survey = std::make_shared<GeometrySurvey>();
-  survey->geometry = withoutSourceSphere(model);
+  survey->geometry = withoutSourceSphere(model, options.sourceCell);
+  survey->geometry.cacheDirectory = options.cacheDirectory;
+  const bool kept = !options.cacheDirectory.empty();
+  std::string bytes;
+  if (kept && readCacheFile(options.cacheDirectory, "survey", key, bytes) &&
+      readSurvey(bytes, model, options, *survey))
+    return survey;
+  // A survey kept with the volumes holds the gaps and overlaps too.
+  if (kept && !options.measureVolumes) {
+    CheckOptions withVolumes = options;
+    withVolumes.measureVolumes = true;
+    if (readCacheFile(options.cacheDirectory, "survey", geometryKey(model, withVolumes), bytes) &&
+        readSurvey(bytes, model, withVolumes, *survey)) {
+      survey->volumes.clear();
+      return survey;
+    }
+  }
+  survey->gaps.clear();
+  survey->volumes.clear();
   try {
     pointLocator(survey->geometry, &budget);
     if (options.searchGapsAndOverlaps) {
@@ -263,6 +293,11 @@ surveyGeometry(const Model& model, const CheckOptions& options, const WorkBudget
     }
   } catch (const WorkUnfinished& unfinished) {
     survey->unfinished = unfinished.what();
+    return survey;
+  }
+  if (kept) {
+    keepCacheFile(options.cacheDirectory, "survey", key, surveyBytes(*survey));
+    keepLocator(survey->geometry);
   }
   return survey;
 }
@@ -307,13 +342,12 @@ void reportGaps(const Model& model, const GeometrySurvey& survey, const CheckOpt
 // reported otherwise.
 void reportVolumes(const Model& model, const GeometrySurvey& survey, const CheckOptions& options,
                    bool sphereClean, CheckReport& report) {
-  Vec3 centre;
-  double radius = 0;
-  int sphereLine = 0;
-  const bool hasSphere = sourceSphere(model, centre, radius, sphereLine);
-  const int sphere = sourceSphereSurface(model);
-  const int sourceCell =
-      model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
+  const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
+  const bool hasSphere = source.has_value();
+  const int sphere = source ? source->surface : -1;
+  const int sourceCell = model.cellIndex(model.source && model.source->cell ? *model.source->cell
+                                                                            : options.sourceCell);
+  const double radius = source ? source->sphere.radius : 0;
   const double ballVolume = 4.0 / 3.0 * M_PI * radius * radius * radius;
   const std::vector<std::vector<int>>& surfacesOf = pointLocator(survey.geometry).cellSurfaces();
   std::set<int> tallied;
@@ -363,27 +397,6 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
   }
 }
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumber(double value) {
-  return std::isfinite(value) ? formatNumber(value, "%.10g") : "null";
-}
-
 } // namespace
 
 bool CheckReport::hasErrors() const {
@@ -414,14 +427,16 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   CheckReport report;
   report.deck = model.name;
   checkReferences(model, report);
+  for (Finding& finding : checkParticles(model))
+    report.findings.push_back(std::move(finding));
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 
   const WorkBudget budget(options.maxSeconds);
   std::shared_ptr<const GeometrySurvey> survey;
+  const std::uint64_t key = geometryKey(model, options);
   if (options.surveys) {
     SurveyCache::Impl& cache = options.surveys->impl();
-    const std::uint64_t key = geometryKey(model, options);
     {
       std::lock_guard<std::mutex> lock(cache.mutex);
       auto found = cache.surveys.find(key);
@@ -429,12 +444,12 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
         survey = found->second;
     }
     if (!survey) {
-      survey = surveyGeometry(model, options, budget);
+      survey = surveyGeometry(model, options, key, budget);
       std::lock_guard<std::mutex> lock(cache.mutex);
       cache.surveys.emplace(key, survey);
     }
   } else {
-    survey = surveyGeometry(model, options, budget);
+    survey = surveyGeometry(model, options, key, budget);
   }
   reportGaps(model, *survey, options, report);
   if (!survey->unfinished.empty()) {
@@ -444,70 +459,12 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   // The source sphere is searched in what is left of this deck's budget.
   bool sphereClean = false;
   try {
-    sphereClean = checkSourceSphere(model, survey->geometry, budget, report);
+    sphereClean = checkSourceSphere(model, survey->geometry, options, budget, report);
   } catch (const WorkUnfinished& unfinished) {
     reportUnfinished(unfinished.what(), budget, report);
   }
   reportVolumes(model, *survey, options, sphereClean, report);
   return report;
-}
-
-std::string reportText(const CheckReport& report) {
-  std::string text;
-  for (const Finding& f : report.findings) {
-    text += report.deck;
-    if (f.line > 0)
-      text += ":" + std::to_string(f.line);
-    text += f.severity == Severity::error ? ": error: " : ": warning: ";
-    text += f.message + "\n";
-  }
-  const int errors = report.count(Severity::error), warnings = report.count(Severity::warning);
-  text += report.deck + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
-          std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
-  return text;
-}
-
-std::string reportJson(const std::vector<CheckReport>& reports) {
-  std::string out = "[";
-  for (std::size_t r = 0; r < reports.size(); ++r) {
-    const CheckReport& report = reports[r];
-    out += r ? ",\n {" : "\n {";
-    out += "\"deck\": " + jsonString(report.deck);
-    out += ", \"errors\": " + std::to_string(report.count(Severity::error));
-    out += ", \"warnings\": " + std::to_string(report.count(Severity::warning));
-    out += ", \"findings\": [";
-    for (std::size_t i = 0; i < report.findings.size(); ++i) {
-      const Finding& f = report.findings[i];
-      out += i ? ", {" : "{";
-      out += "\"severity\": " + jsonString(f.severity == Severity::error ? "error" : "warning");
-      out += ", \"kind\": " + jsonString(f.kind);
-      out += ", \"line\": " + std::to_string(f.line);
-      out += ", \"message\": " + jsonString(f.message);
-      out += ", \"cells\": [";
-      for (std::size_t c = 0; c < f.cells.size(); ++c)
-        out += (c ? ", " : "") + std::to_string(f.cells[c]);
-      out += "]";
-      if (f.point)
-        out += ", \"point\": [" + jsonNumber(f.point->x) + ", " + jsonNumber(f.point->y) + ", " +
-               jsonNumber(f.point->z) + "]";
-      if (f.volume)
-        out += ", \"volume\": " + jsonNumber(*f.volume);
-      out += "}";
-    }
-    out += "], \"volumes\": [";
-    for (std::size_t i = 0; i < report.volumes.size(); ++i) {
-      const CellVolume& v = report.volumes[i];
-      out += i ? ", {" : "{";
-      out += "\"cell\": " + std::to_string(v.cell) + ", \"volume\": " + jsonNumber(v.volume) +
-             ", \"sigma\": " + jsonNumber(v.sigma) +
-             ", \"card\": " + (v.card ? jsonNumber(*v.card) : "null") +
-             ", \"mass\": " + jsonNumber(v.mass) +
-             ", \"tallied\": " + (v.tallied ? "true" : "false") + "}";
-    }
-    out += "]}";
-  }
-  out += reports.empty() ? "]\n" : "\n]\n";
-  return out;
 }
 
 } // namespace geometry

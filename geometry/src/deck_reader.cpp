@@ -1,9 +1,13 @@
 #include "geometry/deck_reader.h"
 
-#include "deck_cards.h"
-#include "quoting.h"
+#include "cli/shown_text.h"
+
+#include "geometry/deck_cards.h"
+#include "geometry/particle_check.h"
 #include "region_parser.h"
 #include "surface_kinds.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,13 +84,13 @@ private:
   double number(const Word& word, const char* what) const {
     double value;
     if (!parseNumber(word.text, value))
-      fail(word.line, std::string(what) + " " + quoted(word.text) + " is not a number");
+      fail(word.line, std::string(what) + " " + cli::quoted(word.text) + " is not a number");
     return value;
   }
   int integer(const Word& word, const char* what) const {
     int value;
     if (!parseInteger(word.text, value))
-      fail(word.line, std::string(what) + " " + quoted(word.text) + " is not a whole number");
+      fail(word.line, std::string(what) + " " + cli::quoted(word.text) + " is not a whole number");
     return value;
   }
 
@@ -151,8 +155,14 @@ private:
       const std::string key = lower(items[i].text.substr(0, items[i].text.find(':')));
       if (key == "u" || key == "fill" || key == "*fill" || key == "lat" || key == "trcl" ||
           key == "*trcl")
-        fail(items[i].line, "cell parameter " + quoted(items[i].text) +
+        fail(items[i].line, "cell parameter " + cli::quoted(items[i].text) +
                                 " (universes, lattices, cell transformations) not supported");
+      if (key == "imp") {
+        const std::size_t colon = items[i].text.find(':');
+        if (colon != std::string::npos)
+          cell.importanceParticles =
+              particleDesignators(cell.importanceParticles + items[i].text.substr(colon + 1));
+      }
       if (key == "imp" && !cell.importance && i + 1 < items.size()) {
         double value;
         if (parseNumber(items[i + 1].text, value))
@@ -170,7 +180,7 @@ private:
     surface.comment = card.comment;
     if (w[0].text[0] == '*' || w[0].text[0] == '+')
       fail(w[0].line,
-           "reflecting or white-boundary surface " + quoted(w[0].text) + " not supported");
+           "reflecting or white-boundary surface " + cli::quoted(w[0].text) + " not supported");
     surface.number = integer(w[0], "surface number");
     if (surface.number <= 0)
       fail(w[0].line, "surface number " + w[0].text + " must be positive");
@@ -190,7 +200,7 @@ private:
     const SurfaceKind* kind = findSurfaceKind(surface.mnemonic);
     if (kind == nullptr)
       fail(w[next].line, (isMacrobody(surface.mnemonic) ? "macrobody " : "surface mnemonic ") +
-                             quoted(w[next].text) + " not supported");
+                             cli::quoted(w[next].text) + " not supported");
     for (std::size_t i = next + 1; i < w.size(); ++i)
       surface.coefficients.push_back(entry(w[i], "surface entry"));
     const int count = static_cast<int>(surface.coefficients.size());
@@ -231,6 +241,15 @@ private:
       readVolumes(card);
     } else if (name == "sdef") {
       readSource(card);
+    } else if (name == "mode") {
+      std::string list;
+      for (std::size_t i = 1; i < card.words.size(); ++i)
+        list += " " + card.words[i].text;
+      model_.mode = ParticleList{particleDesignators(list), card.line, 0};
+    } else if (name.compare(0, 4, "imp:") == 0) {
+      // imp:n 1 1 0 ...: importances of every cell for these particles.
+      for (Cell& cell : model_.cells)
+        cell.importanceParticles = particleDesignators(cell.importanceParticles + name.substr(4));
     } else if (name[0] == 'f' || (name[0] == '*' && name.size() > 1 && name[1] == 'f')) {
       readTally(card, name);
     }
@@ -287,7 +306,7 @@ private:
   double entry(const Word& word, const char* what) const {
     const double value = number(word, what);
     if (std::abs(value) > kLargestEntry)
-      fail(word.line, std::string(what) + " " + quoted(word.text) +
+      fail(word.line, std::string(what) + " " + cli::quoted(word.text) +
                           " is beyond 1e15 in magnitude (no geometry is that large)");
     return value;
   }
@@ -314,9 +333,10 @@ private:
       } else {
         double value;
         if (!parseNumber(w[i].text, value))
-          fail(w[i].line, "vol entry " + quoted(w[i].text) + " not supported (a number, j or nj)");
+          fail(w[i].line,
+               "vol entry " + cli::quoted(w[i].text) + " not supported (a number, j or nj)");
         if (value < 0)
-          fail(w[i].line, "vol entry " + quoted(w[i].text) + " is negative");
+          fail(w[i].line, "vol entry " + cli::quoted(w[i].text) + " is negative");
         model_.volumes.emplace_back(value);
       }
     }
@@ -343,6 +363,8 @@ private:
       double x, y, z;
       if (key == "cel" && i + 1 < items.size() && parseInteger(items[i + 1], cell)) {
         source.cell = cell;
+      } else if (key == "par" && i + 1 < items.size()) {
+        source.particle = sourceParticle(items[i + 1]);
       } else if (key == "pos" && i + 3 < items.size() && parseNumber(items[i + 1], x) &&
                  parseNumber(items[i + 2], y) && parseNumber(items[i + 3], z)) {
         source.position = Vec3{x, y, z};
@@ -360,6 +382,8 @@ private:
     if (colon == std::string::npos || !parseInteger(name.substr(start, colon - start), number) ||
         number <= 0)
       return;
+    model_.tallyParticles.push_back(
+        {particleDesignators(name.substr(colon + 1)), card.line, number});
     const int kind = number % 10;
     if (kind != 4 && kind != 6 && kind != 7 && kind != 8)
       return;
@@ -549,13 +573,22 @@ Model parseDeck(std::string_view text, const std::string& name, ReadMode mode) {
 }
 
 Model readDeck(const std::string& path, ReadMode mode) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw DeckError(path, 0, "cannot open the deck");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw DeckError(path, 0, "cannot read the deck");
+  // Read as every input file is: a regular file of at most 64 MiB, so that
+  // a FIFO, a device or a huge file is refused at once.
+  std::string text;
+  try {
+    text = workdir::readInputFile(path, workdir::kDeckLimit);
+  } catch (const workdir::FileError& error) {
+    throw DeckError(path, 0, error.problem());
+  }
   return parseDeck(text, path, mode);
+}
+
+std::string deckDirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace geometry

@@ -1,7 +1,8 @@
 #include "region_parser.h"
 
+#include "cli/shown_text.h"
+
 #include "geometry/deck_error.h"
-#include "quoting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,9 +63,9 @@ private:
 
   int parseIntersection() {
     if (!atFactor())
-      fail(pos_ < tokens_.size()
-               ? "misplaced '" + std::string(1, tokens_[pos_].kind) + "' in the cell geometry"
-               : "the cell geometry ends where a surface is expected");
+      fail(pos_ < tokens_.size() ? "misplaced " + cli::quoted(std::string(1, tokens_[pos_].kind)) +
+                                       " in the cell geometry"
+                                 : "the cell geometry ends where a surface is expected");
     std::vector<int> factors;
     while (atFactor())
       factors.push_back(parseFactor());
@@ -152,15 +153,15 @@ ParsedRegion parseRegion(const std::vector<Word>& words, std::size_t begin, std:
         ++j;
       if (j == digits) {
         throw DeckError(file, line,
-                        "unexpected " + quoted(text.substr(i)) + " in the cell geometry");
+                        "unexpected " + cli::quoted(text.substr(i)) + " in the cell geometry");
       }
       if (j < text.size() && text[j] == '.')
         throw DeckError(file, line,
-                        "macrobody facet " + quoted(text.substr(i)) +
+                        "macrobody facet " + cli::quoted(text.substr(i)) +
                             " in the cell geometry not supported");
       if (j - digits > 8)
         throw DeckError(file, line,
-                        "surface number " + quoted(text.substr(i, j - i)) + " too large");
+                        "surface number " + cli::quoted(text.substr(i, j - i)) + " too large");
       const long value = std::stol(text.substr(digits, j - digits));
       tokens.push_back({'n', c == '-' ? -value : value, line});
       i = j;

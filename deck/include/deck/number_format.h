@@ -1,6 +1,6 @@
 #pragma once
 
-// Number fields of the decks and file names.
+// Number fields of the decks.
 
 #include <string>
 
@@ -16,8 +16,10 @@ std::string fixedField(double value, int width, int decimals);
 // not fit.
 std::string integerField(long long value, int width);
 
-// The deck number as four digits with leading zeros (5 gives "0005").
-std::string numberText(int deckNumber);
+// The value in scientific notation with `decimals` digits after the point
+// and an upper-case exponent of at least two digits, as C's "%.4E" writes it
+// for 4 (0.6311 gives "6.3110E-01").
+std::string scientificText(double value, int decimals);
 
 // The shortest decimal text that reads back as the same single-precision
 // value (1 gives "1", 2.5 gives "2.5").
