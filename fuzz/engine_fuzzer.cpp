@@ -57,7 +57,8 @@ void queries(const geometry::Model& model) {
   // refused by the budget, not left to hang.
   const geometry::WorkBudget budget(2);
   try {
-    geometry::sourceSphereReach(model, {0, 0, 0}, 1, &budget);
+    geometry::sourceSphereReach(model, geometry::Sphere{{0, 0, 0}, 1}, {1, 5}, true, &budget);
+    geometry::sourceSphereReach(model, geometry::Sphere{{2, -1, 0.5}, 3}, {1, 5}, false, &budget);
   } catch (const geometry::WorkUnfinished&) {
     return;
   }
