@@ -70,10 +70,11 @@ double piecesInside(const Model& model, const PointLocator& locator, int cell, V
   return inside;
 }
 
-double cellLength(const Model& model, const PointLocator& locator, int cell, Vec3 origin,
-                  Vec3 direction, double length, std::vector<double>& cuts,
-                  std::vector<int>& cells) {
-  const std::vector<int>& surfaces = locator.cellSurfaces()[cell];
+// `surfaces`: those of the cell's surfaces a line inside it can cross
+// (relevantSurfaces).
+double cellLength(const Model& model, const PointLocator& locator, int cell,
+                  const std::vector<int>& surfaces, Vec3 origin, Vec3 direction, double length,
+                  std::vector<double>& cuts, std::vector<int>& cells) {
   std::vector<const RegionNode*> gates;
   if (surfaces.size() > kDirectSurfaces)
     gateHalfspaces(model.cells[cell].region, gates);
@@ -122,9 +123,10 @@ double uniform(std::uint64_t seed, std::uint64_t counter) {
 // One round: kBatches grids of n x n lines, each line at a random place in
 // its square of the grid (so that the spread of the batches is an honest
 // deviation); returns the mean and standard deviation.
-VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, const Box& box,
-                     int n, const double weights[3], double axisVariances[3],
-                     std::mt19937_64& random, int threads, const WorkBudget* budget) {
+VolumeEstimate round(const Model& model, const PointLocator& locator, int cell,
+                     const std::vector<int>& surfaces, const Box& box, int n,
+                     const double weights[3], double axisVariances[3], std::mt19937_64& random,
+                     int threads, const WorkBudget* budget) {
   std::atomic<bool> stopped{false};
   int axes[kBatches];
   for (int b = 0; b < kBatches; ++b)
@@ -157,7 +159,7 @@ VolumeEstimate round(const Model& model, const PointLocator& locator, int cell, 
         component(origin, v) =
             component(box.lo, v) +
             (j + uniform(seed, 2 * line + 1)) / n * (component(box.hi, v) - component(box.lo, v));
-        sum += cellLength(model, locator, cell, origin, direction, length, cuts, cells);
+        sum += cellLength(model, locator, cell, surfaces, origin, direction, length, cuts, cells);
       }
       sums[b] += sum;
     }
@@ -228,6 +230,45 @@ void tighten(const Model& model, const PointLocator& locator, int cell, const Bo
   }
 }
 
+// Marks the surfaces of `all` that pass through a box of a 2^depth grid
+// the cell (its own region, "#n" taken as true: a bound of the cell) may
+// occupy.
+void markStraddling(const Model& model, const PointLocator& locator, int cell, const Box& box,
+                    std::vector<std::int8_t> signs, int depth, const std::vector<int>& all,
+                    std::vector<char>& marked) {
+  std::vector<std::int8_t> values;
+  classifyBox(model, locator.ownSurfaces(), box, {cell}, signs, values);
+  if (values[cell] < 0)
+    return;
+  if (values[cell] > 0 || depth == 0) {
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (!marked[i] && signOverBox(model.surfaces[all[i]], box) == 0)
+        marked[i] = 1;
+    return;
+  }
+  for (int octant = 0; octant < 8; ++octant)
+    markStraddling(model, locator, cell, box.octant(octant), signs, depth - 1, all, marked);
+}
+
+// The cell's surfaces that a line inside the cell can cross: for a cell of
+// many surfaces (a long "#n" chain), those passing through the boxes of a
+// 16^3 grid over its tight box that the cell may occupy; a surface of
+// constant sign over all of them never changes sign inside the cell.
+std::vector<int> relevantSurfaces(const Model& model, const PointLocator& locator, int cell,
+                                  const Box& box) {
+  const std::vector<int>& all = locator.cellSurfaces()[cell];
+  if (all.size() <= kDirectSurfaces)
+    return all;
+  std::vector<char> marked(all.size(), 0);
+  markStraddling(model, locator, cell, box, std::vector<std::int8_t>(model.surfaces.size(), 0), 4,
+                 all, marked);
+  std::vector<int> relevant;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (marked[i])
+      relevant.push_back(all[i]);
+  return relevant;
+}
+
 int threadCount(int requested) {
   return requested > 0 ? requested : usableThreads();
 }
@@ -237,7 +278,9 @@ int threadCount(int requested) {
 double lengthInCell(const Model& model, int cell, Vec3 origin, Vec3 direction, double length) {
   std::vector<double> cuts;
   std::vector<int> cells;
-  return cellLength(model, pointLocator(model), cell, origin, direction, length, cuts, cells);
+  const PointLocator& locator = pointLocator(model);
+  return cellLength(model, locator, cell, locator.cellSurfaces()[cell], origin, direction, length,
+                    cuts, cells);
 }
 
 std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
@@ -256,6 +299,7 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
   }
   if (!tight)
     return VolumeEstimate{}; // an empty cell
+  const std::vector<int> surfaces = relevantSurfaces(model, locator, cell, *tight);
   std::mt19937_64 random(options.seed * 1000003u + static_cast<unsigned>(cell));
   // Rounds of grids of n x n lines; n grows by the ratio the error still
   // asks for (the error of a shifted grid falls about as n^-1.5), and the
@@ -265,7 +309,7 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
   long lines = 0;
   double weights[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3}, variances[3];
   for (int r = 0; r < options.maxRounds; ++r) {
-    total = round(model, locator, cell, *tight, n, weights, variances, random,
+    total = round(model, locator, cell, surfaces, *tight, n, weights, variances, random,
                   threadCount(options.threads), options.budget);
     lines += total.lines;
     // The next round's weights: inverse variances, none below a tenth of
