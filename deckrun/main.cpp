@@ -7,6 +7,7 @@
 #include "options.h"
 #include "run_error.h"
 #include "run_plan.h"
+#include "runner_dir.h"
 #include "runner_lock.h"
 #include "scratch_run.h"
 #include "slurm_follow.h"
@@ -63,7 +64,8 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Exit status: 0 every deck done (or nothing left to run); 1 a deck failed or\n"
     "could not be started, or the run could not be made; 2 a bad command line;\n"
-    "130 or 143 stopped by SIGINT or SIGTERM (its decks left not done).\n"};
+    "129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM (its decks left not\n"
+    "done; no process of theirs outlives the runner).\n"};
 
 std::string workingDirectory() {
   char here[PATH_MAX];
@@ -97,6 +99,9 @@ int runDecks(const Options& options) {
                    "(deckrun --status reports on it, scancel " + *job + " stops it)");
 
   const RunPlan plan = planRun(options.deckNumbers, options.force);
+  for (const Deck& deck : plan.broughtBack)
+    std::printf("deckrun: %s: the complete output of an earlier run brought back\n",
+                numberText(deck.number).c_str());
   if (plan.toRun.empty() && plan.notStarted.empty()) {
     std::printf("deckrun: all %d decks are done, nothing to run (--force runs them again)\n",
                 plan.alreadyDone);

@@ -2,7 +2,9 @@
 
 // Before anything runs: the decks chosen, those already done (skipped unless
 // forced), and those that cannot be started, with the reason: a missing deck
-// or run script, or a deck failing the geometry check.
+// or run script, a deck failing the geometry check, or one whose earlier run
+// still has processes alive. Complete outputs that a killed or stopped run
+// left in scratch directories are brought back first.
 
 #include "deck_outcome.h"
 
@@ -14,6 +16,7 @@ struct RunPlan {
   std::vector<Deck> toRun;
   std::vector<DeckOutcome> notStarted;
   int alreadyDone = 0;
+  std::vector<Deck> broughtBack; // outputs of an earlier run brought back now
 };
 
 // `numbers`: the decks named on the command line; none means the run list.

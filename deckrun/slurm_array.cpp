@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -16,20 +16,16 @@ namespace deckrun {
 
 namespace {
 
-const std::string kRecord = std::string(kRunnerDir) + "/slurm-array";
-const std::string kBatchScript = std::string(kRunnerDir) + "/slurm-array.sh";
+constexpr const char* kRecordName = "slurm-array";
+constexpr const char* kBatchScriptName = "slurm-array.sh";
+const std::string kRecord = std::string(kRunnerDir) + "/" + kRecordName;
+const std::string kBatchScript = std::string(kRunnerDir) + "/" + kBatchScriptName;
 
-// Writes a whole file under a temporary name and renames it into place, so
-// that a reader never sees half of it.
-void writeWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".new";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw RunError(path, "cannot be written");
-  }
+// Writes a whole file of .deckrun under a fresh temporary name and renames
+// it into place, so that a reader never sees half of it.
+void writeWhole(const char* name, const std::string& text) {
+  const Descriptor runner = openRunnerDir();
+  writeWholeIn(runner.get(), name, text, std::string(kRunnerDir) + "/" + name);
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -69,11 +65,16 @@ void writeArrayRecord(const ArrayRecord& record) {
   std::string text = record.jobId + "\n";
   for (const Deck& deck : record.decks)
     text += deck.script + "\n";
-  writeWhole(kRecord, text);
+  writeWhole(kRecordName, text);
 }
 
 std::optional<ArrayRecord> readArrayRecord() {
-  std::ifstream in(kRecord);
+  if (entryKindIn(AT_FDCWD, kRunnerDir) == EntryKind::missing)
+    return std::nullopt;
+  const Descriptor runner = openRunnerDir();
+  if (entryKindIn(runner.get(), kRecordName) == EntryKind::missing)
+    return std::nullopt;
+  std::istringstream in(readWholeFileIn(runner.get(), kRecordName, kRecord));
   ArrayRecord record;
   if (!std::getline(in, record.jobId) || record.jobId.empty())
     return std::nullopt;
@@ -95,7 +96,7 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
                        shellQuoted(runner) + " --slurm-task \"$SLURM_ARRAY_TASK_ID\"";
   for (const Deck& deck : decks)
     script += " " + deck.script;
-  writeWhole(kBatchScript, script + "\n");
+  writeWhole(kBatchScriptName, script + "\n");
 
   std::string array = "--array=0-" + std::to_string(decks.size() - 1);
   if (options.maxRunning)
