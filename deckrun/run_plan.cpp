@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kRunList = "sequence.dat";
 // How long a new run waits for the processes of a killed run's decks to
 // end (their keepers kill them as soon as the runner is gone).
-constexpr auto kEarlierRunWait = std::chrono::seconds(10);
+constexpr auto kEarlierRunWait = std::chrono::seconds(5);
 
 // The run list must be a regular file (a link to one is fine): a FIFO or a
 // device would leave the runner waiting.
