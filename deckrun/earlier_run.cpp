@@ -5,6 +5,10 @@
 #include "runner_dir.h"
 #include "scratch_run.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sstream>
@@ -27,9 +31,13 @@ std::string shownRecordOf(const Deck& deck) {
 void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
   const auto entry = processEntryOf(keeper);
   const unsigned long long startTime = entry ? entry->startTime : 0;
-  writeWholeIn(runnerDir, recordNameOf(deck),
-               std::to_string(keeper) + " " + std::to_string(startTime) + "\n",
-               shownRecordOf(deck));
+  refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
+  try {
+    workdir::writeFileAtomically(shownRecordOf(deck),
+                                 std::to_string(keeper) + " " + std::to_string(startTime) + "\n");
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
 }
 
 void forgetRunning(int runnerDir, const Deck& deck) {
@@ -41,7 +49,13 @@ EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
   EarlierRun earlier;
   if (entryKindIn(runnerDir, recordNameOf(deck)) == EntryKind::missing)
     return earlier;
-  const std::string text = readWholeFileIn(runnerDir, recordNameOf(deck), shownRecordOf(deck));
+  refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
+  std::string text;
+  try {
+    text = workdir::readInputFile(shownRecordOf(deck), workdir::kRunListLimit);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
   std::istringstream fields(text);
   long long keeper = 0;
   unsigned long long startTime = 0;

@@ -7,43 +7,32 @@
 #include "runner_dir.h"
 #include "scratch_run.h"
 
+#include "geometry/threads.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+#include "workdir/output_state.h"
+#include "workdir/run_list.h"
+
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace deckrun {
 
 namespace {
 
-constexpr const char* kRunList = "sequence.dat";
 // How long a new run waits for the processes of a killed run's decks to
 // end (their keepers kill them as soon as the runner is gone).
 constexpr auto kEarlierRunWait = std::chrono::seconds(5);
 
-// The run list must be a regular file (a link to one is fine): a FIFO or a
-// device would leave the runner waiting.
-void refuseIrregularRunList() {
-  const int fd = open(kRunList, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return; // missing: said when it is read
-  struct stat info;
-  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  if (!regular)
-    throw RunError(kRunList, "is not a regular file: refused");
-}
-
 std::vector<Deck> chosenDecks(const std::vector<int>& numbers) {
-  refuseIrregularRunList();
   if (numbers.empty())
-    return decksOfRunList(kRunList);
+    return decksOfRunList(workdir::kRunList);
   // The run list only tells which run script a listed deck has.
   std::vector<Deck> runList;
   try {
-    runList = decksOfRunList(kRunList);
+    runList = decksOfRunList(workdir::kRunList);
   } catch (const RunError&) {
   }
   return decksOfNumbers(numbers, runList);
@@ -64,21 +53,33 @@ EarlierRun endOfEarlierRun(int runner, const Deck& deck,
   return earlier;
 }
 
+// An earlier output that is there but is no regular file (a FIFO, a
+// folder) holds its deck back: the runner would neither read it nor put an
+// output in its place.
+void refuseIrregularOutput(const Deck& deck) {
+  const std::string output = workdir::outputName(deck.number);
+  if (entryKindIn(AT_FDCWD, output) == EntryKind::missing)
+    return;
+  try {
+    workdir::InputFile check(output, workdir::kOutputLimit);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+}
+
 } // namespace
 
 RunPlan planRun(const std::vector<int>& numbers, bool force) {
   RunPlan plan;
-  std::vector<int> seen;
   std::vector<Deck> candidates;
+  const workdir::OutputRecord record = workdir::OutputRecord::read();
   // Without .deckrun there was no earlier run here.
   const Descriptor runner =
       entryKindIn(AT_FDCWD, kRunnerDir) == EntryKind::missing ? Descriptor() : openRunnerDir();
   const auto deadline = std::chrono::steady_clock::now() + kEarlierRunWait;
+  // Each deck comes once: the run list refuses a deck listed twice, and
+  // numbers given twice count once.
   for (const Deck& deck : chosenDecks(numbers)) {
-    // A deck listed twice runs once.
-    if (std::find(seen.begin(), seen.end(), deck.number) != seen.end())
-      continue;
-    seen.push_back(deck.number);
     try {
       // Whatever an earlier run of the deck left running ends first: its
       // output would come back beside this run's.
@@ -94,10 +95,16 @@ RunPlan planRun(const std::vector<int>& numbers, bool force) {
       if (earlier.recorded) {
         const auto broughtBack = bringBackEarlierOutput(deck);
         forgetRunning(runner.get(), deck);
-        if (broughtBack)
+        if (broughtBack) {
           plan.broughtBack.push_back(deck);
+          if (!force) {
+            ++plan.alreadyDone;
+            continue;
+          }
+        }
       }
-      if (!force && isCompleteOutputHere(numberText(deck.number) + ".o"))
+      refuseIrregularOutput(deck);
+      if (!force && workdir::outputVerdict(deck.number, record).done)
         ++plan.alreadyDone;
       else if (const auto missing = missingFileOf(deck))
         plan.notStarted.push_back(notStarted(deck, *missing));
@@ -108,8 +115,7 @@ RunPlan planRun(const std::vector<int>& numbers, bool force) {
     }
   }
 
-  const auto checks =
-      geometryChecksOf(candidates, static_cast<int>(std::thread::hardware_concurrency()));
+  const auto checks = geometryChecksOf(candidates, geometry::usableThreads());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (const auto& failure = checks[k])
       plan.notStarted.push_back(

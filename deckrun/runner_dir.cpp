@@ -1,14 +1,13 @@
 #include "runner_dir.h"
 
-#include "output_completeness.h"
 #include "run_error.h"
+#include "workdir/output_state.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +15,14 @@ namespace deckrun {
 
 namespace {
 
-constexpr std::size_t kLargestDeck = std::size_t(64) << 20;
-
 // Names the runner keeps in .deckrun itself; a link under one of them is
 // refused before anything else is done.
 const char* const kOwnNames[] = {"lock", "slurm-array", "slurm-array.sh"};
 
-// What is wrong with what lies under `name` (of the link's target, when
-// `followed`).
-std::string kindText(int dir, const std::string& name, bool followed = false) {
+// What is wrong with what lies under `name`.
+std::string kindText(int dir, const std::string& name) {
   struct stat info;
-  if (fstatat(dir, name.c_str(), &info, followed ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
     return "cannot be looked at: " + systemMessage(errno);
   if (S_ISLNK(info.st_mode))
     return "is a symbolic link: refused, nothing is done through it";
@@ -40,8 +36,8 @@ std::string kindText(int dir, const std::string& name, bool followed = false) {
 // Opens `name` in `dir` for reading as a regular file, never following a
 // link nor waiting on a FIFO; -1 with errno set otherwise (EINVAL for a
 // file that is not regular).
-int openRegularIn(int dir, const std::string& name, int flags = O_NOFOLLOW) {
-  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+int openRegularIn(int dir, const std::string& name) {
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     return -1;
   struct stat info;
@@ -51,22 +47,6 @@ int openRegularIn(int dir, const std::string& name, int flags = O_NOFOLLOW) {
     return -1;
   }
   return fd;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t count = write(fd, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0) {
-      if (count == 0)
-        errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(count);
-  }
-  return true;
 }
 
 } // namespace
@@ -146,58 +126,6 @@ void removeTreeIn(int dir, const std::string& name, const std::string& shown) {
     throw RunError(shown, "cannot be removed: " + systemMessage(errno));
 }
 
-void writeWholeIn(int dir, const std::string& name, const std::string& text,
-                  const std::string& shown) {
-  std::random_device random;
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-    temporary = "." + name + suffix;
-    fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST)
-      throw RunError(shown, "cannot be written: " + systemMessage(errno));
-  }
-  if (fd < 0)
-    throw RunError(shown, "cannot be written: no free temporary name");
-  int error = 0;
-  if (!writeAll(fd, text) || fsync(fd) != 0)
-    error = errno;
-  if (close(fd) != 0 && error == 0)
-    error = errno;
-  if (error == 0 && renameat(dir, temporary.c_str(), dir, name.c_str()) != 0)
-    error = errno;
-  if (error != 0) {
-    unlinkat(dir, temporary.c_str(), 0);
-    throw RunError(shown, "cannot be written: " + systemMessage(error));
-  }
-}
-
-std::string readWholeFileIn(int dir, const std::string& name, const std::string& shown) {
-  const int fd = openRegularIn(dir, name);
-  if (fd < 0) {
-    if (errno == EINVAL || errno == ELOOP)
-      throw RunError(shown, kindText(dir, name));
-    throw RunError(shown, "cannot be read: " + systemMessage(errno));
-  }
-  const Descriptor file(fd);
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count < 0)
-      throw RunError(shown, "cannot be read: " + systemMessage(errno));
-    if (count == 0)
-      return text;
-    text.append(buffer, static_cast<std::size_t>(count));
-    if (text.size() > kLargestDeck)
-      throw RunError(shown, "holds more than 64 MiB: refused");
-  }
-}
-
 std::optional<std::string> tailOfFileIn(int dir, const std::string& name, std::size_t limit) {
   const int fd = openRegularIn(dir, name);
   if (fd < 0)
@@ -241,17 +169,7 @@ bool isCompleteOutputIn(int dir, const std::string& name) {
     return false;
   const Descriptor file(fd);
   // The open file itself, by its descriptor: no name is looked up again.
-  return isCompleteOutput("/proc/self/fd/" + std::to_string(fd));
-}
-
-bool isCompleteOutputHere(const std::string& name) {
-  const int fd = openRegularIn(AT_FDCWD, name, 0);
-  if (fd < 0 && errno == EINVAL)
-    throw RunError(name, kindText(AT_FDCWD, name, true));
-  if (fd < 0)
-    return false;
-  const Descriptor file(fd);
-  return isCompleteOutput("/proc/self/fd/" + std::to_string(fd));
+  return workdir::isCompleteOutput("/proc/self/fd/" + std::to_string(fd));
 }
 
 } // namespace deckrun

@@ -61,19 +61,6 @@ void refuseUnlessFileOrMissing(int dir, const std::string& name, const std::stri
 // is fine. Links are removed themselves, never followed. Throws RunError.
 void removeTreeIn(int dir, const std::string& name, const std::string& shown);
 
-// Writes `text` to `name` in `dir` whole or not at all: a fresh temporary
-// file made with O_EXCL | O_NOFOLLOW, every write and the fsync checked,
-// then renamed over the name. On failure the temporary file goes, the name
-// keeps what it had, and RunError names `shown` with the system's reason.
-void writeWholeIn(int dir, const std::string& name, const std::string& text,
-                  const std::string& shown);
-
-// The whole content of the regular file `name` in `dir` (a deck), opened
-// without following a link and without waiting on a FIFO. Throws RunError
-// naming `shown` when it is not a regular file, cannot be read or holds more
-// than 64 MiB.
-std::string readWholeFileIn(int dir, const std::string& name, const std::string& shown);
-
 // The last `limit` bytes of the regular file `name` in `dir` (a log);
 // nothing when it is missing, unreadable or not a regular file.
 std::optional<std::string> tailOfFileIn(int dir, const std::string& name, std::size_t limit);
@@ -84,10 +71,5 @@ std::vector<std::string> entriesIn(int dir);
 // Whether `name` in `dir` is a regular file that is a complete output
 // (a link under the name is not followed).
 bool isCompleteOutputIn(int dir, const std::string& name);
-
-// The same for an output of the working directory, where a link to the
-// output is followed; throws RunError naming it when it is there but is not
-// a regular file (a FIFO, a folder), so that nothing waits on it.
-bool isCompleteOutputHere(const std::string& name);
 
 } // namespace deckrun

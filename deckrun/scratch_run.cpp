@@ -6,6 +6,12 @@
 #include "run_error.h"
 #include "split_deck.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+#include "workdir/output_state.h"
+#include "workdir/records.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -64,9 +70,38 @@ std::vector<std::string> failureLinesOf(const Deck& deck) {
   }
 }
 
-DeckOutcome failed(const Deck& deck, const std::string& reason, double seconds) {
+DeckOutcome failureOf(const Deck& deck, const std::string& reason, double seconds) {
   return {deck,   DeckOutcome::Result::failed, reason, scratchDirOf(deck), failureLinesOf(deck),
           seconds};
+}
+
+// Notes in the output record how the run of a deck ended, with the hash of
+// the deck as it ran (its copy in the scratch directory). Returns what
+// kept it from being noted, "" when it was. The parts of a split deck are
+// not runs of the deck: their merge is noted instead.
+std::string recordRun(const Deck& deck, bool done, const std::string& reason) {
+  if (deck.part > 0)
+    return "";
+  const std::string copy = scratchDirOf(deck) + "/" + workdir::deckName(deck.number);
+  std::string hash;
+  try {
+    hash = workdir::deckHash(workdir::readInputFile(copy, workdir::kDeckLimit));
+  } catch (const workdir::FileError&) {
+    // No copy, no hash: such an output never counts as the current deck's.
+  }
+  try {
+    workdir::recordOutputRun({"", deck.number, hash, done, reason});
+  } catch (const workdir::FileError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// A failed run, noted as such in the output record.
+DeckOutcome failed(const Deck& deck, std::string reason, double seconds) {
+  if (const std::string problem = recordRun(deck, false, reason); !problem.empty())
+    reason += "; " + problem;
+  return failureOf(deck, reason, seconds);
 }
 
 // Brings the files of a finished run back into the working directory: every
@@ -85,6 +120,10 @@ bool bringBack(int runner, int scratch, const Deck& deck) {
     if (renameat(scratch, name.c_str(), AT_FDCWD, (stem + "." + name).c_str()) != 0)
       throw RunError("cannot bring back " + name + ": " + systemMessage(errno));
   }
+  // The run is noted before its output comes back, and the output comes
+  // back last: once it is there, the deck counts as done.
+  if (const std::string problem = recordRun(deck, true, ""); !problem.empty())
+    throw RunError(problem);
   if (renameat(scratch, output.c_str(), AT_FDCWD, (stem + ".o").c_str()) != 0)
     throw RunError("cannot bring back " + output + ": " + systemMessage(errno));
 
@@ -121,8 +160,13 @@ void prepareScratch(const Deck& deck) {
   refuseUnlessFileOrMissing(runner.get(), stem + ".log", runLogOf(deck));
   refuseUnlessFileOrMissing(runner.get(), stem + ".pid", directory + ".pid");
 
-  const std::string deckName = numberText(deck.number) + ".i";
-  std::string text = readWholeFileIn(AT_FDCWD, deckName, deckName);
+  const std::string deckName = workdir::deckName(deck.number);
+  std::string text;
+  try {
+    text = workdir::readInputFile(deckName, workdir::kDeckLimit);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
   if (deck.parts > 0)
     text = partDeckText(text, deck.part, deck.parts, deckName);
 
@@ -130,8 +174,12 @@ void prepareScratch(const Deck& deck) {
   removeTreeIn(runner.get(), stem + ".log", runLogOf(deck));
   if (mkdirat(runner.get(), stem.c_str(), 0755) != 0)
     throw RunError(directory, "cannot be created: " + systemMessage(errno));
-  const Descriptor scratch = openFolderIn(runner.get(), stem, directory);
-  writeWholeIn(scratch.get(), deckName, text, directory + "/" + deckName);
+  openFolderIn(runner.get(), stem, directory); // made just now, and no link
+  try {
+    workdir::writeFileAtomically(directory + "/" + deckName, text);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
 }
 
 pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_t& signalMask) {
@@ -193,10 +241,17 @@ DeckOutcome stoppedRun(const Deck& deck, double seconds) {
 }
 
 DeckOutcome endedElsewhere(const Deck& deck, const std::string& reason, double seconds) {
+  // Judged by the one rule a plain run uses, so that both always agree; the
+  // task ran the deck itself and noted how it ended. A part of a split deck
+  // is judged by its output alone.
   const std::string output = stemOf(deck) + ".o";
-  if (reason.empty() && isCompleteOutputIn(AT_FDCWD, output))
+  const workdir::OutputVerdict verdict =
+      deck.part > 0 ? workdir::OutputVerdict{isCompleteOutputIn(AT_FDCWD, output),
+                                             "no complete output " + output}
+                    : workdir::outputVerdict(deck.number, workdir::OutputRecord::read());
+  if (reason.empty() && verdict.done)
     return {deck, DeckOutcome::Result::done, "", "", {}, seconds};
-  return failed(deck, reason.empty() ? "no complete output " + output : reason, seconds);
+  return failureOf(deck, reason.empty() ? verdict.reason : reason, seconds);
 }
 
 std::string waitStatusText(int waitStatus) {

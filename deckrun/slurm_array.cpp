@@ -5,6 +5,10 @@
 #include "run_error.h"
 #include "scratch_run.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,16 +20,16 @@ namespace deckrun {
 
 namespace {
 
-constexpr const char* kRecordName = "slurm-array";
-constexpr const char* kBatchScriptName = "slurm-array.sh";
-const std::string kRecord = std::string(kRunnerDir) + "/" + kRecordName;
-const std::string kBatchScript = std::string(kRunnerDir) + "/" + kBatchScriptName;
+const std::string kRecord = std::string(kRunnerDir) + "/slurm-array";
+const std::string kBatchScript = std::string(kRunnerDir) + "/slurm-array.sh";
 
-// Writes a whole file of .deckrun under a fresh temporary name and renames
-// it into place, so that a reader never sees half of it.
-void writeWhole(const char* name, const std::string& text) {
-  const Descriptor runner = openRunnerDir();
-  writeWholeIn(runner.get(), name, text, std::string(kRunnerDir) + "/" + name);
+// Writes a whole file, complete or not at all.
+void writeWhole(const std::string& path, const std::string& text) {
+  try {
+    workdir::writeFileAtomically(path, text);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -65,23 +69,28 @@ void writeArrayRecord(const ArrayRecord& record) {
   std::string text = record.jobId + "\n";
   for (const Deck& deck : record.decks)
     text += deck.script + "\n";
-  writeWhole(kRecordName, text);
+  writeWhole(kRecord, text);
 }
 
 std::optional<ArrayRecord> readArrayRecord() {
   if (entryKindIn(AT_FDCWD, kRunnerDir) == EntryKind::missing)
     return std::nullopt;
-  const Descriptor runner = openRunnerDir();
-  if (entryKindIn(runner.get(), kRecordName) == EntryKind::missing)
-    return std::nullopt;
-  std::istringstream in(readWholeFileIn(runner.get(), kRecordName, kRecord));
+  refuseUnlessFileOrMissing(openRunnerDir().get(), "slurm-array", kRecord);
+  std::string text;
+  try {
+    if (!workdir::readInputFileIfPresent(kRecord, workdir::kRunListLimit, text))
+      return std::nullopt;
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+  std::istringstream in(text);
   ArrayRecord record;
   if (!std::getline(in, record.jobId) || record.jobId.empty())
     return std::nullopt;
   for (std::string line; std::getline(in, line);) {
     const auto deck = deckOfScriptName(line);
     if (!deck)
-      throw RunError(kRecord, "'" + line + "' is not a run script name");
+      throw RunError(kRecord, workdir::quoted(line) + " is not a run script name");
     record.decks.push_back(*deck);
   }
   return record;
@@ -96,7 +105,7 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
                        shellQuoted(runner) + " --slurm-task \"$SLURM_ARRAY_TASK_ID\"";
   for (const Deck& deck : decks)
     script += " " + deck.script;
-  writeWhole(kBatchScriptName, script + "\n");
+  writeWhole(kBatchScript, script + "\n");
 
   std::string array = "--array=0-" + std::to_string(decks.size() - 1);
   if (options.maxRunning)

@@ -180,9 +180,9 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
          std::remove("sequence.dat");
          mkfifo("sequence.dat", 0644);
        },
-       "deckrun: sequence.dat: is not a regular file", false},
+       "deckrun: sequence.dat: a FIFO, not a regular file", false},
       {"an earlier output", [] { mkfifo("0001.o", 0644); },
-       "0001 not started: 0001.o: is a FIFO, not a regular file", true},
+       "0001 not started: 0001.o: a FIFO, not a regular file", true},
       {"the output a run leaves", [] { writeFile("0001.sh", "mkfifo 0001.o\n"); },
        "0001 failed: exit status 0 without a complete output 0001.o", true},
   };
@@ -201,17 +201,22 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
 }
 
 TEST(Faults, FullDiskGivesTheCauseAndCutsNothing) {
+  // The runner's lock takes one block, the copy of a deck four.
   const struct {
     const char* name;
+    unsigned long freeBlocks;
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;
     const char* expected;
   } cases[] = {
+      {"the lock", 0, {}, {}, "deckrun: .deckrun/lock: cannot be written: No space left on device"},
       {"a deck's scratch copy",
+       1,
        {},
        {},
        "0001 not started: .deckrun/0001/0001.i: cannot be written: No space left on device"},
       {"the batch script",
+       1,
        {"--slurm"},
        {{"PATH", "/nonexistent"}},
        "deckrun: .deckrun/slurm-array.sh: cannot be written: No space left on device"},
@@ -224,7 +229,7 @@ TEST(Faults, FullDiskGivesTheCauseAndCutsNothing) {
       GTEST_SKIP() << "no tmpfs can be mounted here (needs root): full-disk faults not tested";
     }
     writeStudy(2);
-    leaveFreeBlocks(0);
+    leaveFreeBlocks(c.freeBlocks);
     // The runner's own output goes outside the full disk.
     const ProgramRun run = runDeckrun(c.arguments, c.environment, "..");
     EXPECT_EQ(run.status, 1) << run.out << run.err;

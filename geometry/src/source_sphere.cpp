@@ -2,6 +2,7 @@
 
 #include "box_classifier.h"
 #include "geometry/point_query.h"
+#include "model_bounds.h"
 #include "point_locator.h"
 
 #include <algorithm>
@@ -87,15 +88,45 @@ private:
   std::vector<bool> reached_;
 };
 
+// The cells (indices) other than the allowed ones (numbers).
+std::vector<int> otherCells(const Model& model, const std::vector<int>& allowedCells) {
+  std::vector<int> cells;
+  for (std::size_t c = 0; c < model.cells.size(); ++c)
+    if (std::find(allowedCells.begin(), allowedCells.end(), model.cells[c].number) ==
+        allowedCells.end())
+      cells.push_back(static_cast<int>(c));
+  return cells;
+}
+
 } // namespace
 
-SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
-  const int sourceCell = deck.cellIndex(deck.source && deck.source->cell ? *deck.source->cell : 1);
-  const int airCell = deck.cellIndex(5);
-  std::vector<int> candidates;
-  for (std::size_t c = 0; c < deck.cells.size(); ++c)
-    if (static_cast<int>(c) != sourceCell && static_cast<int>(c) != airCell)
-      candidates.push_back(static_cast<int>(c));
+bool sphereBoxClear(const Model& model, const Sphere& sphere,
+                    const std::vector<int>& allowedCells) {
+  const double reach = 2 * std::max(sphere.radius, 0.0);
+  if (!std::isfinite(sphere.centre.x) || !std::isfinite(sphere.centre.y) ||
+      !std::isfinite(sphere.centre.z) || !std::isfinite(reach))
+    return false;
+  const Box box{sphere.centre - Vec3{reach, reach, reach},
+                sphere.centre + Vec3{reach, reach, reach}};
+  // Every cell is classified, so that "#n" of an allowed cell is known too.
+  std::vector<int> all(model.cells.size());
+  for (std::size_t c = 0; c < all.size(); ++c)
+    all[c] = static_cast<int>(c);
+  std::vector<std::int8_t> signs(model.surfaces.size(), 0), values;
+  classifyBox(model, cellSurfaces(model), box, all, signs, values);
+  for (int c : otherCells(model, allowedCells))
+    if (values[c] >= 0)
+      return false;
+  return true;
+}
+
+SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
+                              const std::vector<int>& allowedCells, bool boxTestFirst) {
+  if (boxTestFirst && sphereBoxClear(model, sphere, allowedCells))
+    return {};
+  const std::vector<int> candidates = otherCells(model, allowedCells);
+  const Vec3 centre = sphere.centre;
+  double radius = sphere.radius;
   SphereReach reach;
   if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
       !std::isfinite(radius)) {
@@ -104,11 +135,11 @@ SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
   }
   if (!(radius > 0))
     radius = 0;
-  const std::vector<bool> reached = SphereSearch(deck, centre, radius).run(candidates);
+  const std::vector<bool> reached = SphereSearch(model, centre, radius).run(candidates);
   for (int c : candidates) {
     if (!reached[c])
       continue;
-    if (deck.cells[c].importance == 0.0)
+    if (model.cells[c].importance == 0.0)
       reach.leavesWorldBox = true;
     else
       reach.cells.push_back(c);

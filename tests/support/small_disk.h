@@ -1,8 +1,7 @@
 #pragma once
 
-// A small file system of its own for a test's run, to see what a program
-// does when the disk is full. Mounting needs root; where it cannot mount,
-// mounted() says so and the test skips.
+// A small file system of its own (tmpfs) for tests of a full disk; mounting
+// needs the right to, so a test asks mounted() and skips without it.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,7 @@
 
 namespace testing_support {
 
-// A tmpfs mounted on "disk" in the current directory and entered; left
-// (and unmounted lazily, should a process still be inside) when it goes.
+// Mounts a tmpfs of `size` on "disk" in the current directory and enters it.
 class SmallDisk {
 public:
   explicit SmallDisk(const std::string& size) {
@@ -29,7 +27,7 @@ public:
   }
   ~SmallDisk() {
     if (mounted_ && chdir("..") == 0) {
-      umount2("disk", MNT_DETACH);
+      umount2("disk", MNT_DETACH); // lazily, should a process still be inside
     }
   }
   SmallDisk(const SmallDisk&) = delete;

@@ -1,0 +1,231 @@
+#include "mcnp/text_fields.h"
+
+#include "workdir/file_error.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace mcnp {
+
+namespace {
+// Blanks, tabs, carriage returns and other control characters part words.
+bool isBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+} // namespace
+
+std::string_view trimmed(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && isBlank(text[begin]))
+    ++begin;
+  while (end > begin && isBlank(text[end - 1]))
+    --end;
+  return text.substr(begin, end - begin);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string_view nextWord(std::string_view& text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && isBlank(text[begin]))
+    ++begin;
+  std::size_t end = begin;
+  while (end < text.size() && !isBlank(text[end]))
+    ++end;
+  const std::string_view word = text.substr(begin, end - begin);
+  text.remove_prefix(end);
+  return word;
+}
+
+namespace {
+
+// Reads decimal digits, a decimal point and an exponent from p on, as far as
+// they go, when the value is exact in one step (Clinger's fast path: at
+// most 15 digits, a power of ten up to 22); nothing otherwise, and the slow
+// path rounds it. p is left after what was read.
+struct FastReal {
+  std::optional<double> value;
+  const char* end; // after what was read
+};
+
+FastReal fastReal(const char* p, const char* const end) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+'))
+    ++p;
+  std::uint64_t mantissa = 0;
+  const char* const whole = p;
+  for (; p != end && digit(*p) < 10; ++p)
+    mantissa = mantissa * 10 + digit(*p);
+  long digits = p - whole, fraction = 0;
+  if (p != end && *p == '.') {
+    const char* const decimals = ++p;
+    for (; p != end && digit(*p) < 10; ++p)
+      mantissa = mantissa * 10 + digit(*p);
+    fraction = p - decimals;
+    digits += fraction;
+  }
+  if (digits == 0 || digits > 15)
+    return {std::nullopt, p};
+  long exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E' || *p == '-' || *p == '+')) {
+    if (*p == 'e' || *p == 'E')
+      ++p;
+    const bool down = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+      ++p;
+    const char* const exponentDigits = p;
+    for (; p != end && digit(*p) < 10; ++p)
+      exponent = exponent * 10 + digit(*p);
+    if (p == exponentDigits || p - exponentDigits > 3)
+      return {std::nullopt, p};
+    exponent = down ? -exponent : exponent;
+  }
+  const long power = exponent - fraction;
+  if (power < -22 || power > 22)
+    return {std::nullopt, p};
+  const double value = power < 0 ? static_cast<double>(mantissa) / kPowers[-power]
+                                 : static_cast<double>(mantissa) * kPowers[power];
+  return {negative ? -value : value, p};
+}
+
+// The decimal exponent of the first significant digit of a mantissa and
+// exponent as written ("0.0012" and -3 give -6), for telling an overflow
+// from an underflow; nothing for a zero mantissa.
+std::optional<long> leadingExponent(std::string_view mantissa, long exponent) {
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  for (std::size_t k = 0; k < mantissa.size(); ++k) {
+    if (mantissa[k] < '1' || mantissa[k] > '9')
+      continue;
+    const long power = k < point ? static_cast<long>(point - k) - 1 : -static_cast<long>(k - point);
+    return exponent + power;
+  }
+  return std::nullopt;
+}
+
+// Any other real number, rounded once by the standard library from the
+// mantissa and exponent as written (Fortran's three-digit exponent without
+// its letter given one). Nothing for "nan" or "inf" in any form, or for a
+// value beyond the range of a double; a value below its smallest is zero.
+std::optional<double> slowReal(std::string_view word, bool* overflow = nullptr) {
+  if (word.empty() || word.size() > 60)
+    return std::nullopt;
+  std::size_t i = 0;
+  if (word[i] == '+' || word[i] == '-')
+    ++i;
+  const std::size_t digits = i;
+  while (i < word.size() && ((word[i] >= '0' && word[i] <= '9') || word[i] == '.'))
+    ++i;
+  std::string_view mantissa = word.substr(digits, i - digits);
+  if (mantissa.empty() || mantissa.find_first_of("0123456789") == std::string_view::npos ||
+      mantissa.find('.') != mantissa.rfind('.'))
+    return std::nullopt; // "nan", "inf", "-inf", "." and the like
+  long exponent = 0;
+  if (i < word.size()) {
+    if (word[i] == 'e' || word[i] == 'E' || word[i] == 'd' || word[i] == 'D')
+      ++i;
+    bool down = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+      down = word[i++] == '-';
+    const std::size_t first = i;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9' && i - first < 6)
+      exponent = exponent * 10 + (word[i++] - '0');
+    if (i == first || i != word.size())
+      return std::nullopt;
+    exponent = down ? -exponent : exponent;
+  }
+  const auto leading = leadingExponent(mantissa, exponent);
+  if (!leading)
+    return 0.0;
+  if (*leading > 308) {
+    if (overflow)
+      *overflow = true;
+    return std::nullopt; // beyond the largest double
+  }
+  if (*leading < -330)
+    return word[0] == '-' ? -0.0 : 0.0; // below the smallest double
+  char buffer[96];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < digits + mantissa.size(); ++k)
+    buffer[n++] = word[k];
+  n += static_cast<std::size_t>(std::snprintf(buffer + n, sizeof buffer - n, "e%ld", exponent));
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(buffer[0] == '+' ? buffer + 1 : buffer, buffer + n, value);
+  if (end != buffer + n)
+    return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    if (*leading < 0)
+      return word[0] == '-' ? -0.0 : 0.0;
+    if (overflow)
+      *overflow = true;
+    return std::nullopt;
+  }
+  if (error != std::errc() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+} // namespace
+
+std::optional<double> parseReal(std::string_view word) {
+  const char* const end = word.data() + word.size();
+  if (const FastReal fast = fastReal(word.data(), end); fast.value && fast.end == end)
+    return fast.value;
+  return slowReal(word);
+}
+
+std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
+  const char* const end = text.data() + text.size();
+  const char* begin = text.data();
+  while (begin != end && isBlank(*begin))
+    ++begin;
+  const FastReal fast = fastReal(begin, end);
+  std::optional<double> value = fast.value;
+  const char* p = fast.end;
+  if (!value || (p != end && !isBlank(*p))) {
+    while (p != end && !isBlank(*p))
+      ++p;
+    value = slowReal(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+  }
+  word = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  text.remove_prefix(static_cast<std::size_t>(p - text.data()));
+  return value;
+}
+
+std::string realProblem(std::string_view word) {
+  std::string lowered;
+  for (char c : word.substr(0, 12))
+    lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t sign = !lowered.empty() && (lowered[0] == '+' || lowered[0] == '-') ? 1 : 0;
+  if (lowered.compare(sign, 3, "nan") == 0)
+    return workdir::quoted(word) + " is not a number (nan)";
+  if (lowered.compare(sign, 3, "inf") == 0)
+    return workdir::quoted(word) + " is infinite";
+  bool overflow = false;
+  if (!slowReal(word, &overflow) && overflow)
+    return workdir::quoted(word) + " is beyond the range of a double";
+  return workdir::quoted(word) + " is not a number";
+}
+
+std::optional<long long> parseInteger(std::string_view word) {
+  if (!word.empty() && word.front() == '+')
+    word.remove_prefix(1);
+  long long value = 0;
+  const char* end = word.data() + word.size();
+  auto [rest, error] = std::from_chars(word.data(), end, value);
+  if (word.empty() || error != std::errc() || rest != end)
+    return std::nullopt;
+  return value;
+}
+
+} // namespace mcnp
