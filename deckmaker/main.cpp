@@ -5,6 +5,7 @@
 // checked before the first file is written.
 
 #include "cli/command_line.h"
+#include "deck/input_error.h"
 #include "deck/phantommaker.h"
 #include "deck/run_check.h"
 #include "deck/run_record.h"
@@ -49,6 +50,11 @@ void run() {
   workdir::checkReplaceable(workdir::kMasterScript);
   workdir::checkRecord(workdir::kRunRecord);
   const deck::CheckedRun checked = deck::checkRun(files, variant);
+  // A run without positions would replace the lists of the last run with
+  // empty ones.
+  if (checked.inputs.count <= 0) {
+    throw deck::InputError("n.tmp", "no positions");
+  }
   const deck::SourceSphereCheck spheres(checked);
   spheres.checkPath();
   const deck::RunInputs& inputs = checked.inputs;
