@@ -2,6 +2,7 @@
 
 #include "deck_selection.h"
 #include "run_error.h"
+#include "split_deck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,6 +58,8 @@ Options parseOptions(int argc, char** argv, int cores) {
       options.force = true;
     } else if (argument == "--resume") {
       // Running again is resuming: done decks are skipped anyway.
+    } else if (argument == "--split") {
+      options.split = countOf(argument, takeValue(), 1, kMostParts);
     } else if (argument == "--slurm") {
       options.slurm = true;
     } else if (argument == "--max-running") {
@@ -81,7 +84,7 @@ Options parseOptions(int argc, char** argv, int cores) {
       if (argc - i < 3)
         throw UsageProblem("--slurm-task needs a task index and the run scripts of the array");
       for (int j = i + 2; j < argc; ++j) {
-        const auto deck = deckOfScriptName(argv[j]);
+        const auto deck = unitOfName(argv[j]);
         if (!deck)
           throw UsageProblem(std::string("--slurm-task: '") + argv[j] +
                              "' is not a run script name");
@@ -102,7 +105,8 @@ Options parseOptions(int argc, char** argv, int cores) {
         "--max-running, --partition, --time, --sbatch and --no-wait go with --slurm");
   if (jobsGiven && options.slurm)
     throw UsageProblem("--jobs is for local runs; a Slurm array takes --max-running");
-  if (options.mode == Options::Mode::status && (options.slurm || !deckArguments.empty()))
+  if (options.mode == Options::Mode::status &&
+      (options.slurm || options.split > 1 || !deckArguments.empty()))
     throw UsageProblem("--status takes no decks and no run options");
   try {
     options.deckNumbers = deckNumbersOf(deckArguments);

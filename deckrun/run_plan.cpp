@@ -6,6 +6,8 @@
 #include "run_error.h"
 #include "runner_dir.h"
 #include "scratch_run.h"
+#include "split_deck.h"
+#include "split_merge.h"
 
 #include "geometry/threads.h"
 #include "workdir/file_error.h"
@@ -69,7 +71,7 @@ void refuseIrregularOutput(const Deck& deck) {
 
 } // namespace
 
-RunPlan planRun(const std::vector<int>& numbers, bool force) {
+RunPlan planRun(const std::vector<int>& numbers, bool force, int split) {
   RunPlan plan;
   std::vector<Deck> candidates;
   const workdir::OutputRecord record = workdir::OutputRecord::read();
@@ -77,34 +79,50 @@ RunPlan planRun(const std::vector<int>& numbers, bool force) {
   const Descriptor runner =
       entryKindIn(AT_FDCWD, kRunnerDir) == EntryKind::missing ? Descriptor() : openRunnerDir();
   const auto deadline = std::chrono::steady_clock::now() + kEarlierRunWait;
+
+  // Whatever an earlier run of a deck (or of one of its parts) left running
+  // ends first: its output would come back beside this run's. A complete
+  // output it left in its scratch directory comes back. Returns why the
+  // deck cannot start, or "".
+  const auto settleEarlierRun = [&](const Deck& unit) -> std::string {
+    if (!runner.valid())
+      return "";
+    const EarlierRun earlier = endOfEarlierRun(runner.get(), unit, deadline);
+    if (earlier.liveGroup)
+      return "an earlier run of " + stemOf(unit) + " is still going (process group " +
+             std::to_string(*earlier.liveGroup) + "; kill -- -" +
+             std::to_string(*earlier.liveGroup) + " ends it)";
+    if (earlier.recorded) {
+      const auto broughtBack = bringBackEarlierOutput(unit);
+      forgetRunning(runner.get(), unit);
+      if (broughtBack)
+        plan.broughtBack.push_back(unit);
+    }
+    return "";
+  };
+
   // Each deck comes once: the run list refuses a deck listed twice, and
   // numbers given twice count once.
   for (const Deck& deck : chosenDecks(numbers)) {
     try {
-      // Whatever an earlier run of the deck left running ends first: its
-      // output would come back beside this run's.
-      const EarlierRun earlier =
-          runner.valid() ? endOfEarlierRun(runner.get(), deck, deadline) : EarlierRun{};
-      if (earlier.liveGroup) {
-        plan.notStarted.push_back(
-            notStarted(deck, "an earlier run of it is still going (process group " +
-                                 std::to_string(*earlier.liveGroup) + "; kill -- -" +
-                                 std::to_string(*earlier.liveGroup) + " ends it)"));
+      std::vector<Deck> units = {deck};
+      if (split > 1)
+        for (const Deck& part : partsOf(deck, split))
+          units.push_back(part);
+      std::string held;
+      bool broughtBack = false;
+      for (const Deck& unit : units) {
+        const std::size_t before = plan.broughtBack.size();
+        if (held.empty())
+          held = settleEarlierRun(unit);
+        broughtBack = broughtBack || (unit.part == 0 && plan.broughtBack.size() > before);
+      }
+      if (!held.empty()) {
+        plan.notStarted.push_back(notStarted(deck, held));
         continue;
       }
-      if (earlier.recorded) {
-        const auto broughtBack = bringBackEarlierOutput(deck);
-        forgetRunning(runner.get(), deck);
-        if (broughtBack) {
-          plan.broughtBack.push_back(deck);
-          if (!force) {
-            ++plan.alreadyDone;
-            continue;
-          }
-        }
-      }
       refuseIrregularOutput(deck);
-      if (!force && workdir::outputVerdict(deck.number, record).done)
+      if (!force && (broughtBack || workdir::outputVerdict(deck.number, record).done))
         ++plan.alreadyDone;
       else if (const auto missing = missingFileOf(deck))
         plan.notStarted.push_back(notStarted(deck, *missing));
@@ -117,11 +135,36 @@ RunPlan planRun(const std::vector<int>& numbers, bool force) {
 
   const auto checks = geometryChecksOf(candidates, geometry::usableThreads());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
-    if (const auto& failure = checks[k])
+    const Deck& deck = candidates[k];
+    if (const auto& failure = checks[k]) {
       plan.notStarted.push_back(
-          {candidates[k], DeckOutcome::Result::notStarted, failure->reason, "", failure->lines, 0});
-    else
-      plan.toRun.push_back(candidates[k]);
+          {deck, DeckOutcome::Result::notStarted, failure->reason, "", failure->lines, 0});
+      continue;
+    }
+    if (split <= 1) {
+      plan.toRun.push_back(deck);
+      continue;
+    }
+    // A split deck runs the parts not done yet; the parts are merged once
+    // all have ended.
+    try {
+      // A deck whose histories cannot be shared out is refused whole.
+      try {
+        const std::string name = workdir::deckName(deck.number);
+        partDeckText(workdir::readInputFile(name, workdir::kDeckLimit), 1, split, name);
+      } catch (const workdir::FileError& error) {
+        throw RunError(error.what());
+      }
+      std::vector<bool> done = donePartsOf(deck, split);
+      if (force)
+        done.assign(done.size(), false);
+      for (const Deck& part : partsOf(deck, split))
+        if (!done[static_cast<std::size_t>(part.part - 1)])
+          plan.toRun.push_back(part);
+      plan.splitDecks.push_back(deck);
+    } catch (const RunError& error) {
+      plan.notStarted.push_back(notStarted(deck, error.what()));
+    }
   }
   return plan;
 }

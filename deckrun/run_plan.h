@@ -17,10 +17,13 @@ struct RunPlan {
   std::vector<DeckOutcome> notStarted;
   int alreadyDone = 0;
   std::vector<Deck> broughtBack; // outputs of an earlier run brought back now
+  std::vector<Deck> splitDecks;  // decks run in parts (their parts are in toRun), to be merged
 };
 
 // `numbers`: the decks named on the command line; none means the run list.
 // Throws RunError when the run list is needed and unusable.
-RunPlan planRun(const std::vector<int>& numbers, bool force);
+// With `split` above 1 every deck to run is run in that many parts: toRun
+// holds the parts not done yet.
+RunPlan planRun(const std::vector<int>& numbers, bool force, int split = 1);
 
 } // namespace deckrun

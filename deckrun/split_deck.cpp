@@ -1,5 +1,6 @@
 #include "split_deck.h"
 
+#include "deck_selection.h"
 #include "run_error.h"
 
 #include <algorithm>
@@ -62,6 +63,40 @@ long long historiesOf(const std::string& line) {
 }
 
 } // namespace
+
+std::vector<Deck> partsOf(const Deck& deck, int parts) {
+  std::vector<Deck> all;
+  for (int part = 1; part <= parts; ++part)
+    all.push_back({deck.number, deck.script, part, parts});
+  return all;
+}
+
+std::string unitName(const Deck& deck) {
+  if (deck.part == 0)
+    return deck.script;
+  return deck.script + "#" + std::to_string(deck.part) + "/" + std::to_string(deck.parts);
+}
+
+std::optional<Deck> unitOfName(const std::string& name) {
+  const std::size_t mark = name.find('#');
+  auto deck = deckOfScriptName(name.substr(0, mark));
+  if (!deck || mark == std::string::npos)
+    return deck;
+  const std::string part = name.substr(mark + 1);
+  const std::size_t slash = part.find('/');
+  const auto whole = [](const std::string& text) {
+    return !text.empty() && text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+  };
+  if (slash == std::string::npos || !whole(part.substr(0, slash)) || !whole(part.substr(slash + 1)))
+    return std::nullopt;
+  deck->part = std::stoi(part.substr(0, slash));
+  deck->parts = std::stoi(part.substr(slash + 1));
+  if (deck->parts < 2 || deck->parts > kMostParts || deck->part < 1 || deck->part > deck->parts)
+    return std::nullopt;
+  return deck;
+}
 
 std::string partDeckText(const std::string& deck, int part, int parts, const std::string& shown) {
   const std::vector<std::string> lines = linesOf(deck);
