@@ -184,3 +184,73 @@ TEST(LocalRun, HelpAndVersionAnswerWithoutTouchingAnything) {
 
 } // namespace
 } // namespace deckrun_testing
+
+namespace deckrun_testing {
+namespace {
+
+// A later run takes the parts done of the same split of the same deck, runs
+// the others and merges again; a deck changed since runs all its parts anew.
+TEST(SplitRun, AResumeRunsOnlyThePartsNotDone) {
+  WorkDir dir;
+  writeStudy(2);
+  useTallyStandin(2);
+  const std::string log = dir.path() + "/runs.log";
+  ASSERT_EQ(runDeckrun({"--split", "3"}, {{"MCNP_STANDIN_LOG", log}}).status, 0);
+  const std::string merged = readFile("0001.o");
+  std::remove("0001.o");
+  std::remove("0001.2.o");
+  writeFile("0002.i", readFile("0002.i") + "c changed\n");
+
+  const ProgramRun again = runDeckrun({"--split", "3"}, {{"MCNP_STANDIN_LOG", log}});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  const std::vector<std::string> runs = linesOf(readFile(log));
+  ASSERT_EQ(runs.size(), 10u) << readFile(log);
+  std::vector<std::string> rerun(runs.begin() + 6, runs.end());
+  std::sort(rerun.begin(), rerun.end());
+  EXPECT_EQ(rerun, (std::vector<std::string>{"0001.o", "0002.o", "0002.o", "0002.o"}));
+  EXPECT_TRUE(contains(again.out, "0001.2 done")) << again.out;
+  EXPECT_FALSE(contains(again.out, "0001.1 done")) << again.out;
+  EXPECT_EQ(readFile("0001.o"), merged);
+}
+
+TEST(SplitRun, DecksThatCannotBeSplitOrMergedAreNamed) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    const char* expected;
+  } cases[] = {
+      {"too few histories",
+       [] {
+         std::string deck = readFile("0001.i");
+         deck.replace(deck.rfind("nps"), std::string::npos, "nps 2\n");
+         writeFile("0001.i", deck);
+       },
+       "0001 not started: 0001.i:"},
+      {"a rand card of its own", [] { writeFile("0001.i", readFile("0001.i") + "rand seed=5\n"); },
+       "--split gives each part its own rand card; the deck has one: refused"},
+      {"parts of another tally layout",
+       [] {
+         ASSERT_EQ(runDeckrun({"--split", "3"}).status, 0);
+         std::string part = readFile("0001.2.o");
+         part.replace(part.find(" cell  2"), 8, " cell  3");
+         writeFile("0001.2.o", part);
+         std::remove("0001.o");
+       },
+       "0001 failed: the merge of its 3 parts: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    writeStudy(2);
+    useTallyStandin(2);
+    c.prepare();
+    const ProgramRun run = runDeckrun({"--split", "3"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_TRUE(contains(run.out, c.expected)) << run.out;
+    EXPECT_FALSE(exists("0001.o"));
+    EXPECT_TRUE(contains(readFile("0002.o"), "run terminated when"));
+  }
+}
+
+} // namespace
+} // namespace deckrun_testing
