@@ -355,7 +355,7 @@ TEST(Faults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
 
   const ProgramRun held = runDeckrun({}, {{"MCNP_STANDIN_LOG", log}});
   EXPECT_EQ(held.status, 1) << held.out << held.err;
-  EXPECT_TRUE(contains(held.out, "0001 not started: an earlier run of it is still going "
+  EXPECT_TRUE(contains(held.out, "0001 not started: an earlier run of 0001 is still going "
                                  "(process group " +
                                      std::to_string(earlier)))
       << held.out;
