@@ -141,6 +141,8 @@ std::optional<std::string> tailOfFileIn(int dir, const std::string& name, std::s
   if (count < 0)
     return std::nullopt;
   text.resize(static_cast<std::size_t>(count));
+  if (start > 0) // the first line is cut
+    text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
   return text;
 }
 

@@ -61,8 +61,9 @@ void refuseUnlessFileOrMissing(int dir, const std::string& name, const std::stri
 // is fine. Links are removed themselves, never followed. Throws RunError.
 void removeTreeIn(int dir, const std::string& name, const std::string& shown);
 
-// The last `limit` bytes of the regular file `name` in `dir` (a log);
-// nothing when it is missing, unreadable or not a regular file.
+// The last `limit` bytes of the regular file `name` in `dir` (a log), from
+// the start of a line; nothing when it is missing, unreadable or not a
+// regular file.
 std::optional<std::string> tailOfFileIn(int dir, const std::string& name, std::size_t limit);
 
 // The names in a folder, sorted, "." and ".." left out.
