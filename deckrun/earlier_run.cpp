@@ -26,6 +26,20 @@ std::string shownRecordOf(const Deck& deck) {
   return std::string(kRunnerDir) + "/" + recordNameOf(deck);
 }
 
+// This boot of this machine: a record made on another node of a cluster,
+// or before a reboot, names no process here.
+std::string bootId() {
+  std::string id;
+  try {
+    id = workdir::readInputFile("/proc/sys/kernel/random/boot_id", 4096);
+  } catch (const workdir::FileError&) {
+    return "unknown";
+  }
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+    id.pop_back();
+  return id.empty() || id.find(' ') != std::string::npos ? "unknown" : id;
+}
+
 } // namespace
 
 void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
@@ -33,8 +47,9 @@ void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
   const unsigned long long startTime = entry ? entry->startTime : 0;
   refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
   try {
-    workdir::writeFileAtomically(shownRecordOf(deck),
-                                 std::to_string(keeper) + " " + std::to_string(startTime) + "\n");
+    workdir::writeFileAtomically(shownRecordOf(deck), std::to_string(keeper) + " " +
+                                                          std::to_string(startTime) + " " +
+                                                          bootId() + "\n");
   } catch (const workdir::FileError& error) {
     throw RunError(error.what());
   }
@@ -59,9 +74,12 @@ EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
   std::istringstream fields(text);
   long long keeper = 0;
   unsigned long long startTime = 0;
-  if (!(fields >> keeper >> startTime) || keeper <= 1 || keeper > 1LL << 30)
+  std::string boot;
+  if (!(fields >> keeper >> startTime >> boot) || keeper <= 1 || keeper > 1LL << 30)
     throw RunError(shownRecordOf(deck), "is not a record of a running deck: refused");
   earlier.recorded = true;
+  if (boot != bootId())
+    return earlier;
   const pid_t group = static_cast<pid_t>(keeper);
   // The keeper leads the deck's process group; while any process of the
   // group lives, its id is given to no other process. A process now under

@@ -1,7 +1,7 @@
 #pragma once
 
-// While a deck runs, .deckrun/NNNN.pid records its keeper: process id and
-// start time. The record goes once the runner has judged how the deck
+// While a deck runs, .deckrun/NNNN.pid records its keeper: process id,
+// start time and the boot id of its machine. The record goes once the runner has judged how the deck
 // ended; one left behind is of a run that was killed or stopped before
 // that. A later run starts no deck whose earlier run still has a process
 // alive, and brings back a complete output such a run left.
@@ -24,7 +24,9 @@ struct EarlierRun {
   std::optional<pid_t> liveGroup; // the process group of its processes still alive
 };
 
-// What is left of an earlier run of the deck. A record that is not one
+// What is left of an earlier run of the deck; one recorded on another
+// machine (a Slurm node) or before a reboot has nothing alive here. A
+// record that is not one
 // (a link, a FIFO, a foreign line) throws RunError.
 EarlierRun earlierRunOf(int runnerDir, const Deck& deck);
 

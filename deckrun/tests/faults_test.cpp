@@ -350,8 +350,9 @@ TEST(Faults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
   }
   setpgid(earlier, earlier);
   ASSERT_TRUE(waitFor(5, [&] { return startTimeOf(earlier) > 0; }));
-  writeFile(".deckrun/0001.pid",
-            std::to_string(earlier) + " " + std::to_string(startTimeOf(earlier)) + "\n");
+  writeFile(".deckrun/0001.pid", std::to_string(earlier) + " " +
+                                     std::to_string(startTimeOf(earlier)) + " " +
+                                     readFile("/proc/sys/kernel/random/boot_id"));
 
   const ProgramRun held = runDeckrun({}, {{"MCNP_STANDIN_LOG", log}});
   EXPECT_EQ(held.status, 1) << held.out << held.err;
