@@ -310,7 +310,8 @@ TEST(Faults, BackgroundChildrenDoNotOutliveTheirDeck) {
                        "(sleep 300 & echo $! > orphan.pid)\n" +
                            standinLine(1));
   writeFile("0002.sh", "sleep 300 & echo $! > child.pid\nsleep 300\n");
-  writeFile("0003.sh", "sleep 3\n" + standinLine(3));
+  // Deck 3 runs until the test lets it end.
+  writeFile("0003.sh", "while [ ! -e ../../release ]; do sleep 0.05; done\n" + standinLine(3));
   Deckrun run({"--jobs", "3"});
   ASSERT_TRUE(waitFor(20, [] { return complete(1) && exists(".deckrun/0002/child.pid"); }));
   std::vector<pid_t> children;
@@ -327,6 +328,7 @@ TEST(Faults, BackgroundChildrenDoNotOutliveTheirDeck) {
   ASSERT_TRUE(alive(child));
   kill(keeper, SIGKILL);
   EXPECT_TRUE(waitFor(5, [&] { return !alive(child); }));
+  writeFile("release", "");
 
   const ProgramRun ended = run.wait(30);
   EXPECT_EQ(ended.status, 1) << ended.out << ended.err;
