@@ -1,10 +1,10 @@
 #pragma once
 
 // While a deck runs, .deckrun/NNNN.pid records its keeper: process id,
-// start time and the boot id of its machine. The record goes once the runner has judged how the deck
-// ended; one left behind is of a run that was killed or stopped before
-// that. A later run starts no deck whose earlier run still has a process
-// alive, and brings back a complete output such a run left.
+// start time and the boot id of its machine. The record goes once the runner has judged how the
+// deck ended; one left behind is of a run that was killed or stopped before that. A later run
+// starts no deck whose earlier run still has a process alive, and brings back a complete output
+// such a run left.
 
 #include "deck_outcome.h"
 

@@ -6,6 +6,7 @@
 #include "scratch_run.h"
 #include "split_deck.h"
 
+#include "mcnp/mctal.h"
 #include "mcnp/merge.h"
 #include "mcnp/output.h"
 #include "mcnp/output_writer.h"
@@ -16,6 +17,7 @@
 #include "workdir/records.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 
 namespace deckrun {
@@ -41,17 +43,33 @@ std::string recordedHash(const Deck& deck) {
   return hash;
 }
 
-// Merges the parts' outputs into NNNN.o. Throws RunError.
-void mergeParts(const Deck& deck, int parts) {
+// The merge of the parts' files of one kind, as results, or nothing when
+// not every part has one (the MCTAL file comes only when the deck asks).
+std::optional<mcnp::McnpOutput> mergedResults(const Deck& deck, int parts,
+                                              const std::string& suffix, bool mctal) {
   std::vector<mcnp::McnpOutput> runs;
-  for (const Deck& part : partsOf(deck, parts))
-    runs.push_back(mcnp::readMcnpOutput(stemOf(part) + ".o"));
-  const mcnp::McnpOutput merged = mcnp::mergeRuns(runs);
-  const std::string text =
-      mcnp::outputText(merged, "merge of " + std::to_string(parts) + " runs by deckrun --split");
+  for (const Deck& part : partsOf(deck, parts)) {
+    const std::string name = stemOf(part) + suffix;
+    if (entryKindIn(AT_FDCWD, name) != EntryKind::file)
+      return std::nullopt;
+    runs.push_back(mctal ? mcnp::readMctal(name) : mcnp::readMcnpOutput(name));
+  }
+  return mcnp::mergeRuns(runs);
+}
+
+// Merges the parts' outputs into NNNN.o, and their MCTAL files into
+// NNNN.mctal when every part has one. Throws on failure.
+void mergeParts(const Deck& deck, int parts) {
+  const std::string code = "merge of " + std::to_string(parts) + " runs by deckrun --split";
+  const auto output = mergedResults(deck, parts, ".o", false);
+  if (!output)
+    throw RunError("a part's output is missing");
+  const auto mctal = mergedResults(deck, parts, ".mctal", true);
+  if (mctal)
+    workdir::writeFileAtomically(numberText(deck.number) + ".mctal", mcnp::mctalText(*mctal, code));
   // Noted first, the output last: once it is there, the deck counts as done.
   workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, ""});
-  workdir::writeFileAtomically(workdir::outputName(deck.number), text);
+  workdir::writeFileAtomically(workdir::outputName(deck.number), mcnp::outputText(*output, code));
 }
 
 } // namespace

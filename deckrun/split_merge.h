@@ -3,7 +3,9 @@
 // The parts of a split deck brought together. The parts' outputs come back
 // as NNNN.k.o; when all K are complete, NNNN.o is written as their merge
 // (mcnp/merge.h: every bin's history-weighted mean and the relative error of
-// one run of all their histories), noted in the output record with the hash
+// one run of all their histories), and NNNN.mctal as the merge of their
+// MCTAL files NNNN.k.mctal when every part has one; NNNN.o is noted in the
+// output record with the hash
 // of the deck the parts were made from. .deckrun/NNNN.split keeps K and that
 // hash, so that a later run takes complete parts of the same split of the
 // same deck as they are and runs only the others.

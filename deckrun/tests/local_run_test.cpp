@@ -3,7 +3,12 @@
 
 #include "run_cases.h"
 
+#include "mcnp/mctal.h"
+#include "mcnp/output.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace deckrun_testing {
 namespace {
@@ -211,6 +216,39 @@ TEST(SplitRun, AResumeRunsOnlyThePartsNotDone) {
   EXPECT_TRUE(contains(again.out, "0001.2 done")) << again.out;
   EXPECT_FALSE(contains(again.out, "0001.1 done")) << again.out;
   EXPECT_EQ(readFile("0001.o"), merged);
+}
+
+// With a PRDMP card asking for MCTAL files (the stand-in's model gives every
+// part the same values), the parts' MCTAL files are merged into NNNN.mctal,
+// which gives the numbers of the merged output.
+TEST(SplitRun, ThePartsMctalFilesAreMergedLikeTheirOutputs) {
+  WorkDir dir;
+  writeStudy(1);
+  std::string deck = readFile("0001.i");
+  if (deck.back() != '\n')
+    deck += "\n";
+  writeFile("0001.i", deck + "prdmp j j 1\n");
+  const ProgramRun run = runDeckrun({"--split", "3"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const mcnp::McnpOutput output = mcnp::readMcnpOutput("0001.o");
+  const mcnp::McnpOutput mctal = mcnp::readMctal("0001.mctal");
+  const mcnp::McnpOutput part = mcnp::readMcnpOutput("0001.2.o");
+  EXPECT_TRUE(output.finished());
+  EXPECT_EQ(output.historiesDone, 1000000);
+  ASSERT_EQ(output.tallies.size(), 28u);
+  ASSERT_EQ(mctal.tallies.size(), output.tallies.size());
+  for (std::size_t t = 0; t < output.tallies.size(); ++t) {
+    const mcnp::Tally& tally = output.tallies[t];
+    ASSERT_EQ(mctal.tallies[t].number, tally.number);
+    ASSERT_EQ(mctal.tallies[t].bins.size(), tally.bins.size()) << tally.number;
+    for (std::size_t b = 0; b < tally.bins.size(); ++b) {
+      const double mean = tally.bins[b].mean;
+      EXPECT_NEAR(mctal.tallies[t].bins[b].mean, mean, 1e-5 * std::abs(mean)) << tally.number;
+      EXPECT_NEAR(mctal.tallies[t].bins[b].relativeError, tally.bins[b].relativeError, 1e-4)
+          << tally.number;
+      EXPECT_NEAR(part.tallies[t].bins[b].mean, mean, 1e-5 * std::abs(mean)) << tally.number;
+    }
+  }
 }
 
 TEST(SplitRun, DecksThatCannotBeSplitOrMergedAreNamed) {

@@ -190,7 +190,6 @@ TEST_P(RunCases, SplitDecksRunInPartsAndTheirMergeIsTheOutput) {
     for (int part = 1; part <= 3; ++part) {
       const std::string stem = deck + "." + std::to_string(part);
       EXPECT_TRUE(contains(readFile(stem + ".o"), "run terminated when")) << stem;
-      EXPECT_EQ(readFile(stem + ".mctal"), "mctal of " + deck + ".i\n") << stem;
       EXPECT_FALSE(exists(".deckrun/" + stem)) << stem;
     }
     // By hand: mean (333334 * 1.0e-5 + 333333 * 1.3e-5 + 333333 * 1.1e-5) /
@@ -199,6 +198,7 @@ TEST_P(RunCases, SplitDecksRunInPartsAndTheirMergeIsTheOutput) {
     // 1/333333) = 0.2649263, error sqrt(S2 / S1^2 - 1/1000000) = 0.04541.
     const std::string merged = readFile(deck + ".o");
     EXPECT_TRUE(contains(merged, "1.13333E-05 0.0454")) << merged;
+    EXPECT_FALSE(exists(deck + ".mctal")); // no part made one
     EXPECT_TRUE(contains(merged, "run terminated when     1000000  particle histories")) << merged;
   }
   EXPECT_EQ(readFile("0001.i"), deckText);
