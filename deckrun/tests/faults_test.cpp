@@ -172,6 +172,7 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
   const struct {
     const char* name;
     std::function<void()> plant;
+    int status; // an unreadable run list is refused as a bad command is
     const char* expected;
     bool secondDeckDone;
   } cases[] = {
@@ -180,10 +181,10 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
          std::remove("sequence.dat");
          mkfifo("sequence.dat", 0644);
        },
-       "deckrun: sequence.dat: a FIFO, not a regular file", false},
-      {"an earlier output", [] { mkfifo("0001.o", 0644); },
+       2, "deckrun: sequence.dat: a FIFO, not a regular file", false},
+      {"an earlier output", [] { mkfifo("0001.o", 0644); }, 1,
        "0001 not started: 0001.o: a FIFO, not a regular file", true},
-      {"the output a run leaves", [] { writeFile("0001.sh", "mkfifo 0001.o\n"); },
+      {"the output a run leaves", [] { writeFile("0001.sh", "mkfifo 0001.o\n"); }, 1,
        "0001 failed: exit status 0 without a complete output 0001.o", true},
   };
   for (const auto& c : cases) {
@@ -193,7 +194,7 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
     c.plant();
     Deckrun deckrun({});
     const ProgramRun run = deckrun.wait(30);
-    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(contains(run.out + run.err, c.expected)) << run.out << run.err;
     EXPECT_EQ(complete(2), c.secondDeckDone);
     EXPECT_FALSE(complete(1));
