@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <omp.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -43,7 +44,8 @@ const cli::ProgramInfo kProgram{
     "  --tolerance CM3   gaps and overlaps larger than this are errors, smaller ones\n"
     "                    warnings (default 0.001)\n"
     "  --no-volumes      do not measure the cell volumes\n"
-    "  --threads N       threads for the surveys (default: all cores)\n"
+    "  --threads N       threads for the surveys (default: every CPU this process\n"
+    "                    may use)\n"
     "\n"
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
@@ -123,6 +125,10 @@ private:
 };
 
 int run(const Arguments& args) {
+  // Every part of the engine sizes its threads by OpenMP's limit, the
+  // point locator's build too.
+  if (args.options.threads > 0)
+    omp_set_num_threads(args.options.threads);
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
