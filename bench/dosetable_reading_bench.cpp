@@ -9,8 +9,8 @@
 
 #include "output_text.h"
 
-#include "mcnp/merge.h"
 #include "mcnp/mctal.h"
+#include "mcnp/merge.h"
 #include "mcnp/output.h"
 #include "mcnp/output_writer.h"
 

@@ -31,7 +31,8 @@ struct AxisBins {
 // A bin bound as the output prints it, "2.0000E-01".
 std::string boundText(double bound) {
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, bound, std::chars_format::scientific, 4);
+  const auto written =
+      std::to_chars(text, text + sizeof text, bound, std::chars_format::scientific, 4);
   std::string label(text, written.ptr);
   for (char& c : label)
     c = c == 'e' ? 'E' : c;
