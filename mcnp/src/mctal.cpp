@@ -498,7 +498,11 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
   };
   if (!mctal.finished())
     refuse(mctal.unfinishedLine(), mctal.unfinishedReason());
-  if (mctal.title != output.title)
+  // Versions cut the title at different widths: one begins with the other.
+  const std::string& shorter =
+      mctal.title.size() < output.title.size() ? mctal.title : output.title;
+  const std::string& longer = mctal.title.size() < output.title.size() ? output.title : mctal.title;
+  if (longer.compare(0, shorter.size(), shorter) != 0 || (shorter.empty() && !longer.empty()))
     refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
                   workdir::quoted(output.title));
   if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)
