@@ -1,0 +1,37 @@
+#pragma once
+
+// The tissue and effective doses of every deck of a dose table, as a table
+// file and as the series the path integration adds up.
+
+#include "dosetable/dose_table.h"
+#include "dosetable/effective_dose.h"
+#include "dosetable/path_dose.h"
+
+#include <string>
+#include <vector>
+
+namespace dosetable {
+
+// One per deck in the table, in table order. Each deck's NNNN.i (in
+// `deckDirectory`) gives its source particle and energy and, through its
+// vol card and densities, the cell masses; a deck whose masses cannot be
+// read gets its problem as a note, and tissues that need no mass still get
+// their dose.
+std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
+                                               const std::string& deckDirectory = ".");
+
+// tissue_doses.csv: per deck every tissue, the remainder and the effective
+// dose, with their 1 sigma and notes.
+std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses);
+
+// The decks of the table in table order, each once.
+std::vector<int> decksOf(const DoseTable& table);
+
+// Per source particle at each deck of `decks`: every organ's absorbed dose
+// (1 sigma: the deposition's relative error), every tissue's equivalent
+// dose and the effective dose.
+std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
+                                                 const std::vector<EffectiveDose>& doses,
+                                                 const std::vector<int>& decks);
+
+} // namespace dosetable

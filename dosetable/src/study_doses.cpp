@@ -1,0 +1,147 @@
+#include "dosetable/study_doses.h"
+
+#include "dosetable/file_error.h"
+#include "dosetable/icrp_tables.h"
+#include "dosetable/table_files.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace dosetable {
+
+namespace {
+
+std::string number(const std::optional<double>& value, const char* format = "%.5e") {
+  if (!value)
+    return "";
+  char text[40];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+std::string joinedNotes(const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes)
+    text += (text.empty() ? "" : "; ") + note;
+  return text;
+}
+
+} // namespace
+
+std::vector<int> decksOf(const DoseTable& table) {
+  std::vector<int> decks;
+  for (const DoseRow& row : table.rows)
+    if (decks.empty() || decks.back() != row.deck)
+      if (std::find(decks.begin(), decks.end(), row.deck) == decks.end())
+        decks.push_back(row.deck);
+  return decks;
+}
+
+std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
+                                               const std::string& deckDirectory) {
+  std::vector<EffectiveDose> doses;
+  for (int deck : decksOf(table)) {
+    std::vector<DoseRow> rows;
+    for (const DoseRow& row : table.rows)
+      if (row.deck == deck)
+        rows.push_back(row);
+    const std::string path = deckDirectory + "/" + numberText(deck) + ".i";
+    RadiationWeight weight{std::nullopt, ""};
+    CellMasses masses;
+    std::string problem;
+    try {
+      weight = radiationWeight(readDeckFacts(path));
+      masses = volumeCardMasses(path);
+    } catch (const FileError& error) {
+      problem = error.what();
+      if (!weight.value && weight.note.empty())
+        weight.note = "no equivalent dose: " + problem;
+    }
+    EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weight);
+    if (!problem.empty() && weight.value)
+      dose.notes.push_back("no cell masses: " + problem);
+    dose.deck = deck;
+    dose.x = rows.front().x;
+    dose.y = rows.front().y;
+    dose.z = rows.front().z;
+    doses.push_back(std::move(dose));
+  }
+  return doses;
+}
+
+std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
+  std::string text = "deck,x_cm,y_cm,z_cm,tissue,tissue_weight,absorbed_gy,absorbed_sigma_gy,"
+                     "equivalent_sv,equivalent_sigma_sv,note\n";
+  for (const EffectiveDose& dose : doses) {
+    const std::string position = numberText(dose.deck) + "," + number(dose.x, "%.3f") + "," +
+                                 number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
+    for (const TissueDose& tissue : dose.tissues)
+      text += position + csvField(tissue.tissue) + "," +
+              (tissue.remainder ? std::string("remainder") : number(tissue.weight, "%.2f")) + "," +
+              number(tissue.absorbed) + "," + number(tissue.absorbedSigma) + "," +
+              number(tissue.equivalent) + "," + number(tissue.equivalentSigma) + "," +
+              csvField(tissue.note) + "\n";
+    text += position + "remainder," + number(kRemainderWeight, "%.2f") + ",,," +
+            number(dose.remainder) + "," + number(dose.remainderSigma) + ",\n";
+    text += position + csvField(kEffectiveDoseName) + "," + number(dose.coveredWeight, "%.2f") +
+            ",,," + number(dose.effective) + "," + number(dose.sigma) + "," +
+            csvField(joinedNotes(dose.notes)) + "\n";
+  }
+  return text;
+}
+
+std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
+                                                 const std::vector<EffectiveDose>& doses,
+                                                 const std::vector<int>& decks) {
+  auto indexOf = [&](int deck) {
+    return static_cast<std::size_t>(std::find(decks.begin(), decks.end(), deck) - decks.begin());
+  };
+  std::vector<PerParticleSeries> series;
+  auto seriesFor = [&](const std::string& kind, const std::string& name,
+                       const std::string& unit) -> PerParticleSeries& {
+    for (PerParticleSeries& s : series)
+      if (s.kind == kind && s.name == name)
+        return s;
+    series.push_back(PerParticleSeries{kind, name, unit, {}, {}});
+    series.back().value.resize(decks.size());
+    series.back().sigma.resize(decks.size());
+    return series.back();
+  };
+  for (const DoseRow& row : table.rows) {
+    PerParticleSeries& s = seriesFor("absorbed dose", row.organ, "Gy");
+    const std::size_t i = indexOf(row.deck);
+    if (i >= decks.size() || !row.dose)
+      continue;
+    s.value[i] = row.dose;
+    s.sigma[i] = *row.dose * row.depositionError.value_or(0);
+  }
+  for (const EffectiveDose& dose : doses) {
+    const std::size_t i = indexOf(dose.deck);
+    for (const TissueDose& tissue : dose.tissues) {
+      PerParticleSeries& s = seriesFor("equivalent dose", tissue.tissue, "Sv");
+      if (i < decks.size() && tissue.equivalent) {
+        s.value[i] = tissue.equivalent;
+        s.sigma[i] = tissue.equivalentSigma;
+      }
+    }
+  }
+  for (const EffectiveDose& dose : doses) {
+    PerParticleSeries& s = seriesFor(kEffectiveDoseName, "effective dose", "Sv");
+    const std::size_t i = indexOf(dose.deck);
+    if (i < decks.size() && dose.effective) {
+      s.value[i] = dose.effective;
+      s.sigma[i] = dose.sigma;
+    }
+  }
+  // Tissues no deck has a dose for (the breast, ...) have no series.
+  series.erase(std::remove_if(series.begin(), series.end(),
+                              [](const PerParticleSeries& s) {
+                                return s.kind == "equivalent dose" &&
+                                       std::none_of(s.value.begin(), s.value.end(),
+                                                    [](const auto& v) { return v.has_value(); });
+                              }),
+               series.end());
+  return series;
+}
+
+} // namespace dosetable
