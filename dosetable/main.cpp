@@ -8,23 +8,32 @@
 #include "dosetable/file_error.h"
 #include "dosetable/phantom_view.h"
 #include "dosetable/run_selection.h"
+#include "dosetable/study_doses.h"
+#include "dosetable/study_report.h"
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
+#include "dosetable/table_merge.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 const cli::ProgramInfo kProgram{
     "dosetable",
-    "[--json] [--source-rate S] [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
+    "[--json] [--source-rate S | --activity BQ --yield Y]\n"
+    "  [--dwell FILE | --dwell-seconds S | --speed CM_PER_S] [--report] [--outdir DIR]\n"
+    "  [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
     "  or:  dosetable --output FILE...",
     "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
     "of sequence.dat, or the deck numbers and ranges given) and writes the organ doses:\n"
@@ -33,14 +42,29 @@ const cli::ProgramInfo kProgram{
     "               per source particle with their relative errors, absorbed dose (Gy\n"
     "               per source particle), the verdict of MCNP's ten statistical checks\n"
     "  doses.json   the same rows and what became of each deck (with --json)\n"
+    "  tissue_doses.csv   per deck the tissues' absorbed and equivalent doses and the\n"
+    "               effective dose of the male phantom (ICRP 103 weights), with 1 sigma\n"
+    "  path_dose.csv      with a stay time and a source strength: the dose received at\n"
+    "               each position and over the path, with 1 sigma (path_dose.json with\n"
+    "               --json)\n"
+    "  study_report.pdf   with --report: parameters, path, tables, checks and notes\n"
     "  dose_along_path.png (.svg, .pdf)   dose per organ along the path\n"
     "  dose_map_ORGAN.png (.svg, .pdf)    source positions coloured by the organ's dose,\n"
     "               over the phantom seen from above at the source height\n"
     "\n"
-    "and a summary on standard output. Tables and pictures are written whole or not at all.\n"
+    "and a summary on standard output. Tables and pictures are written whole or not at all;\n"
+    "doses.csv and tissue_doses.csv keep the rows of decks not read this time.\n"
     "\n"
     "  --json            also write doses.json\n"
     "  --source-rate S   source particles per second: adds the dose rate in Gy/h\n"
+    "  --activity BQ     the source's activity, with --yield Y particles per decay:\n"
+    "                    A x Y source particles per second\n"
+    "  --dwell FILE      seconds at each position, one line per deck in table order\n"
+    "  --dwell-seconds S the same seconds at every position\n"
+    "  --speed CM_PER_S  the source moves at this speed: each position holds the time\n"
+    "                    to cover half the distance to each neighbour\n"
+    "  --report          also write study_report.pdf\n"
+    "  --outdir DIR      write every file into DIR (made when missing; default: here)\n"
     "  --map ORGAN       draw the map of this organ only (repeatable; default every organ)\n"
     "  --no-plots        write no pictures\n"
     "  --output FILE...  read MCNP outputs on their own, no deck needed, and print every\n"
@@ -61,6 +85,10 @@ struct Options {
   std::vector<std::string> outputs;
   std::vector<std::string> maps;
   std::optional<double> sourceRate;
+  std::optional<double> activity, yield;
+  std::optional<dosetable::PathTiming> timing;
+  std::string outdir = ".";
+  bool report = false;
   bool json = false;
   bool plots = true;
   bool outputMode = false;
@@ -80,6 +108,23 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
         return std::nullopt;
       return std::string(argv[++i]);
     };
+    // A positive finite number after the option; false (usage written)
+    // otherwise.
+    auto positive = [&](const std::string& option, const char* unit, std::optional<double>& into) {
+      const auto text = value();
+      if (!text) {
+        cli::usageError(kProgram, option + " needs a number of " + unit);
+        return false;
+      }
+      char* end = nullptr;
+      const double number = std::strtod(text->c_str(), &end);
+      if (text->empty() || *end != '\0' || !std::isfinite(number) || number <= 0) {
+        cli::usageError(kProgram, option + " '" + *text + "' is no positive number of " + unit);
+        return false;
+      }
+      into = number;
+      return true;
+    };
     if (options.outputMode) {
       options.outputs.push_back(argument);
     } else if (argument == "--output") {
@@ -94,15 +139,38 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
         return cli::usageError(kProgram, "--map needs an organ");
       options.maps.push_back(*organ);
     } else if (argument == "--source-rate") {
-      const auto text = value();
-      if (!text)
-        return cli::usageError(kProgram, "--source-rate needs a number of particles per second");
-      char* end = nullptr;
-      const double rate = std::strtod(text->c_str(), &end);
-      if (text->empty() || *end != '\0' || !std::isfinite(rate) || rate <= 0)
-        return cli::usageError(kProgram, "--source-rate '" + *text +
-                                             "' is no positive number of particles per second");
-      options.sourceRate = rate;
+      if (!positive("--source-rate", "particles per second", options.sourceRate))
+        return 2;
+    } else if (argument == "--activity") {
+      if (!positive("--activity", "becquerel", options.activity))
+        return 2;
+    } else if (argument == "--yield") {
+      if (!positive("--yield", "particles per decay", options.yield))
+        return 2;
+    } else if (argument == "--dwell-seconds" || argument == "--speed") {
+      std::optional<double> number;
+      const bool speed = argument == "--speed";
+      if (!positive(argument, speed ? "cm per second" : "seconds", number))
+        return 2;
+      if (options.timing)
+        return cli::usageError(kProgram, "give one of --dwell, --dwell-seconds and --speed");
+      options.timing = dosetable::PathTiming{speed ? dosetable::PathTiming::Kind::speed
+                                                   : dosetable::PathTiming::Kind::fixedSeconds,
+                                             "", *number};
+    } else if (argument == "--dwell") {
+      const auto file = value();
+      if (!file || file->empty())
+        return cli::usageError(kProgram, "--dwell needs a file of seconds per deck");
+      if (options.timing)
+        return cli::usageError(kProgram, "give one of --dwell, --dwell-seconds and --speed");
+      options.timing = dosetable::PathTiming{dosetable::PathTiming::Kind::dwellFile, *file, 0};
+    } else if (argument == "--outdir") {
+      const auto dir = value();
+      if (!dir || dir->empty())
+        return cli::usageError(kProgram, "--outdir needs a directory");
+      options.outdir = *dir;
+    } else if (argument == "--report") {
+      options.report = true;
     } else if (!argument.empty() && argument[0] == '-') {
       return cli::usageError(kProgram, "unknown option '" + argument + "'");
     } else {
@@ -117,9 +185,19 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   }
   if (options.outputMode && options.outputs.empty())
     return cli::usageError(kProgram, "--output needs at least one file");
-  if (options.outputMode &&
-      (options.json || options.sourceRate || !options.maps.empty() || !options.decks.empty()))
+  if (options.outputMode && (options.json || options.sourceRate || !options.maps.empty() ||
+                             !options.decks.empty() || options.activity || options.yield ||
+                             options.timing || options.report || options.outdir != "."))
     return cli::usageError(kProgram, "--output takes files only");
+  if (options.activity.has_value() != options.yield.has_value())
+    return cli::usageError(kProgram, "--activity and --yield go together");
+  if (options.activity && options.sourceRate)
+    return cli::usageError(kProgram, "give --source-rate or --activity with --yield, not both");
+  if (options.activity)
+    options.sourceRate = *options.activity * *options.yield;
+  if (options.timing && !options.sourceRate)
+    return cli::usageError(kProgram, "the dose along the path needs the source strength: "
+                                     "--activity and --yield, or --source-rate");
   return std::nullopt;
 }
 
@@ -143,25 +221,79 @@ int listOutputs(const Options& options) {
   return std::fflush(stdout) == 0 ? status : 1;
 }
 
-// Writes doses.csv and, when asked, doses.json; returns 1 when one could not
-// be written.
+std::string inOutdir(const Options& options, const std::string& file) {
+  return options.outdir == "." ? file : options.outdir + "/" + file;
+}
+
+// The text of a table file written before, "" when there is none (or no
+// regular file stands there: writing over it then says what is wrong).
+std::string earlierTable(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    return "";
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw dosetable::FileError(path, 0, "cannot be read");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad())
+    throw dosetable::FileError(path, 0, "cannot be read: left as it was");
+  return text;
+}
+
+// Everything dosetable writes about the table: doses.csv and
+// tissue_doses.csv (keeping the rows of the decks not asked), doses.json with
+// --json, the dose along the path with a stay time; returns 1 when something
+// could not be written.
 int writeTables(const dosetable::DoseTable& table, const Options& options,
-                std::vector<std::string>& written) {
+                const std::vector<dosetable::EffectiveDose>& effective,
+                const std::optional<dosetable::PathDose>& path, std::vector<std::string>& written) {
   int status = 0;
   auto write = [&](const std::string& file, const std::string& text) {
     try {
-      dosetable::writeFileWhole(file, text);
-      written.push_back(file);
+      dosetable::writeFileWhole(inOutdir(options, file), text);
+      written.push_back(inOutdir(options, file));
     } catch (const dosetable::FileError& error) {
       reportProblem(error.what());
       status = 1;
     }
   };
+  auto writeMerged = [&](const std::string& file, const std::string& text) {
+    const std::string path = inOutdir(options, file);
+    try {
+      write(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
+    } catch (const dosetable::FileError& error) {
+      reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
+      status = 1;
+    }
+  };
   const bool withRate = options.sourceRate.has_value();
-  write("doses.csv", dosetable::doseCsv(table, withRate));
+  writeMerged("doses.csv", dosetable::doseCsv(table, withRate));
+  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective));
   if (options.json)
     write("doses.json", dosetable::doseJson(table, withRate));
+  if (path) {
+    write("path_dose.csv", dosetable::pathDoseCsv(*path));
+    if (options.json)
+      write("path_dose.json", dosetable::pathDoseJson(*path));
+  }
   return status;
+}
+
+// Makes the output directory when it is missing; false (reported) when it
+// cannot be made or is no directory.
+bool outdirReady(const Options& options) {
+  if (options.outdir == ".")
+    return true;
+  if (::mkdir(options.outdir.c_str(), 0777) != 0 && errno != EEXIST) {
+    reportProblem(options.outdir + ": cannot be made: " + std::strerror(errno));
+    return false;
+  }
+  struct stat status {};
+  if (::stat(options.outdir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    reportProblem(options.outdir + ": not a directory");
+    return false;
+  }
+  return true;
 }
 
 // Draws the dose along the path and the maps of the organs asked (every organ
@@ -184,7 +316,9 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
       status = 1;
     }
   };
-  draw([&] { return dosetable::plotDoseAlongPath(table, "dose_along_path", formats); });
+  draw([&] {
+    return dosetable::plotDoseAlongPath(table, inOutdir(options, "dose_along_path"), formats);
+  });
 
   const std::vector<std::string> organs = dosetable::organsOf(table);
   std::vector<std::string> maps;
@@ -211,8 +345,9 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
   }
   for (const std::string& organ : maps)
     draw([&] {
-      return dosetable::plotDoseMap(table, organ, "dose_map_" + dosetable::organFileName(organ),
-                                    formats, phantom ? &*phantom : nullptr);
+      return dosetable::plotDoseMap(
+          table, organ, inOutdir(options, "dose_map_" + dosetable::organFileName(organ)), formats,
+          phantom ? &*phantom : nullptr);
     });
   return status;
 }
@@ -239,10 +374,41 @@ int makeTable(Options& options) {
     // An earlier table is worth more than an empty one.
     reportProblem("no organ doses were read: doses.csv and the pictures are left as they were");
     status = 1;
+  } else if (!outdirReady(options)) {
+    status = 1;
   } else {
-    status |= writeTables(table, options, written);
+    const std::vector<dosetable::EffectiveDose> effective = dosetable::tableEffectiveDoses(table);
+    std::optional<dosetable::PathDose> path;
+    if (options.timing) {
+      try {
+        path = dosetable::studyPathDose(table, effective, options.decks,
+                                        dosetable::stayTimes(*options.timing, options.decks),
+                                        *options.sourceRate);
+      } catch (const dosetable::FileError& error) {
+        reportProblem(std::string(error.what()) + ": no dose along the path");
+        status = 1;
+      }
+    }
+    status |= writeTables(table, options, effective, path, written);
     if (options.plots)
       status |= drawPictures(table, options, written);
+    if (options.report) {
+      try {
+        const std::string file = inOutdir(options, "study_report.pdf");
+        // The dose along the path as drawn; the maps, one per organ, stay apart.
+        std::vector<std::string> figures;
+        const std::string along = inOutdir(options, "dose_along_path.png");
+        if (std::find(written.begin(), written.end(), along) != written.end())
+          figures.push_back(along);
+        dosetable::writeStudyReport(
+            file, dosetable::StudyReportInput{table, effective, path ? &*path : nullptr,
+                                              options.sourceRate, figures, "."});
+        written.push_back(file);
+      } catch (const dosetable::FileError& error) {
+        reportProblem(error.what());
+        status = 1;
+      }
+    }
   }
 
   std::string summary = dosetable::summaryText(table);

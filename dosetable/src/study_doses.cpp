@@ -144,4 +144,80 @@ std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
   return series;
 }
 
+std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
+                                             const std::vector<int>& decksAsked,
+                                             const std::string& deckDirectory) {
+  std::vector<std::optional<double>> seconds(decksAsked.size());
+  switch (timing.kind) {
+  case PathTiming::Kind::fixedSeconds:
+    for (auto& s : seconds)
+      s = timing.value;
+    break;
+  case PathTiming::Kind::dwellFile: {
+    const std::vector<double> dwell = readDwellFile(timing.dwellFile);
+    if (dwell.size() != decksAsked.size())
+      throw FileError(timing.dwellFile, 0,
+                      std::to_string(dwell.size()) + " lines of seconds for " +
+                          std::to_string(decksAsked.size()) + " decks (one line per deck)");
+    for (std::size_t i = 0; i < dwell.size(); ++i)
+      seconds[i] = dwell[i];
+    break;
+  }
+  case PathTiming::Kind::speed: {
+    std::vector<std::array<double, 3>> positions;
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < decksAsked.size(); ++i) {
+      try {
+        const DeckFacts facts =
+            readDeckFacts(deckDirectory + "/" + numberText(decksAsked[i]) + ".i");
+        positions.push_back({facts.x, facts.y, facts.z});
+        index.push_back(i);
+      } catch (const FileError&) {
+        // Left out; the table names the deck's problem.
+      }
+    }
+    const std::vector<double> times = secondsAtSpeed(positions, timing.value);
+    for (std::size_t k = 0; k < times.size(); ++k)
+      seconds[index[k]] = times[k];
+    break;
+  }
+  }
+  return seconds;
+}
+
+PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>& doses,
+                       const std::vector<int>& decksAsked,
+                       const std::vector<std::optional<double>>& seconds,
+                       double particlesPerSecond) {
+  std::vector<PathPosition> positions;
+  std::vector<int> decks;
+  std::vector<std::string> notes;
+  for (std::size_t i = 0; i < decksAsked.size(); ++i) {
+    const int deck = decksAsked[i];
+    const auto dose = std::find_if(doses.begin(), doses.end(),
+                                   [&](const EffectiveDose& d) { return d.deck == deck; });
+    if (dose == doses.end()) {
+      notes.push_back("deck " + numberText(deck) + " is not in the table" +
+                      (seconds[i] ? ": its " + number(seconds[i], "%g") + " s are not in the totals"
+                                  : std::string()));
+      continue;
+    }
+    positions.push_back(PathPosition{deck, dose->x, dose->y, dose->z, seconds[i].value_or(0)});
+    decks.push_back(deck);
+  }
+  PathDose path =
+      integratePath(positions, perParticleSeries(table, doses, decks), particlesPerSecond);
+  path.notes = notes;
+  for (const PathSeries& s : path.series)
+    if (s.kind == kEffectiveDoseName) {
+      std::string flagged;
+      for (std::size_t i = 0; i < s.tooCoarse.size(); ++i)
+        if (s.tooCoarse[i])
+          flagged += (flagged.empty() ? "" : ", ") + numberText(path.positions[i].deck);
+      if (!flagged.empty())
+        path.notes.push_back(std::string(kTooCoarse) + " (effective dose): decks " + flagged);
+    }
+  return path;
+}
+
 } // namespace dosetable

@@ -34,4 +34,28 @@ std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
                                                  const std::vector<EffectiveDose>& doses,
                                                  const std::vector<int>& decks);
 
+// How long the source stays at each position.
+struct PathTiming {
+  enum class Kind { dwellFile, fixedSeconds, speed } kind = Kind::fixedSeconds;
+  std::string dwellFile; // seconds per deck asked, one per line
+  double value = 0;      // seconds at every position, or cm per second
+};
+
+// The seconds at each deck asked, in the order asked. At a speed, the
+// positions come from the decks' sdef cards; a deck that cannot be read
+// is passed over (its neighbours meet across it) and gets none. Throws
+// FileError when the dwell file cannot be read or holds another number of
+// lines than decks asked.
+std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
+                                             const std::vector<int>& decksAsked,
+                                             const std::string& deckDirectory = ".");
+
+// The dose along the path of the decks in `doses` (those in the table):
+// their stays, from `seconds` given per deck asked, times the particles per
+// second. Decks asked but not in the table are named in the notes.
+PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>& doses,
+                       const std::vector<int>& decksAsked,
+                       const std::vector<std::optional<double>>& seconds,
+                       double particlesPerSecond);
+
 } // namespace dosetable
