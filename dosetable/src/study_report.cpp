@@ -27,7 +27,7 @@ namespace {
 // A4 in points, and the layout of the text.
 constexpr double kPageWidth = 595, kPageHeight = 842, kMargin = 40;
 constexpr double kTextSize = 7.5, kLineHeight = 9.5, kHeadingSize = 12;
-constexpr std::size_t kLineLength = 118; // characters of the monospaced text per line
+constexpr std::size_t kLineLength = 112; // characters of the monospaced text per line
 constexpr const char* kTextFont = "DejaVu Sans Mono";
 constexpr const char* kHeadingFont = "DejaVu Sans";
 
@@ -68,7 +68,8 @@ public:
     y_ += kLineHeight * 0.8;
   }
 
-  // One line of text, long lines continued on the next ones.
+  // One line of text, long lines continued on the next ones, broken at
+  // blanks where there are any.
   void line(const std::string& text) {
     std::size_t start = 0;
     do {
@@ -76,7 +77,12 @@ public:
       cairo_select_font_face(cr_, kTextFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
       cairo_set_font_size(cr_, kTextSize);
       y_ += kLineHeight;
-      const std::size_t length = start == 0 ? kLineLength : kLineLength - 4;
+      std::size_t length = start == 0 ? kLineLength : kLineLength - 4;
+      if (start + length < text.size()) {
+        const std::size_t blank = text.rfind(' ', start + length);
+        if (blank != std::string::npos && blank > start)
+          length = blank + 1 - start;
+      }
       show(kMargin, y_, (start == 0 ? "" : "    ") + text.substr(start, length));
       start += length;
     } while (start < text.size());
@@ -196,6 +202,7 @@ void drawPath(ReportPages& pages, const std::vector<EffectiveDose>& decks,
   cairo_set_font_size(cr, 6.5);
   for (const EffectiveDose& d : decks) {
     cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+    cairo_new_path(cr);
     cairo_arc(cr, px(d.x), py(d.y), 2, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -277,8 +284,8 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
   if (input.particlesPerSecond)
     pages.line("source strength: " + formatted("%.6g", *input.particlesPerSecond) +
                " particles per second");
-  pages.line(padded("deck", 6) + padded("x, y, z (cm)", 27) + padded("particle", 10) +
-             padded("energy", 26) + padded("histories", 11) + padded("made (runs.tsv)", 22) +
+  pages.line(padded("deck", 5) + padded("x, y, z (cm)", 26) + padded("particle", 9) +
+             padded("energy", 20) + padded("histories", 10) + padded("made (runs.tsv)", 21) +
              "output written");
   for (const DeckReport& deck : input.table.decks) {
     const std::string name = input.workingDirectory + "/" + numberText(deck.deck);
@@ -294,8 +301,8 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
     }
     const auto row = record.find(deck.deck);
     const std::string made = row == record.end() ? "not in runs.tsv" : row->second.at("time");
-    pages.line(padded(numberText(deck.deck), 6) + padded(position, 27) + padded(particle, 10) +
-               padded(energy, 26) + padded(histories, 11) + padded(made, 22) +
+    pages.line(padded(numberText(deck.deck), 5) + padded(position, 26) + padded(particle, 9) +
+               padded(energy, 20) + padded(histories, 10) + padded(made, 21) +
                modificationTime(name + ".o"));
   }
   pages.line("The geometry check (deckcheck) keeps no record; run it on the decks before MCNP.");
