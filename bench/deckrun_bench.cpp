@@ -11,6 +11,7 @@
 
 #include "bench_dir.h"
 #include "deck/run_list.h"
+#include "geometry/threads.h"
 #include "geometry_check.h"
 #include "slurm_cluster.h"
 
@@ -22,7 +23,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -162,8 +162,7 @@ void BM_GeometryChecks(benchmark::State& state) {
       for (int number = 1; number <= count; ++number)
         decks.push_back({number, Study::numberText(number) + ".sh"});
       state.ResumeTiming();
-      const auto failures =
-          deckrun::geometryChecksOf(decks, static_cast<int>(std::thread::hardware_concurrency()));
+      const auto failures = deckrun::geometryChecksOf(decks, geometry::usableThreads());
       benchmark::DoNotOptimize(failures.data());
       state.PauseTiming();
     }

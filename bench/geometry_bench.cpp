@@ -7,10 +7,12 @@
 // sigma) in under 10 s; 1000 decks of one run checked in under 10 s after
 // the first.
 
+#include "deck/phantom.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
+#include "geometry/threads.h"
 #include "geometry/volume.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +62,7 @@ BENCHMARK(BM_CellsAtOneCore)->Unit(benchmark::kMillisecond);
 
 void BM_CellsAtAllCores(benchmark::State& state) {
   const geometry::Model& model = defaultModel();
-  const int threads = omp_get_max_threads();
+  const int threads = geometry::usableThreads();
   std::vector<std::vector<geometry::Vec3>> parts(threads);
   for (int t = 0; t < threads; ++t)
     parts[t] = bodyPoints(1 << 20);
@@ -90,7 +92,9 @@ void BM_SourceSphereReach(benchmark::State& state) {
   }
   std::size_t i = 0, reached = 0;
   for (auto _ : state)
-    reached += geometry::sourceSphereReach(model, centres[i++ % centres.size()], 1).cells.size();
+    reached += geometry::sourceSphereReach(model, {centres[i++ % centres.size()], 1},
+                                           deck::sourceSphereCells())
+                   .cells.size();
   benchmark::DoNotOptimize(reached);
 }
 BENCHMARK(BM_SourceSphereReach)->Unit(benchmark::kMicrosecond);
@@ -107,7 +111,7 @@ void BM_AllVolumes(benchmark::State& state) {
         worst = std::max(worst, v->sigma / v->volume);
   }
   state.counters["worst_relative_sigma"] = worst;
-  state.counters["threads"] = omp_get_max_threads();
+  state.counters["threads"] = geometry::usableThreads();
 }
 BENCHMARK(BM_AllVolumes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
@@ -127,6 +131,8 @@ void BM_CheckRunOf1000Decks(benchmark::State& state) {
   geometry::SurveyCache surveys;
   geometry::CheckOptions options;
   options.surveys = &surveys;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
   geometry::checkDeck(geometry::parseDeck(decks[0], "0001.i"), options);
   int errors = 0;
   for (auto _ : state)

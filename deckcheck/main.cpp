@@ -4,8 +4,9 @@
 // geometry (a run) have it surveyed once.
 
 #include "cli/command_line.h"
-#include "geometry/deck_check.h"
+#include "deck/phantom.h"
 #include "geometry/deck_reader.h"
+#include "report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,8 @@ int run(const Arguments& args) {
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
   std::vector<geometry::CheckReport> reports;
   bool unreadable = false, errors = false;
   ProgressBar bar(args.decks.size());
@@ -135,7 +138,7 @@ int run(const Arguments& args) {
     errors = errors || report.hasErrors();
     if (!args.json) {
       bar.clear();
-      std::fputs(geometry::reportText(report).c_str(), stdout);
+      std::fputs(deckcheck::reportText(report).c_str(), stdout);
       std::fflush(stdout);
     } else {
       reports.push_back(std::move(report));
@@ -143,7 +146,7 @@ int run(const Arguments& args) {
   }
   bar.clear();
   if (args.json)
-    std::fputs(geometry::reportJson(reports).c_str(), stdout);
+    std::fputs(deckcheck::reportJson(reports).c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "deckcheck: cannot write the report\n");
     return 2;

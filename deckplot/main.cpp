@@ -5,8 +5,8 @@
 
 #include "render/picture_file.h"
 #include "render/plot.h"
-#include "render/run_decks.h"
 #include "render/source_marks.h"
+#include "run_decks.h"
 
 #include "cli/command_line.h"
 #include "geometry/deck_reader.h"
@@ -165,7 +165,7 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
 constexpr double kMaxPixels = 40e6;
 
 int plot(const Arguments& arguments) {
-  const std::vector<std::string> decks = render::decksOfRun(arguments.inputs);
+  const std::vector<std::string> decks = deckplot::decksOfRun(arguments.inputs);
   const bool run = decks.size() > 1 || std::filesystem::is_directory(arguments.inputs.front());
   // The picture's name: as given, or after the deck (run.png for a run);
   // .png when it has no ending of its own.

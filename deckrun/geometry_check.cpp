@@ -2,6 +2,7 @@
 
 #include "deck_selection.h"
 
+#include "deck/phantom.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
 
@@ -29,6 +30,8 @@ std::optional<CheckFailure> geometryCheckOf(const Deck& deck, geometry::SurveyCa
     // Volumes only ever give warnings, and measuring them costs the most.
     options.measureVolumes = false;
     options.surveys = &surveys;
+    options.sourceCell = deck::kSourceCell;
+    options.sourceSphereCells = deck::sourceSphereCells();
     report = geometry::checkDeck(model, options);
   } catch (const geometry::DeckError& error) {
     return CheckFailure{std::string("geometry check: ") + error.what(), {}};

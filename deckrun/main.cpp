@@ -13,11 +13,11 @@
 #include "summary.h"
 
 #include "cli/command_line.h"
+#include "geometry/threads.h"
 
 #include <climits>
 #include <cstdio>
 #include <exception>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     return *status;
   Options options;
   try {
-    options = parseOptions(argc, argv, static_cast<int>(std::thread::hardware_concurrency()));
+    options = parseOptions(argc, argv, geometry::usableThreads());
   } catch (const UsageProblem& problem) {
     return cli::usageError(kProgram, problem.what());
   }

@@ -5,8 +5,9 @@
 #include "output_completeness.h"
 #include "run_error.h"
 
+#include "geometry/threads.h"
+
 #include <algorithm>
-#include <thread>
 
 namespace deckrun {
 
@@ -45,8 +46,7 @@ RunPlan planRun(const std::vector<int>& numbers, bool force) {
       candidates.push_back(deck);
   }
 
-  const auto checks =
-      geometryChecksOf(candidates, static_cast<int>(std::thread::hardware_concurrency()));
+  const auto checks = geometryChecksOf(candidates, geometry::usableThreads());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (const auto& failure = checks[k])
       plan.notStarted.push_back(

@@ -56,7 +56,7 @@ ChildProgram::ChildProgram(QObject* parent) : QObject(parent) {
           });
   connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) {
-      diagnostics_ << "/bin/sh: cannot be started: " + process_.errorString();
+      diagnostics_ << program_ + ": cannot be started: " + process_.errorString();
       ended(false);
     }
   });
@@ -67,13 +67,19 @@ ChildProgram::~ChildProgram() {
 }
 
 void ChildProgram::start(const QString& command, LineWatcher onLine, EndHandler onEnd) {
+  startProgram("/bin/sh", {"-c", command}, std::move(onLine), std::move(onEnd));
+}
+
+void ChildProgram::startProgram(const QString& program, const QStringList& arguments,
+                                LineWatcher onLine, EndHandler onEnd) {
   onLine_ = std::move(onLine);
   onEnd_ = std::move(onEnd);
   partial_[0].clear();
   partial_[1].clear();
   diagnostics_.clear();
   droppedDiagnostics_ = 0;
-  process_.start("/bin/sh", {"-c", command});
+  program_ = program;
+  process_.start(program, arguments);
 }
 
 bool ChildProgram::isRunning() const {

@@ -42,6 +42,10 @@ public:
   // output; `onEnd` is called once, when it has ended. Only one child runs
   // at a time: start only when isRunning() is false.
   void start(const QString& command, LineWatcher onLine, EndHandler onEnd);
+  // Runs `program` with `arguments` as they are, with no shell between, so
+  // that no text of a file can change what is run.
+  void startProgram(const QString& program, const QStringList& arguments, LineWatcher onLine,
+                    EndHandler onEnd);
   bool isRunning() const;
   // Ends the child and every program it started, without calling its end
   // handler; returns when they have ended.
@@ -53,6 +57,7 @@ private:
   void ended(bool succeeded);
 
   QProcess process_;
+  QString program_;
   LineWatcher onLine_;
   EndHandler onEnd_;
   QByteArray partial_[2]; // the unfinished last line of stdout and stderr

@@ -5,14 +5,23 @@
 #include "generator_progress.h"
 #include "mcnp_chain.h"
 #include "parameter_files.h"
+#include "saved_parameters.h"
 #include "shell_command.h"
+#include "study_files.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -100,10 +109,36 @@ QString withDiagnostics(const QString& heading, const QStringList& diagnostics) 
   return (QStringList{heading} + diagnostics).join('\n');
 }
 
+// The default n, x and y texts of a typed path.
+QStringList defaultTypedPath() {
+  QStringList texts;
+  for (const char* file : {"n.tmp", "x.tmp", "y.tmp"}) {
+    const std::string_view text = frontpanel::defaultForFile(file);
+    texts << QString::fromUtf8(text.data(), int(text.size()));
+  }
+  return texts;
+}
+
+// The note beside a path that the path editor picked.
+const QString kPickedNote = "picked in the path editor";
+
+// Puts `text` into a field or the slider, as the window's start does: the
+// slider without running its handler, which would write z.tmp.
+void setFieldText(QWidget* widget, const QString& text, QProgressBar* heightBar) {
+  if (auto* field = qobject_cast<QTextEdit*>(widget)) {
+    field->setPlainText(text);
+  } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(text.trimmed().toInt());
+    heightBar->setValue(slider->value());
+  }
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(new Ui_MainWindow), child(new frontpanel::ChildProgram(this)) {
+    : QMainWindow(parent), ui(new Ui_MainWindow), child(new frontpanel::ChildProgram(this)),
+      results(new QDialog(this)) {
   ui->setupUi(this);
   const Form form{*ui};
   ui->label_phantom->setPixmap(QPixmap("phantom.png"));
@@ -111,19 +146,96 @@ MainWindow::MainWindow(QWidget* parent)
   form.outputArea()->setText("****output prints****");
 
   for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
-    QWidget* widget = findChild<QWidget*>(field.widget);
-    if (auto* text = qobject_cast<QTextEdit*>(widget)) {
-      text->setPlainText(field.text);
-    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
-      // The start shows the height without running the slider's handler.
-      const QSignalBlocker quiet(slider);
-      slider->setValue(QString(field.text).toInt());
-      form.heightBar()->setValue(slider->value());
-    }
+    setFieldText(findChild<QWidget*>(field.widget), field.text, form.heightBar());
   }
 
-  // Every start selects typed coordinates, whatever an earlier run left.
+  study = frontpanel::addStudyPanel(*this);
+  connect(study.defaults, &QPushButton::clicked, this, [this] { restoreDefaults(); });
+  connect(study.typePositions, &QPushButton::clicked, this, [this] { typePositions(); });
+  connect(study.skipDisplay, &QPushButton::clicked, this, [this] { skipDisplay(); });
+  connect(study.checkDecks, &QPushButton::clicked, this, [this] { checkDecks(); });
+  connect(study.run, &QPushButton::clicked, this, [this] { runDecks(); });
+  connect(study.stop, &QPushButton::clicked, this, [this] { stopRun(); });
+  connect(study.doses, &QPushButton::clicked, this, [this] { tableDoses(); });
+
+  // A directory that holds an earlier Generate's files opens with them;
+  // otherwise the start selects typed coordinates, whatever was left.
+  if (const auto saved = frontpanel::savedParameters()) {
+    reopen(*saved);
+  } else {
+    writeParameterFile("crdinptype.tmp", "1");
+  }
+}
+
+void MainWindow::reopen(const frontpanel::SavedParameters& saved) {
+  const Form form{*ui};
+  for (auto field = saved.fields.begin(); field != saved.fields.end(); ++field) {
+    setFieldText(findChild<QWidget*>(field.key()), field.value(), form.heightBar());
+  }
+  if (saved.sourceType == "1") {
+    form.discrete()->setChecked(true);
+  } else if (saved.sourceType == "2") {
+    form.spectrum()->setChecked(true);
+  }
+  if (saved.picked) {
+    typedPath = defaultTypedPath();
+    showPickedPath();
+  } else {
+    writeParameterFile("crdinptype.tmp", "1");
+  }
+  form.outputArea()->append("parameters of the last run in this directory");
+}
+
+void MainWindow::showPickedPath() {
+  const Form form{*ui};
+  QTextEdit* const fields[] = {form.pathPoints(), form.pathX(), form.pathY()};
+  const char* const files[] = {"n.tmp", "x.tmp", "y.tmp"};
+  if (!pathPicked) {
+    typedPath.clear();
+    for (QTextEdit* field : fields) {
+      typedPath << field->toPlainText();
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    fields[i]->setPlainText(frontpanel::readParameterText(files[i]).value_or(QString()));
+    fields[i]->setReadOnly(true);
+  }
+  pathPicked = true;
+  study.pathNote->setText(kPickedNote);
+  study.typePositions->setEnabled(!child->isRunning());
+}
+
+// "Type positions": back to the typed path, which Generate copies again.
+void MainWindow::typePositions() {
+  const Form form{*ui};
+  QTextEdit* const fields[] = {form.pathPoints(), form.pathX(), form.pathY()};
+  for (int i = 0; i < 3; ++i) {
+    fields[i]->setReadOnly(false);
+    if (i < typedPath.size()) {
+      fields[i]->setPlainText(typedPath[i]);
+    }
+  }
+  pathPicked = false;
+  study.pathNote->clear();
+  study.typePositions->setEnabled(false);
   writeParameterFile("crdinptype.tmp", "1");
+  form.outputArea()->setText("typed positions");
+}
+
+// "Defaults": every field back to the window's defaults; nothing is written
+// (a picked path stays chosen; its typed positions become the defaults).
+void MainWindow::restoreDefaults() {
+  const Form form{*ui};
+  for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
+    const bool pathField = field.when == frontpanel::WrittenWhen::typed;
+    if (!(pathField && pathPicked)) {
+      setFieldText(findChild<QWidget*>(field.widget), field.text, form.heightBar());
+    }
+  }
+  if (pathPicked) {
+    typedPath = defaultTypedPath();
+  }
+  form.outputArea()->setText("defaults restored (nothing written)");
 }
 
 MainWindow::~MainWindow() {
@@ -154,6 +266,7 @@ void MainWindow::on_pushButton_clicked() {
     const Form form{*ui};
     if (end.succeeded) {
       form.outputArea()->setText("SFML Run Done! \n**Coordinates Saved**");
+      showPickedPath();
     } else {
       form.outputArea()->setText(
           withDiagnostics("SFML Run Failed!\n**Coordinates Not Recorded**", end.diagnostics));
@@ -278,6 +391,8 @@ void MainWindow::on_pushButton_3_clicked() {
       "./deckmaker.app",
       [this, count, shown](const QString& line) mutable {
         if (!frontpanel::deckOfRunScriptLine(line).isEmpty()) {
+          // The decks and lists are complete once the scripts are shown.
+          study.skipDisplay->setEnabled(true);
           showDeckProgress(++shown, count);
         }
       },
@@ -285,6 +400,7 @@ void MainWindow::on_pushButton_3_clicked() {
 }
 
 void MainWindow::generatorEnded(const ChildEnd& end, const QTextCursor& resume) {
+  study.skipDisplay->setEnabled(false);
   setActionsEnabled(true);
   showHeight();
   if (end.succeeded) {
@@ -299,6 +415,140 @@ void MainWindow::generatorEnded(const ChildEnd& end, const QTextCursor& resume) 
   output->insertPlainText(withDiagnostics("phantom generator failed!", end.diagnostics) + "\n");
   // The summary is longer than the area; the reason must be in sight.
   output->ensureCursorVisible();
+}
+
+// "Skip display": the generator shows its run scripts only once every deck
+// and list is written, so ending it there loses nothing.
+void MainWindow::skipDisplay() {
+  if (!child->isRunning()) {
+    return;
+  }
+  child->stop();
+  study.skipDisplay->setEnabled(false);
+  setActionsEnabled(true);
+  QProgressBar* bar = Form{*ui}.heightBar();
+  bar->setRange(0, 1);
+  bar->setValue(1);
+  bar->setFormat("decks written");
+  runShellCommand("echo phantom generator done!");
+}
+
+void MainWindow::appendOutput(const QString& text) {
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->append(text);
+  output->ensureCursorVisible();
+}
+
+void MainWindow::startStudyProgram(const QString& what, const QString& program,
+                                   const QStringList& arguments,
+                                   const std::function<void(const QString&)>& onLine,
+                                   const std::function<void(const ChildEnd&)>& onEnd) {
+  running = what;
+  setActionsEnabled(false);
+  child->startProgram(
+      program, arguments,
+      [this, onLine](const QString& line) {
+        appendOutput(line);
+        if (onLine) {
+          onLine(line);
+        }
+      },
+      [this, onEnd](const ChildEnd& end) {
+        setActionsEnabled(true);
+        onEnd(end);
+      });
+}
+
+// "Check decks": the geometry of this run's decks (sequence.dat).
+void MainWindow::checkDecks() {
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->setTextBackgroundColor(Qt::white);
+  output->setTextColor(Qt::black);
+  const QStringList decks = frontpanel::runListDecks("sequence.dat");
+  if (decks.isEmpty()) {
+    output->setText("Check decks: sequence.dat lists no decks; Generate first");
+    return;
+  }
+  output->setText(QString("checking %1 decks").arg(decks.size()));
+  startStudyProgram("The deck checker", "./deckcheck", decks, nullptr, [this](const ChildEnd& end) {
+    appendOutput(withDiagnostics(end.succeeded ? "decks checked: no errors"
+                                               : "decks checked: errors found",
+                                 end.diagnostics));
+  });
+}
+
+// "Run": every deck of the run list not done yet, on this machine with the
+// jobs given or as a Slurm array; the bar counts the decks that ended.
+void MainWindow::runDecks() {
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->setTextBackgroundColor(Qt::white);
+  output->setTextColor(Qt::black);
+  const int count = frontpanel::runListDecks("sequence.dat").size();
+  QStringList arguments;
+  if (study.slurm->isChecked()) {
+    arguments << "--slurm";
+    if (!study.partition->text().trimmed().isEmpty()) {
+      arguments << "--partition" << study.partition->text().trimmed();
+    }
+  } else {
+    arguments << "--jobs" << QString::number(study.jobs->value());
+  }
+  output->setText("running the decks of sequence.dat");
+  showDeckProgress(0, count);
+  runningDecks = true;
+  int ended = 0;
+  startStudyProgram(
+      "The runner", "./deckrun", arguments,
+      [this, count, ended](const QString& line) mutable {
+        if (frontpanel::isDeckEndLine(line)) {
+          showDeckProgress(++ended, count);
+        }
+      },
+      [this](const ChildEnd& end) {
+        runningDecks = false;
+        showHeight();
+        appendOutput(withDiagnostics(end.succeeded ? "run done: every deck done"
+                                                   : "run failed: not every deck is done",
+                                     end.diagnostics));
+      });
+  study.stop->setEnabled(true);
+}
+
+// "Stop": the runner and every deck it runs; the next Run goes on with what
+// is not done.
+void MainWindow::stopRun() {
+  if (!child->isRunning() || !runningDecks) {
+    return;
+  }
+  child->stop();
+  runningDecks = false;
+  setActionsEnabled(true);
+  showHeight();
+  appendOutput("run stopped");
+}
+
+// "Doses": the dose table of the run's outputs, the run's picture, then the
+// results window.
+void MainWindow::tableDoses() {
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->setTextBackgroundColor(Qt::white);
+  output->setTextColor(Qt::black);
+  output->setText("tabling the doses");
+  startStudyProgram("The dose table", "./dosetable", {}, nullptr, [this](const ChildEnd& end) {
+    if (!end.succeeded) {
+      appendOutput(withDiagnostics("dose table: not every deck is in it", end.diagnostics));
+    }
+    if (!QFileInfo("doses.csv").isFile()) {
+      appendOutput("no doses.csv: no dose was read");
+      return;
+    }
+    startStudyProgram("The run picture", "./deckplot", {"--output", "run-path.png", "."}, nullptr,
+                      [this](const ChildEnd&) {
+                        frontpanel::showResults(*results);
+                        results->show();
+                        appendOutput("results shown");
+                      });
+  });
 }
 
 // Shown on every release of the button, also when the press ends off it.
@@ -329,12 +579,16 @@ void MainWindow::runChain() {
 // program reads; the fields can still be edited.
 void MainWindow::setActionsEnabled(bool enabled) {
   const Form form{*ui};
-  QWidget* const actions[] = {form.graphicalInput(), form.generate(), form.runMcnp(),
-                              form.clear(),          form.discrete(), form.spectrum(),
-                              form.sourceHeight()};
+  QWidget* const actions[] = {form.graphicalInput(), form.generate(),   form.runMcnp(),
+                              form.clear(),          form.discrete(),   form.spectrum(),
+                              form.sourceHeight(),   study.defaults,    study.checkDecks,
+                              study.run,             study.doses,       study.jobs,
+                              study.slurm,           study.partition};
   for (QWidget* action : actions) {
     action->setEnabled(enabled);
   }
+  study.typePositions->setEnabled(enabled && pathPicked);
+  study.stop->setEnabled(!enabled && runningDecks);
 }
 
 void MainWindow::showDeckProgress(int deck, int count) {

@@ -5,16 +5,23 @@
 // programs it starts run beside it: the window goes on answering, and its
 // action widgets are disabled until the program has ended.
 
+#include "study_panel.h"
+
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QCloseEvent;
+class QDialog;
 class QTextCursor;
 class Ui_MainWindow;
 
 namespace frontpanel {
 class ChildProgram;
 struct ChildEnd;
+struct SavedParameters;
 } // namespace frontpanel
 
 class MainWindow : public QMainWindow {
@@ -40,6 +47,25 @@ private slots:
   void on_pushButton_4_clicked();
 
 private:
+  // The study panel's actions.
+  void restoreDefaults();
+  void typePositions();
+  void skipDisplay();
+  void checkDecks();
+  void runDecks();
+  void stopRun();
+  void tableDoses();
+
+  void reopen(const frontpanel::SavedParameters& saved);
+  // Shows the picked path (n.tmp, x.tmp, y.tmp) read-only in the path
+  // fields, keeping the typed positions for "Type positions".
+  void showPickedPath();
+  // Starts one of the study programs in the working directory, its output
+  // lines into the output area.
+  void startStudyProgram(const QString& what, const QString& program, const QStringList& arguments,
+                         const std::function<void(const QString&)>& onLine,
+                         const std::function<void(const frontpanel::ChildEnd&)>& onEnd);
+  void appendOutput(const QString& text);
   void setActionsEnabled(bool enabled);
   void showDeckProgress(int deck, int count);
   void showHeight();
@@ -51,6 +77,12 @@ private:
 
   Ui_MainWindow* ui;
   frontpanel::ChildProgram* child;
+  frontpanel::StudyPanel study;
+  QDialog* results;
+  // The typed path, kept while the fields show a picked one.
+  QStringList typedPath;
+  bool pathPicked = false;
+  bool runningDecks = false;
   // What runs now, for the question on quitting ("the deck generator").
   QString running;
 };

@@ -33,7 +33,23 @@ struct HeldKeys {
 // and half the height, truncated toward zero.
 Cursor initialCursor(unsigned width, unsigned height);
 
-// One frame's movement: kStep per held arrow key; opposite keys cancel.
+// How often each arrow key went down since the last frame.
+struct KeyPresses {
+  int left = 0;
+  int right = 0;
+  int up = 0;
+  int down = 0;
+};
+
+// One frame's movement from the keys held at its end and the presses since
+// the last frame: each arrow moves one step per press, or one step for being
+// held, whichever is more. A key pressed and released between two frames
+// thus still moves one step, and quick taps are never lost.
+Cursor moveCursorForFrame(Cursor cursor, const HeldKeys& held, const KeyPresses& presses);
+
+// One frame's movement: kStep per held arrow key; opposite keys cancel. The
+// window shows the picture half turned (overlay.h), so each arrow moves the
+// shown picture its own way: Right lowers cursor.x, Up raises cursor.y.
 Cursor moveCursor(Cursor cursor, const HeldKeys& held);
 
 // Keeps both coordinates within 0..kWindowSide.

@@ -1,6 +1,7 @@
 #include "overlay_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace pathpicker {
@@ -20,28 +21,72 @@ sf::Text textAt(const std::string& string, const sf::Font& font, unsigned size, 
   return text;
 }
 
+// The box a text takes on the screen, at the origin.
+TextBox sizeOf(const std::string& string, const sf::Font& font, unsigned size) {
+  const sf::FloatRect bounds = sf::Text(string, font, size).getLocalBounds();
+  return {0, 0, static_cast<int>(std::ceil(bounds.left + bounds.width)),
+          static_cast<int>(std::ceil(bounds.top + bounds.height))};
+}
+
+// Draws a text so that its box starts at the box's corner.
+void drawIn(sf::RenderTarget& target, const std::string& string, const sf::Font& font,
+            unsigned size, sf::Color colour, const TextBox& box) {
+  target.draw(textAt(string, font, size, colour, box.left, box.top));
+}
+
 } // namespace
 
-void drawRings(sf::RenderTarget& target, const sf::Font& font, Cursor cursor) {
+std::vector<TextBox> drawOrientationWords(sf::RenderTarget& target, const sf::Font& font,
+                                          Cursor cursor, sf::Vector2u pictureSize) {
+  std::vector<TextBox> sizes;
+  for (const char* word : {"back", "front", "phantom's right", "phantom's left"}) {
+    sizes.push_back(sizeOf(word, font, kSmallText));
+  }
+  std::vector<TextBox> boxes;
+  for (const OrientationWord& word :
+       orientationWords(shownAt(cursor), static_cast<int>(pictureSize.x),
+                        static_cast<int>(pictureSize.y), sizes)) {
+    drawIn(target, word.text, font, kSmallText, kOrientationColour, word.box);
+    boxes.push_back(word.box);
+  }
+  return boxes;
+}
+
+void drawRings(sf::RenderTarget& target, Cursor cursor) {
+  const ScreenPoint centre = shownAt(cursor);
   for (const int radius : ringRadii(cursor)) {
     // Enough corners that the polygon stays within half a pixel of the ring.
     sf::CircleShape ring(radius, std::max<std::size_t>(60, radius / 3));
     ring.setOrigin(radius, radius);
-    ring.setPosition(cursor.x, cursor.y);
+    ring.setPosition(centre.x, centre.y);
     ring.setFillColor(sf::Color::Transparent);
     ring.setOutlineColor(kRingColour);
     ring.setOutlineThickness(1);
     target.draw(ring);
-    const ScreenPoint label = ringLabelAt(cursor, radius);
-    target.draw(textAt(std::to_string(radius) + " cm", font, kSmallText, kRingColour, label.x + 3,
-                       label.y - kSmallText - 4));
+  }
+}
+
+void drawRingLabels(sf::RenderTarget& target, const sf::Font& font, Cursor cursor,
+                    const std::vector<TextBox>& taken) {
+  const std::vector<int> radii = ringRadii(cursor);
+  std::vector<std::string> texts;
+  std::vector<TextBox> sizes;
+  for (const int radius : radii) {
+    texts.push_back(std::to_string(radius) + " cm");
+    sizes.push_back(sizeOf(texts.back(), font, kSmallText));
+  }
+  const std::vector<std::optional<TextBox>> boxes = ringLabelBoxes(cursor, radii, sizes, taken);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i]) {
+      drawIn(target, texts[i], font, kSmallText, kRingColour, *boxes[i]);
+    }
   }
 }
 
 void drawTrail(sf::RenderTarget& target, const sf::Font& font, Cursor cursor,
                const std::vector<PathPoint>& accepted) {
   for (std::size_t i = 0; i < accepted.size(); ++i) {
-    const ScreenPoint at = trailPosition(accepted[i], cursor);
+    const ScreenPoint at = shownAt(trailPosition(accepted[i], cursor));
     sf::CircleShape dot(kTrailDot);
     dot.setOrigin(kTrailDot, kTrailDot);
     dot.setPosition(at.x, at.y);

@@ -1,7 +1,9 @@
 #pragma once
 
-// Draws what overlay.h computes: the rings (under the phantom), the trail of
-// accepted points (over it) and the readout (over everything).
+// Draws what overlay.h computes, in the shown (half-turned) frame: the rings
+// (under the phantom), the orientation words and the rings' labels, the
+// trail of accepted points (over the phantom) and the readout (over
+// everything).
 
 #include "overlay.h"
 
@@ -16,8 +18,14 @@ inline const sf::Color kRingColour(90, 90, 90);
 inline const sf::Color kTrailColour(0, 70, 220);
 inline const sf::Color kAcceptedColour(0, 110, 0);
 inline const sf::Color kRefusedColour(180, 0, 0);
+inline const sf::Color kOrientationColour(20, 20, 20);
 
-void drawRings(sf::RenderTarget& target, const sf::Font& font, Cursor cursor);
+void drawRings(sf::RenderTarget& target, Cursor cursor);
+// Returns the boxes the words took, which the ring labels keep clear of.
+std::vector<TextBox> drawOrientationWords(sf::RenderTarget& target, const sf::Font& font,
+                                          Cursor cursor, sf::Vector2u pictureSize);
+void drawRingLabels(sf::RenderTarget& target, const sf::Font& font, Cursor cursor,
+                    const std::vector<TextBox>& taken);
 void drawTrail(sf::RenderTarget& target, const sf::Font& font, Cursor cursor,
                const std::vector<PathPoint>& accepted);
 void drawReadout(sf::RenderTarget& target, const sf::Font& font, Cursor cursor, int radius);

@@ -1,6 +1,11 @@
 #include "path_files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pathpicker {
 namespace {
@@ -8,6 +13,34 @@ namespace {
 constexpr const char* kXFile = "x.tmp";
 constexpr const char* kYFile = "y.tmp";
 constexpr const char* kCountFile = "n.tmp";
+
+// Writes `text` under a temporary name beside `name` and renames it over
+// `name`; the reason of the first failure, or nothing.
+std::string replaceWhole(const char* name, const std::string& text) {
+  const std::string temporary = std::string(".") + name + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    return std::string("cannot be replaced: ") + std::strerror(errno);
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  const int saved = errno;
+  const bool written = done == text.size() && ::fsync(fd) == 0;
+  const int reason = written ? 0 : (errno ? errno : saved);
+  ::close(fd);
+  if (!written || ::rename(temporary.c_str(), name) != 0) {
+    const int cause = written ? errno : reason;
+    ::unlink(temporary.c_str());
+    return std::string("cannot be replaced: ") + std::strerror(cause);
+  }
+  return {};
+}
 
 } // namespace
 
@@ -28,10 +61,42 @@ PathFiles::PathFiles(std::ostream& diagnostics) : diagnostics_(diagnostics) {
 }
 
 void PathFiles::add(PathPoint point) {
+  points_.push_back(point);
   ++count_;
   appendLine(x_, kXFile, point.x);
   appendLine(y_, kYFile, point.y);
   writeCount();
+}
+
+bool PathFiles::removeLast() {
+  if (points_.empty()) {
+    return true;
+  }
+  points_.pop_back();
+  --count_;
+  writeCount();
+  return rewriteCoordinates(x_, kXFile, &PathPoint::x) &&
+         rewriteCoordinates(y_, kYFile, &PathPoint::y);
+}
+
+bool PathFiles::rewriteCoordinates(std::ofstream& file, const char* name,
+                                   int PathPoint::*coordinate) {
+  std::string text;
+  for (const PathPoint& point : points_) {
+    text += std::to_string(point.*coordinate) + '\n';
+  }
+  file.close();
+  const std::string problem = replaceWhole(name, text);
+  if (!problem.empty()) {
+    diagnostics_ << name << ": " << problem << '\n';
+  }
+  // Later points are appended to the file now under the name.
+  file.open(name, std::ios::out | std::ios::app);
+  if (!file) {
+    diagnostics_ << name << ": cannot be opened for writing\n";
+    return false;
+  }
+  return problem.empty();
 }
 
 void PathFiles::appendLine(std::ofstream& file, const char* name, int value) {

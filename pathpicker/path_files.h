@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 namespace pathpicker {
 
@@ -27,11 +28,22 @@ public:
   // stays in x.tmp and y.tmp and in the count; the next point tries again.
   void add(PathPoint point);
 
+  // Takes the last point back (Backspace): n.tmp is rewritten with the
+  // smaller count first, then x.tmp and y.tmp, each replaced whole by a file
+  // that is complete before it takes the name, so that a reader never finds
+  // more points counted than listed. False, with a line naming the file,
+  // when a file could not be replaced; the points kept stay as they were.
+  bool removeLast();
+
   int count() const { return count_; }
+  const std::vector<PathPoint>& points() const { return points_; }
 
 private:
   void appendLine(std::ofstream& file, const char* name, int value);
   void writeCount();
+  bool rewriteCoordinates(std::ofstream& file, const char* name, int PathPoint::*coordinate);
+
+  std::vector<PathPoint> points_;
 
   std::ostream& diagnostics_;
   std::ofstream x_;

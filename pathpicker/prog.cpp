@@ -13,7 +13,9 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <string>
 #include <vector>
 
 using namespace pathpicker;
@@ -36,7 +38,9 @@ const cli::ProgramInfo kProgram = {
     "The source path editor of Quorvelin, started by the control window's\n"
     "Graphical input in the working directory. The arrow keys move the phantom\n"
     "against the source; Space records the source's position (cm) unless it lies\n"
-    "within r + 21 cm of the phantom on both axes; Escape ends.\n"
+    "within r + 21 cm of the phantom on both axes; Backspace takes the last\n"
+    "recorded position back; Escape ends. The phantom is shown from above as in\n"
+    "deckplot's top view: its back upward, its left to the right.\n"
     "\n"
     "Reads pic2.png, source.png, pos.png, OpenSans-Regular.ttf and r.tmp (the\n"
     "source radius r). Empties x.tmp and y.tmp at start and adds a line to each\n"
@@ -52,6 +56,17 @@ sf::Vector2f centreOf(const sf::Texture& texture) {
   return {texture.getSize().x / 2.0f, texture.getSize().y / 2.0f};
 }
 
+// Room the desktop keeps for a title bar and panels.
+constexpr unsigned kDesktopMargin = 80;
+
+// The window's side on the screen: kWindowSide pixels, or less where the
+// desktop is not that high, so that the whole window is visible; the view
+// keeps kWindowSide units either way, so positions do not change with it.
+unsigned shownSide(const sf::VideoMode& desktop) {
+  const unsigned room = desktop.height > kDesktopMargin ? desktop.height - kDesktopMargin : 1;
+  return std::min<unsigned>(kWindowSide, room);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -60,7 +75,12 @@ int main(int argc, char* argv[]) {
     return *status;
   }
   const float side = kWindowSide;
-  sf::RenderWindow window(sf::VideoMode(kWindowSide, kWindowSide, 32), "quorvelin");
+  const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+  const unsigned onScreen = shownSide(desktop);
+  sf::RenderWindow window(sf::VideoMode(onScreen, onScreen, 32), "quorvelin");
+  window.setView(sf::View(sf::FloatRect(0, 0, side, side)));
+  window.setPosition({static_cast<int>(desktop.width > onScreen ? (desktop.width - onScreen) / 2 : 0),
+                      static_cast<int>((desktop.height - onScreen) / 4)});
   window.setVerticalSyncEnabled(true);
   window.setKeyRepeatEnabled(false);
 
@@ -85,14 +105,19 @@ int main(int argc, char* argv[]) {
     return kStartFailure;
   }
 
+  // The pictures are drawn half turned, as the whole scene (overlay.h).
   sf::Sprite phantom(phantomTexture);
   phantom.setOrigin(centreOf(phantomTexture));
+  phantom.setRotation(180);
   sf::Sprite source(sourceTexture);
   source.setOrigin(centreOf(sourceTexture));
-  source.setPosition(side / 2 - 10, side / 2);
+  source.setRotation(180);
+  const ScreenPoint sourceAt = shownAt(ScreenPoint{kWindowSide / 2 - 10, kWindowSide / 2});
+  source.setPosition(sourceAt.x, sourceAt.y);
   sf::Sprite marker(markerTexture);
   marker.setOrigin(centreOf(markerTexture));
-  marker.setPosition(0, 0);
+  marker.setRotation(180);
+  marker.setPosition(side, side);
   // Both labels take the phantom picture's centre as their origin.
   sf::Text leftLabel("", font, kLabelSize);
   sf::Text rightLabel("", font, kLabelSize);
@@ -105,6 +130,7 @@ int main(int argc, char* argv[]) {
 
   Cursor cursor = initialCursor(window.getSize().x, window.getSize().y);
   HeldKeys held;
+  KeyPresses presses; // since the last frame, perhaps released again
   LabelTexts labels;
   const SourceRadius radius = readSourceRadius("r.tmp");
   if (!radius.note.empty()) {
@@ -118,7 +144,6 @@ int main(int argc, char* argv[]) {
     return kStartFailure;
   }
 
-  std::vector<PathPoint> accepted; // in this run, in order
   bool changed = true;
   int passesSinceDrawn = 0;
   sf::Clock passClock;
@@ -143,25 +168,40 @@ int main(int argc, char* argv[]) {
           break;
         case sf::Keyboard::Left:
           held.left = pressed;
+          presses.left += pressed ? 1 : 0;
           break;
         case sf::Keyboard::Right:
           held.right = pressed;
+          presses.right += pressed ? 1 : 0;
           break;
         case sf::Keyboard::Up:
           held.up = pressed;
+          presses.up += pressed ? 1 : 0;
           break;
         case sf::Keyboard::Down:
           held.down = pressed;
+          presses.down += pressed ? 1 : 0;
+          break;
+        case sf::Keyboard::BackSpace:
+          if (pressed && path.count() > 0) {
+            path.removeLast();
+            labels = path.count() > 0 ? LabelTexts{std::to_string(path.points().back().x),
+                                                   std::to_string(path.points().back().y)}
+                                      : LabelTexts{};
+            leftLabel.setString(labels.left);
+            rightLabel.setString(labels.right);
+            changed = true;
+          }
           break;
         default:
           break;
         }
         // Every key pressed while Space is down records, after its own effect.
         if (pressed && held.space) {
-          marker.setPosition(cursor.x, cursor.y);
+          const ScreenPoint tried = shownAt(cursor);
+          marker.setPosition(tried.x, tried.y);
           if (const auto point = recordAttempt(cursor, radius.radius, labels)) {
             path.add(*point);
-            accepted.push_back(*point);
           }
           leftLabel.setString(labels.left);
           rightLabel.setString(labels.right);
@@ -170,16 +210,21 @@ int main(int argc, char* argv[]) {
       }
     }
 
-    const Cursor moved = clampCursor(moveCursor(cursor, held));
+    const Cursor moved = clampCursor(moveCursorForFrame(cursor, held, presses));
+    presses = KeyPresses{};
     changed = changed || !(moved == cursor);
     cursor = moved;
 
     if (changed || ++passesSinceDrawn >= kRefreshPasses) {
       window.clear(kBackground);
-      drawRings(window, font, cursor);
-      phantom.setPosition(cursor.x, cursor.y);
+      drawRings(window, cursor);
+      const ScreenPoint phantomAt = shownAt(cursor);
+      phantom.setPosition(phantomAt.x, phantomAt.y);
       window.draw(phantom);
-      drawTrail(window, font, cursor, accepted);
+      const std::vector<TextBox> words =
+          drawOrientationWords(window, font, cursor, phantomTexture.getSize());
+      drawRingLabels(window, font, cursor, words);
+      drawTrail(window, font, cursor, path.points());
       window.draw(source);
       window.draw(marker);
       window.draw(leftLabel);

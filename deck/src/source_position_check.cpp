@@ -1,6 +1,7 @@
 #include "deck/source_position_check.h"
 
 #include "deck/input_error.h"
+#include "deck/phantom.h"
 #include "deck/value_text.h"
 
 #include "geometry/deck_reader.h"
@@ -26,8 +27,8 @@ std::string cellList(const geometry::Model& model, const std::vector<int>& cells
 // What the sphere reaches, as the end of a diagnostic; empty when it stays
 // in the air around the body.
 std::string sphereProblem(const geometry::Model& model, const SourcePoint& point, float radius) {
-  const geometry::SphereReach reach =
-      geometry::sourceSphereReach(model, {point.x, point.y, point.z}, radius);
+  const geometry::SphereReach reach = geometry::sourceSphereReach(
+      model, {{point.x, point.y, point.z}, radius}, sourceSphereCells());
   std::string problem;
   if (!reach.cells.empty()) {
     problem += " reaches into cell" + std::string(reach.cells.size() > 1 ? "s " : " ") +

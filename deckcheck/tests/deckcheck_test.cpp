@@ -74,10 +74,11 @@ TEST(Deckcheck, JsonReport) {
   writeFile("gap.i", gapDeck());
   const ProgramRun run = runCommand(kDeckcheck + " --json --no-volumes gap.i");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out.rfind("[\n {\"deck\": \"gap.i\", \"errors\": 1, \"warnings\": 0, "
-                          "\"findings\": [{\"severity\": \"error\", \"kind\": \"gap\"",
-                          0),
-            0u)
+  EXPECT_EQ(
+      run.out.rfind("[\n {\"schema\": 1, \"deck\": \"gap.i\", \"errors\": 1, \"warnings\": 0, "
+                    "\"findings\": [{\"severity\": \"error\", \"kind\": \"gap\"",
+                    0),
+      0u)
       << run.out;
 }
 

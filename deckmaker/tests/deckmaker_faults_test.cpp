@@ -5,6 +5,7 @@
 
 #include "parameter_set.h"
 #include "program_run.h"
+#include "small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,18 @@
 #include <fcntl.h>
 #include <random>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using testing_support::exists;
+using testing_support::leaveFreeBlocks;
 using testing_support::linesOf;
 using testing_support::ParameterChanges;
 using testing_support::ProgramRun;
 using testing_support::readFile;
+using testing_support::SmallDisk;
 using testing_support::WorkDir;
 using testing_support::writeFile;
 using testing_support::writeParameters;
@@ -162,41 +163,6 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
     highest = checkCompleteFiles();
   }
   checkNextRunNumbersAfter(highest);
-}
-
-// A small file system of its own for the run; needs the right to mount.
-class SmallDisk {
-public:
-  explicit SmallDisk(const std::string& size) {
-    mkdir("disk", 0755);
-    mounted_ = mount("tmpfs", "disk", "tmpfs", 0, ("size=" + size).c_str()) == 0;
-    if (mounted_ && chdir("disk") != 0) {
-      mounted_ = false;
-    }
-  }
-  ~SmallDisk() {
-    if (mounted_ && chdir("..") == 0) {
-      umount2("disk", MNT_DETACH); // lazily, should a process still be inside
-    }
-  }
-  bool mounted() const { return mounted_; }
-  void grow(const std::string& size) {
-    ASSERT_EQ(mount("tmpfs", ".", "tmpfs", MS_REMOUNT, ("size=" + size).c_str()), 0);
-  }
-
-private:
-  bool mounted_ = false;
-};
-
-// Fills the file system until only `blocks` free blocks are left.
-void leaveFreeBlocks(unsigned long blocks) {
-  struct statvfs disk {};
-  ASSERT_EQ(statvfs(".", &disk), 0);
-  ASSERT_GT(disk.f_bavail, blocks);
-  const std::string filler((disk.f_bavail - blocks) * disk.f_bsize, 'f');
-  writeFile("filler", filler);
-  ASSERT_EQ(statvfs(".", &disk), 0);
-  ASSERT_EQ(disk.f_bavail, blocks);
 }
 
 TEST(Faults, FullDiskStopsWithOneLineAndLeavesOnlyCompleteFiles) {

@@ -2,6 +2,8 @@
 
 #include "dosetable/file_error.h"
 #include "dosetable/text_fields.h"
+#include "geometry/deck_cards.h"
+#include "geometry/deck_error.h"
 
 #include <array>
 #include <cctype>
@@ -15,13 +17,6 @@ namespace dosetable {
 
 namespace {
 
-// One card with its continuation lines joined, inline comments removed
-// except on fc cards, whose whole text is the comment.
-struct Card {
-  std::string text;
-  long line = 0;
-};
-
 std::string lowered(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -29,76 +24,27 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-bool isBlankLine(std::string_view line) {
-  return trimmed(line).empty();
+bool isFcCard(std::string_view name) {
+  return name.size() > 2 && lowered(name.substr(0, 2)) == "fc" &&
+         std::isdigit(static_cast<unsigned char>(name[2]));
 }
 
-// "c" in the first five columns followed by a blank (or nothing).
-bool isCommentLine(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && i < 5 && line[i] == ' ')
-    ++i;
-  if (i >= line.size() || i >= 5 || (line[i] != 'c' && line[i] != 'C'))
-    return false;
-  return i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t' || line[i + 1] == '\r';
-}
+// One data card with its continuation lines joined, by the geometry
+// engine's card rules.
+struct Card {
+  std::string text;
+  long line = 0;
+};
 
-bool isFcCard(std::string_view text) {
-  const std::string head = lowered(trimmed(text).substr(0, 3));
-  return startsWith(head, "fc") && head.size() == 3 &&
-         std::isdigit(static_cast<unsigned char>(head[2]));
-}
-
-// The data cards: everything after the second blank line that ends the cell
-// and surface blocks.
-std::vector<Card> dataCards(std::string_view text) {
-  std::vector<Card> cards;
-  int blankLines = 0;
-  long number = 0;
-  bool continues = false; // the previous line ended with "&"
-  bool first = true;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (first) { // the title
-      first = false;
-      continue;
-    }
-    if (blankLines < 2) {
-      if (isBlankLine(line))
-        ++blankLines;
-      continue;
-    }
-    if (isBlankLine(line))
-      break; // end of the data block
-    if (isCommentLine(line))
-      continue;
-    std::string_view body = line;
-    const bool fc = isFcCard(body);
-    if (!fc) {
-      if (const std::size_t dollar = body.find('$'); dollar != std::string_view::npos)
-        body = body.substr(0, dollar);
-    }
-    const bool startsWithBlanks = startsWith(line, "     ");
-    bool ampersand = false;
-    std::string_view content = trimmed(body);
-    if (!fc && !content.empty() && content.back() == '&') {
-      ampersand = true;
-      content.remove_suffix(1);
-    }
-    if ((continues || startsWithBlanks) && !cards.empty()) {
-      cards.back().text += ' ';
-      cards.back().text += content;
-    } else {
-      cards.push_back({std::string(content), number});
-    }
-    continues = ampersand;
+std::vector<Card> dataCards(std::string_view text, const std::string& file) {
+  try {
+    std::vector<Card> cards;
+    for (const geometry::Card& card : geometry::splitDeck(text, file).blocks[2])
+      cards.push_back({card.text(), card.line});
+    return cards;
+  } catch (const geometry::DeckError& error) {
+    throw FileError(file, error.line(), error.problem());
   }
-  return cards;
 }
 
 std::string particleName(std::string_view word) {
@@ -272,7 +218,7 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
   std::string ergWord;
   std::map<int, std::string> comments;
   std::map<std::string, Distribution> distributions; // "si1", "sp1"
-  for (const Card& card : dataCards(text)) {
+  for (const Card& card : dataCards(text, file)) {
     std::string_view rest = card.text;
     const std::string_view nameWord = nextWord(rest);
     const std::string name = lowered(nameWord);

@@ -2,6 +2,8 @@
 
 #include "dosetable/file_error.h"
 
+#include "deck/phantom.h"
+
 #include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
 #include "render/slice.h"
@@ -11,10 +13,6 @@
 namespace dosetable {
 
 namespace {
-// Material 1 is the source, 2 the air around the body (the generator's
-// material numbers): neither belongs to the phantom's picture.
-constexpr int kSourceMaterial = 1;
-constexpr int kAirMaterial = 2;
 geometry::Model geometryOf(const std::string& deck) {
   try {
     return geometry::readDeck(deck);
@@ -47,8 +45,9 @@ MapBackground phantomTopView(const std::string& deck, double z, double pixelsPer
       if (cell < 0)
         continue; // gap or overlap: nothing to shade
       const geometry::Cell& c = model.cells[static_cast<std::size_t>(cell)];
-      if (c.material == 0 || c.material == kSourceMaterial || c.material == kAirMaterial ||
-          c.density >= 0)
+      // The source and the air around the body are no part of the phantom.
+      if (c.material == 0 || c.material == deck::materialNumber(deck::MaterialRole::source) ||
+          c.material == deck::materialNumber(deck::MaterialRole::air) || c.density >= 0)
         continue;
       // Rows run from the top; the background's rows from the bottom.
       const int j = raster.rows - 1 - row;

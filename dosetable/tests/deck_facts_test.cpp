@@ -97,6 +97,11 @@ TEST(DeckFacts, NamesTheFileAndLineOfACardItCannotRead) {
        "0004.i:339: the history count '*********' is not a whole number"},
       {"no source", replaced(deck, "sdef cel 1", "c sdef cel 1"),
        "0004.i: no sdef card with a source position (pos)"},
+      // MCNP's card rules: five blanks continue a card, none is there to continue.
+      {"continuation first", replaced(deck, "\nvol j", "\n     vol j"),
+       "0004.i:246: continuation line with no card before it"},
+      {"continued past the end", replaced(deck, "nps   1000000", "nps   1000000 &"),
+       "0004.i:339: the last card continues past the end of the deck"},
   };
   for (const Case& c : cases) {
     try {

@@ -38,7 +38,8 @@ Files without(Files base, const QStringList& names) {
 namespace {
 
 // What the tests install beside the window's own files.
-const QStringList kInstalled = {"deckmaker.app", "pathpicker.app", "phantom.png", "icon.ico"};
+const QStringList kInstalled = {"deckmaker.app", "pathpicker.app", "phantom.png", "icon.ico",
+                                 "deckcheck",     "deckrun",        "dosetable",   "deckplot"};
 
 QByteArray readAll(const QString& path) {
   QFile file(path);
@@ -122,6 +123,16 @@ void WorkingDirectory::installPathEditor(int status, const QByteArray& then) con
               "\"$(cat crdinptype.tmp)\" >> '" +
                   record("path-editor-calls").toUtf8() + "'\n" + path + then + "\nexit " +
                   QByteArray::number(status) + "\n");
+}
+
+void WorkingDirectory::installStudyProgram(const QString& name, const QByteArray& then) const {
+  QTEST_ASSERT(kInstalled.contains(name));
+  writeScript(work_.filePath(name), "printf '[%s]\\n' \"$*\" >> '" +
+                                        record(name + "-calls").toUtf8() + "'\n" + then + "\n");
+}
+
+QStringList WorkingDirectory::studyProgramCalls(const QString& name) const {
+  return lines(record(name + "-calls"));
 }
 
 QStringList WorkingDirectory::generatorCalls() const {

@@ -55,6 +55,11 @@ public:
   // (x 10, 20; y -30, -40) as the path editor does; runs the shell text
   // `then`, then ends with `status`.
   void installPathEditor(int status, const QByteArray& then = "") const;
+  // "./deckcheck", "./deckrun", "./dosetable" or "./deckplot": records its
+  // arguments (one line a call, "[--jobs 3]"), then runs the shell text `then`, whose
+  // status is its own.
+  void installStudyProgram(const QString& name, const QByteArray& then) const;
+  QStringList studyProgramCalls(const QString& name) const;
   QStringList generatorCalls() const;
   QStringList pathEditorCalls() const;
 

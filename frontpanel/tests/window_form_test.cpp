@@ -214,7 +214,8 @@ private slots:
     auto window = fixture::openWindow();
     QCOMPARE(window->objectName(), QString("MainWindow"));
     QCOMPARE(window->windowTitle(), QString("Quorvelin"));
-    QCOMPARE(window->size(), QSize(829, 582));
+    // The described form, and the study panel under it.
+    QCOMPARE(window->size(), QSize(829, 582 + 98));
     QCOMPARE(window->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!window->autoFillBackground());
     QVERIFY(window->menuBar()->actions().isEmpty());

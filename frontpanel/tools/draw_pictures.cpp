@@ -18,6 +18,7 @@
 // phantom's left). Skin, the trunk's, legs' and head's soft tissue and the
 // bones fill in between and let the organs show through.
 
+#include "deck/phantom.h"
 #include "render/colours.h"
 #include "render/phantom_model.h"
 
@@ -77,15 +78,16 @@ bool isFlesh(const geometry::Model& model, int cell) {
 
 // Tissue: soft tissue, lung or bone (not the source, air or void).
 bool isTissue(const geometry::Model& model, int cell) {
-  const int material = model.cells[cell].material;
-  return material >= 3 && material <= 5;
+  return deck::isBodyMaterial(model.cells[cell].material);
 }
 
 // The organs shown: soft tissue and lungs. Bones (ribs, arms, legs) would
 // hide them, so they count as flesh here.
 bool isOrgan(const geometry::Model& model, int cell) {
   const int material = model.cells[cell].material;
-  return (material == 3 || material == 4) && !isFlesh(model, cell);
+  return (material == deck::materialNumber(deck::MaterialRole::softTissue) ||
+          material == deck::materialNumber(deck::MaterialRole::lung)) &&
+         !isFlesh(model, cell);
 }
 
 // The organs' colours: the cell table's colours in card order; the lungs
@@ -93,7 +95,8 @@ bool isOrgan(const geometry::Model& model, int cell) {
 render::Palette organColours(const geometry::Model& model) {
   std::vector<int> organs;
   for (int cell = 0; cell < int(model.cells.size()); ++cell) {
-    if (isOrgan(model, cell) && model.cells[cell].material != 4) {
+    if (isOrgan(model, cell) &&
+        model.cells[cell].material != deck::materialNumber(deck::MaterialRole::lung)) {
       organs.push_back(cell);
     }
   }

@@ -1,4 +1,4 @@
-#include "deck_cards.h"
+#include "geometry/deck_cards.h"
 
 #include "geometry/deck_error.h"
 
@@ -54,7 +54,31 @@ void appendWords(std::string_view text, int line, std::vector<Word>& words) {
   }
 }
 
+// An fcN card: "fc" in any case followed by digits, as the first word.
+bool isTallyCommentCard(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isBlank(line[i]))
+    ++i;
+  if (i + 2 >= line.size() || (line[i] != 'f' && line[i] != 'F') ||
+      (line[i + 1] != 'c' && line[i + 1] != 'C'))
+    return false;
+  std::size_t j = i + 2;
+  while (j < line.size() && line[j] >= '0' && line[j] <= '9')
+    ++j;
+  return j > i + 2 && (j == line.size() || isBlank(line[j]));
+}
+
 } // namespace
+
+std::string Card::text(std::size_t from) const {
+  std::string joined;
+  for (std::size_t i = from; i < words.size(); ++i) {
+    if (i > from)
+      joined += ' ';
+    joined += words[i].text;
+  }
+  return joined;
+}
 
 DeckCards splitDeck(std::string_view text, const std::string& name) {
   DeckCards deck;
@@ -84,8 +108,12 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
     }
     if (isCommentLine(line))
       continue;
+    std::vector<Card>& cards = deck.blocks[block];
+    const bool continuation = continued || leadingBlanks(line) >= 5;
+    const bool literal = continuation ? !cards.empty() && cards.back().literal
+                                      : block == 2 && isTallyCommentCard(line);
     std::string comment;
-    if (const std::size_t dollar = line.find('$'); dollar != std::string_view::npos) {
+    if (const std::size_t dollar = line.find('$'); dollar != std::string_view::npos && !literal) {
       comment = trimmed(line.substr(dollar + 1));
       line = line.substr(0, dollar);
     }
@@ -97,17 +125,15 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
     line = line.substr(0, end);
     if (isBlankLine(line)) // nothing but a "$" comment
       continue;
-    const bool continues = !line.empty() && line.back() == '&';
+    const bool continues = !literal && !line.empty() && line.back() == '&';
     if (continues)
       line.remove_suffix(1);
 
-    std::vector<Card>& cards = deck.blocks[block];
-    const bool continuation = continued || leadingBlanks(line) >= 5;
-    if (continuation) {
-      if (cards.empty())
-        throw DeckError(name, lineNumber, "continuation line with no card before it");
-    } else {
+    if (continuation && cards.empty())
+      throw DeckError(name, lineNumber, "continuation line with no card before it");
+    if (!continuation) {
       cards.push_back({{}, {}, lineNumber});
+      cards.back().literal = literal;
     }
     Card& card = cards.back();
     if (card.comment.empty())

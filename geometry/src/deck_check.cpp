@@ -81,10 +81,16 @@ void checkReferences(const Model& model, CheckReport& report) {
         "card text past column 80 (MCNP reads only the first 80 columns)", line);
 }
 
-// The source cell (sdef cel, else cell 1) when it is the inside of one
-// sphere: its centre and radius.
-bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
-  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
+// The source cell (sdef cel, else the one of the options), by index; -1
+// for none.
+int sourceCellIndex(const Model& model, const CheckOptions& options) {
+  return model.cellIndex(model.source && model.source->cell ? *model.source->cell
+                                                            : options.sourceCell);
+}
+
+// The source cell when it is the inside of one sphere: its centre and
+// radius.
+bool sourceSphere(const Model& model, int cell, Vec3& centre, double& radius, int& line) {
   if (cell < 0)
     return false;
   const Region& region = model.cells[cell].region;
@@ -104,13 +110,15 @@ bool sourceSphere(const Model& model, Vec3& centre, double& radius, int& line) {
 
 // `geometry` is the model without its source sphere, whose point queries are
 // ready (the sphere itself plays no part in what it reaches).
-void checkSourceSphere(const Model& model, const Model& geometry, CheckReport& report) {
+void checkSourceSphere(const Model& model, const Model& geometry, const CheckOptions& options,
+                       CheckReport& report) {
   Vec3 centre;
   double radius;
   int line;
-  if (!sourceSphere(model, centre, radius, line))
+  if (!sourceSphere(model, sourceCellIndex(model, options), centre, radius, line))
     return;
-  const SphereReach reach = sourceSphereReach(geometry, centre, radius);
+  const SphereReach reach =
+      sourceSphereReach(geometry, {centre, radius}, options.sourceSphereCells);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -138,12 +146,12 @@ struct GeometrySurvey {
   std::vector<std::optional<VolumeEstimate>> volumes;
 };
 
-int sourceSphereSurface(const Model& model) {
+int sourceSphereSurface(const Model& model, const CheckOptions& options) {
   Vec3 centre;
   double radius;
   int line;
-  const int cell = model.cellIndex(model.source && model.source->cell ? *model.source->cell : 1);
-  if (!sourceSphere(model, centre, radius, line))
+  const int cell = sourceCellIndex(model, options);
+  if (!sourceSphere(model, cell, centre, radius, line))
     return -1;
   const Region& region = model.cells[cell].region;
   return region.nodes[region.root].surface;
@@ -151,9 +159,9 @@ int sourceSphereSurface(const Model& model) {
 
 // The model without its source sphere: the sphere's surface becomes one that
 // is positive everywhere, so the source cell is empty and the air whole.
-Model withoutSourceSphere(const Model& model) {
+Model withoutSourceSphere(const Model& model, const CheckOptions& options) {
   Model copy = model;
-  const int sphere = sourceSphereSurface(model);
+  const int sphere = sourceSphereSurface(model, options);
   if (sphere >= 0) {
     Surface& s = copy.surfaces[sphere];
     s.quadric = Quadric{};
@@ -184,7 +192,7 @@ private:
 
 std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   Hash h;
-  const int sphere = sourceSphereSurface(model);
+  const int sphere = sourceSphereSurface(model, options);
   for (const Cell& cell : model.cells) {
     h.add(cell.number);
     h.add(cell.material);
@@ -217,6 +225,7 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
     for (const Vec3& axis : tr.axes)
       h.add(axis);
   }
+  h.add(sphere); // the surface left out
   h.add(options.measureVolumes);
   h.add(options.searchGapsAndOverlaps);
   h.add(options.volumeRelativeError);
@@ -227,7 +236,7 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
 std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
                                                      const CheckOptions& options) {
   auto survey = std::make_shared<GeometrySurvey>();
-  survey->geometry = withoutSourceSphere(model);
+  survey->geometry = withoutSourceSphere(model, options);
   if (options.searchGapsAndOverlaps) {
     GapSearchOptions search;
     search.finestBox = options.finestBox;
@@ -312,27 +321,6 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
   }
 }
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumber(double value) {
-  return std::isfinite(value) ? formatNumber(value, "%.10g") : "null";
-}
-
 } // namespace
 
 bool CheckReport::hasErrors() const {
@@ -386,66 +374,8 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   }
   reportGaps(model, *survey, options, report);
   reportVolumes(model, *survey, options, report);
-  checkSourceSphere(model, survey->geometry, report);
+  checkSourceSphere(model, survey->geometry, options, report);
   return report;
-}
-
-std::string reportText(const CheckReport& report) {
-  std::string text;
-  for (const Finding& f : report.findings) {
-    text += report.deck;
-    if (f.line > 0)
-      text += ":" + std::to_string(f.line);
-    text += f.severity == Severity::error ? ": error: " : ": warning: ";
-    text += f.message + "\n";
-  }
-  const int errors = report.count(Severity::error), warnings = report.count(Severity::warning);
-  text += report.deck + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
-          std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
-  return text;
-}
-
-std::string reportJson(const std::vector<CheckReport>& reports) {
-  std::string out = "[";
-  for (std::size_t r = 0; r < reports.size(); ++r) {
-    const CheckReport& report = reports[r];
-    out += r ? ",\n {" : "\n {";
-    out += "\"deck\": " + jsonString(report.deck);
-    out += ", \"errors\": " + std::to_string(report.count(Severity::error));
-    out += ", \"warnings\": " + std::to_string(report.count(Severity::warning));
-    out += ", \"findings\": [";
-    for (std::size_t i = 0; i < report.findings.size(); ++i) {
-      const Finding& f = report.findings[i];
-      out += i ? ", {" : "{";
-      out += "\"severity\": " + jsonString(f.severity == Severity::error ? "error" : "warning");
-      out += ", \"kind\": " + jsonString(f.kind);
-      out += ", \"line\": " + std::to_string(f.line);
-      out += ", \"message\": " + jsonString(f.message);
-      out += ", \"cells\": [";
-      for (std::size_t c = 0; c < f.cells.size(); ++c)
-        out += (c ? ", " : "") + std::to_string(f.cells[c]);
-      out += "]";
-      if (f.point)
-        out += ", \"point\": [" + jsonNumber(f.point->x) + ", " + jsonNumber(f.point->y) + ", " +
-               jsonNumber(f.point->z) + "]";
-      if (f.volume)
-        out += ", \"volume\": " + jsonNumber(*f.volume);
-      out += "}";
-    }
-    out += "], \"volumes\": [";
-    for (std::size_t i = 0; i < report.volumes.size(); ++i) {
-      const CellVolume& v = report.volumes[i];
-      out += i ? ", {" : "{";
-      out += "\"cell\": " + std::to_string(v.cell) + ", \"volume\": " + jsonNumber(v.volume) +
-             ", \"sigma\": " + jsonNumber(v.sigma) +
-             ", \"card\": " + (v.card ? jsonNumber(*v.card) : "null") +
-             ", \"mass\": " + jsonNumber(v.mass) +
-             ", \"tallied\": " + (v.tallied ? "true" : "false") + "}";
-    }
-    out += "]}";
-  }
-  out += reports.empty() ? "]\n" : "\n]\n";
-  return out;
 }
 
 } // namespace geometry

@@ -1,6 +1,6 @@
 #include "geometry/deck_reader.h"
 
-#include "deck_cards.h"
+#include "geometry/deck_cards.h"
 #include "region_parser.h"
 #include "surface_kinds.h"
 

@@ -3,6 +3,7 @@
 #include "box_classifier.h"
 #include "geometry/line_trace.h"
 #include "geometry/point_query.h"
+#include "geometry/threads.h"
 #include "point_locator.h"
 #include "region_eval.h"
 
@@ -224,7 +225,7 @@ Findings lineSurvey(const Model& model, const Box& box, int n, int threads) {
 
 std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearchOptions& options) {
   const PointLocator& locator = pointLocator(model);
-  const int threads = options.threads > 0 ? options.threads : omp_get_max_threads();
+  const int threads = options.threads > 0 ? options.threads : usableThreads();
   std::vector<int> all;
   for (std::size_t c = 0; c < model.cells.size(); ++c)
     all.push_back(static_cast<int>(c));

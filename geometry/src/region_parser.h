@@ -4,7 +4,7 @@
 // juxtaposition), ":" for union, parentheses, "#n" for the complement of
 // cell n and "#(...)" for the complement of a group.
 
-#include "deck_cards.h"
+#include "geometry/deck_cards.h"
 #include "geometry/model.h"
 
 #include <string>

@@ -89,13 +89,15 @@ private:
 
 } // namespace
 
-SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
-  const int sourceCell = deck.cellIndex(deck.source && deck.source->cell ? *deck.source->cell : 1);
-  const int airCell = deck.cellIndex(5);
+SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
+                              const std::vector<int>& allowedCells) {
   std::vector<int> candidates;
-  for (std::size_t c = 0; c < deck.cells.size(); ++c)
-    if (static_cast<int>(c) != sourceCell && static_cast<int>(c) != airCell)
+  for (std::size_t c = 0; c < model.cells.size(); ++c)
+    if (std::find(allowedCells.begin(), allowedCells.end(), model.cells[c].number) ==
+        allowedCells.end())
       candidates.push_back(static_cast<int>(c));
+  const Vec3 centre = sphere.centre;
+  double radius = sphere.radius;
   SphereReach reach;
   if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
       !std::isfinite(radius)) {
@@ -104,11 +106,11 @@ SphereReach sourceSphereReach(const Model& deck, Vec3 centre, double radius) {
   }
   if (!(radius > 0))
     radius = 0;
-  const std::vector<bool> reached = SphereSearch(deck, centre, radius).run(candidates);
+  const std::vector<bool> reached = SphereSearch(model, centre, radius).run(candidates);
   for (int c : candidates) {
     if (!reached[c])
       continue;
-    if (deck.cells[c].importance == 0.0)
+    if (model.cells[c].importance == 0.0)
       reach.leavesWorldBox = true;
     else
       reach.cells.push_back(c);

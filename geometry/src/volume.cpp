@@ -1,5 +1,7 @@
 #include "geometry/volume.h"
 
+#include "geometry/threads.h"
+
 #include "box_classifier.h"
 #include "point_locator.h"
 
@@ -145,7 +147,7 @@ void tighten(const Model& model, const PointLocator& locator, int cell, const Bo
 }
 
 int threadCount(int requested) {
-  return requested > 0 ? requested : omp_get_max_threads();
+  return requested > 0 ? requested : usableThreads();
 }
 
 } // namespace

@@ -25,6 +25,8 @@ std::string withSourceSphere(const std::string& line) {
 
 CheckOptions referencesOnly() {
   CheckOptions options;
+  options.sourceCell = 1;             // the phantom's source cell
+  options.sourceSphereCells = {1, 5}; // and the air around the body
   options.measureVolumes = false;
   options.searchGapsAndOverlaps = false;
   return options;
@@ -39,7 +41,7 @@ std::vector<std::string> kinds(const CheckReport& report) {
 
 TEST(CheckDeck, DefaultDeckReferencesAndSourceSphereAreClean) {
   const CheckReport report = checkDeck(parseDeck(defaultText(), "0001.i"), referencesOnly());
-  EXPECT_TRUE(report.findings.empty()) << reportText(report);
+  EXPECT_EQ(kinds(report), std::vector<std::string>{});
   EXPECT_FALSE(report.hasErrors());
 }
 
@@ -48,10 +50,10 @@ TEST(CheckDeck, SourceSphereInTheBodyNamesTheOrgans) {
       parseDeck(withSourceSphere("1 s     0.000     0.000    35.000     1.000"), "0002.i");
   const CheckReport report = checkDeck(m, referencesOnly());
   ASSERT_TRUE(report.hasErrors());
-  EXPECT_EQ(reportText(report),
-            "0002.i:67: error: source sphere at (0, 0, 35) radius 1 reaches into cells 47 "
-            "(pancreas), 63 (trunk)\n"
-            "0002.i: 1 error, 0 warnings\n");
+  EXPECT_EQ(kinds(report), std::vector<std::string>{"source-sphere error"});
+  EXPECT_EQ(report.findings[0].message,
+            "source sphere at (0, 0, 35) radius 1 reaches into cells 47 (pancreas), 63 (trunk)");
+  EXPECT_EQ(report.findings[0].line, 67);
   EXPECT_EQ(report.findings[0].cells, (std::vector<int>{47, 63}));
 }
 
@@ -78,24 +80,6 @@ TEST(CheckDeck, ReferencesAndLayout) {
             (std::vector<std::string>{"unused-surface warning", "unused-transformation warning"}));
   EXPECT_EQ(clean.findings[0].line, 6);
   EXPECT_FALSE(clean.hasErrors());
-}
-
-TEST(CheckDeck, JsonReport) {
-  CheckReport report;
-  report.deck = "a \"b\".i";
-  Finding f;
-  f.severity = Severity::error;
-  f.kind = "gap";
-  f.message = "tab\there";
-  f.cells = {4, 5};
-  f.point = Vec3{1, 2.5, -3};
-  f.volume = 0.25;
-  report.findings.push_back(f);
-  EXPECT_EQ(reportJson({report}),
-            "[\n {\"deck\": \"a \\\"b\\\".i\", \"errors\": 1, \"warnings\": 0, \"findings\": "
-            "[{\"severity\": \"error\", \"kind\": \"gap\", \"line\": 0, \"message\": "
-            "\"tab\\u0009here\", \"cells\": [4, 5], \"point\": [1, 2.5, -3], \"volume\": 0.25}], "
-            "\"volumes\": []}\n]\n");
 }
 
 } // namespace

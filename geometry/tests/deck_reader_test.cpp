@@ -1,3 +1,4 @@
+#include "geometry/deck_cards.h"
 #include "geometry/deck_reader.h"
 
 #include "small_decks.h"
@@ -85,6 +86,38 @@ TEST(DeckReader, ContinuationsAndComments) {
   EXPECT_EQ(m.surfaces[1].mnemonic, "pz");
   EXPECT_EQ(m.surfaces[1].quadric.k, -0.5);
   EXPECT_EQ(m.volumes.size(), 2u);
+}
+
+// The data cards as their text, for what other programs read of a deck.
+TEST(DeckCards, DataCardsFollowMcnpContinuationAndCommentRules) {
+  struct Case {
+    const char* name;
+    const char* data;
+    std::vector<std::string> cards; // "LINE: text"
+  };
+  const Case cases[] = {
+      {"ampersand and five blanks continue",
+       "f4:p 8 &\n9 $ lung\n     (10 11) t\nnps 5\n",
+       {"1: f4:p 8 9 (10 11) t", "4: nps 5"}},
+      {"four blanks begin a card",
+       "sp1 d 0.851\n    1000.000\n",
+       {"1: sp1 d 0.851", "2: 1000.000"}},
+      {"a tally comment keeps $ and &",
+       "fc4 dose in lung $ kept &\nf4:p 8\n",
+       {"1: fc4 dose in lung $ kept &", "2: f4:p 8"}},
+      {"a tally comment continued by blanks",
+       "FC14 dose in\n      the left lung\n",
+       {"1: FC14 dose in the left lung"}},
+      {"fc without a number is a card like others", "fcx a $ b\n", {"1: fcx a"}},
+  };
+  for (const Case& c : cases) {
+    const DeckCards deck = splitDeck(std::string("t\n1 0 -1\n\n1 so 1\n\n") + c.data, "d.i");
+    std::vector<std::string> cards;
+    for (const Card& card : deck.blocks[2])
+      cards.push_back(std::to_string(card.line - 5) + ": " + card.text());
+    EXPECT_EQ(cards, c.cards) << c.name;
+  }
+  EXPECT_THROW(splitDeck("t\n1 0 -1\n\n1 so 1\n\n     nps 5\n", "d.i"), DeckError);
 }
 
 TEST(DeckReader, ReportsCardTextPastColumn80) {

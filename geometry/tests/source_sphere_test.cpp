@@ -15,6 +15,9 @@ const Model& defaultDeck() {
   return model;
 }
 
+// The default deck's source cell and the air around the body.
+const std::vector<int> kAllowed = {1, 5};
+
 std::vector<int> numbers(const SphereReach& reach) {
   std::vector<int> out;
   for (int c : reach.cells)
@@ -34,7 +37,7 @@ class SourceSphere : public ::testing::TestWithParam<SphereCase> {};
 
 TEST_P(SourceSphere, ReachesExactlyTheseCells) {
   const SphereCase& c = GetParam();
-  const SphereReach reach = sourceSphereReach(defaultDeck(), c.centre, c.radius);
+  const SphereReach reach = sourceSphereReach(defaultDeck(), {c.centre, c.radius}, kAllowed);
   EXPECT_EQ(numbers(reach), c.cells) << c.what;
   EXPECT_EQ(reach.leavesWorldBox, c.leaves) << c.what;
 }

@@ -35,6 +35,9 @@ TEST(InitialCursor, IsHalfTheWindowPlusTenAcrossAndHalfDown) {
   }
 }
 
+// The window shows the picture half turned, so each arrow moves the cursor
+// against its own direction in the editor's frame, and the shown picture
+// with it.
 TEST(MoveCursor, MovesThreePixelsPerHeldArrowAndOppositeKeysCancel) {
   struct Case {
     const char* name;
@@ -53,12 +56,12 @@ TEST(MoveCursor, MovesThreePixelsPerHeldArrowAndOppositeKeysCancel) {
   const Cursor start{100, 200};
   const Case cases[] = {
       {"nothing held", keys(false, false, false, false), {100, 200}},
-      {"left", keys(true, false, false, false), {97, 200}},
-      {"right", keys(false, true, false, false), {103, 200}},
-      {"up", keys(false, false, true, false), {100, 197}},
-      {"down", keys(false, false, false, true), {100, 203}},
-      {"left and up", keys(true, false, true, false), {97, 197}},
-      {"right and down", keys(false, true, false, true), {103, 203}},
+      {"left", keys(true, false, false, false), {103, 200}},
+      {"right", keys(false, true, false, false), {97, 200}},
+      {"up", keys(false, false, true, false), {100, 203}},
+      {"down", keys(false, false, false, true), {100, 197}},
+      {"left and up", keys(true, false, true, false), {103, 203}},
+      {"right and down", keys(false, true, false, true), {97, 197}},
       {"left and right", keys(true, true, false, false), {100, 200}},
       {"up and down", keys(false, false, true, true), {100, 200}},
       {"all four", keys(true, true, true, true), {100, 200}},
@@ -84,14 +87,45 @@ TEST(ClampCursor, KeepsBothCoordinatesWithinTheConstantWindowSide) {
 }
 
 // Holding an arrow key past an edge stops the cursor there.
-TEST(ClampCursor, HoldingLeftFromTheStartStopsAtTheLeftEdge) {
+TEST(ClampCursor, HoldingRightFromTheStartStopsAtTheEdge) {
   HeldKeys held;
-  held.left = true;
+  held.right = true;
   Cursor cursor = initialCursor(900, 900);
   for (int frame = 0; frame < 200; ++frame) {
     cursor = clampCursor(moveCursor(cursor, held));
   }
   EXPECT_EQ(cursor, (Cursor{0, 450}));
+}
+
+// A key pressed and released between two frames still moves one step; ten
+// such taps move ten steps, also when several fall into one frame; a key
+// held, and pressed once, moves one step a frame.
+TEST(MoveCursorForFrame, QuickTapsMoveOneStepEach) {
+  struct Case {
+    const char* name;
+    bool heldLeft;
+    int leftPresses;
+    int frames;
+    Cursor expected;
+  };
+  const Case cases[] = {
+      {"ten taps, one a frame", false, 1, 10, {480, 450}},
+      {"ten taps in one frame", false, 10, 1, {480, 450}},
+      {"pressed and held", true, 1, 1, {453, 450}},
+      {"held for three frames", true, 0, 3, {459, 450}},
+      {"nothing", false, 0, 5, {450, 450}},
+  };
+  for (const Case& c : cases) {
+    Cursor cursor{450, 450};
+    HeldKeys held;
+    held.left = c.heldLeft;
+    pathpicker::KeyPresses presses;
+    presses.left = c.leftPresses;
+    for (int frame = 0; frame < c.frames; ++frame) {
+      cursor = pathpicker::moveCursorForFrame(cursor, held, presses);
+    }
+    EXPECT_EQ(cursor, c.expected) << c.name;
+  }
 }
 
 } // namespace

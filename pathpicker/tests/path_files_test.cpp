@@ -133,3 +133,54 @@ TEST(PathFiles, FailedWriteOfALineIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+// Backspace takes points back from the end: the files hold the points kept,
+// later points are appended after them, and taking back from an empty path
+// does nothing.
+TEST(PathFiles, RemoveLastTakesPointsBackFromTheFiles) {
+  WorkDir dir;
+  std::ostringstream diagnostics;
+  PathFiles path(diagnostics);
+  path.add({100, 0});
+  path.add({-150, -249});
+  path.add({450, -450});
+  EXPECT_TRUE(path.removeLast());
+  EXPECT_EQ(readFile("x.tmp"), "100\n-150\n");
+  EXPECT_EQ(readFile("y.tmp"), "0\n-249\n");
+  EXPECT_EQ(readFile("n.tmp"), "2\n");
+  path.add({30, 40});
+  EXPECT_EQ(readFile("x.tmp"), "100\n-150\n30\n");
+  EXPECT_EQ(readFile("y.tmp"), "0\n-249\n40\n");
+  EXPECT_EQ(readFile("n.tmp"), "3\n");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(path.removeLast());
+  }
+  EXPECT_EQ(readFile("x.tmp"), "");
+  EXPECT_EQ(readFile("y.tmp"), "");
+  EXPECT_EQ(readFile("n.tmp"), "0\n");
+  EXPECT_EQ(path.count(), 0);
+  EXPECT_EQ(diagnostics.str(), "");
+}
+
+// The files are replaced, never written through: a link planted under x.tmp
+// during the run is replaced itself and its target keeps what it held.
+TEST(PathFiles, RemoveLastReplacesAPlantedLinkInsteadOfItsTarget) {
+  WorkDir dir;
+  std::ostringstream diagnostics;
+  PathFiles path(diagnostics);
+  path.add({100, 0});
+  path.add({200, 0});
+  writeFile("victim", "keep me\n");
+  ASSERT_EQ(::unlink("x.tmp"), 0);
+  ASSERT_EQ(::symlink("victim", "x.tmp"), 0);
+  EXPECT_TRUE(path.removeLast());
+  EXPECT_EQ(readFile("victim"), "keep me\n");
+  EXPECT_EQ(readFile("x.tmp"), "100\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat("x.tmp", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+} // namespace

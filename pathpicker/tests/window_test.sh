@@ -85,14 +85,16 @@ if start "space at start"; then
   grep -q 'r\.tmp' stderr.txt || fail "space at start: no note naming r.tmp"
 fi
 
-# 2. Holding Right moves the picture 3 pixels per frame from x = 10; Space
-#    then records one point, on disk at once in all three files.
+# 2. Holding Left moves the picture (shown half turned, as deckplot's top
+#    view) 3 pixels per frame to the left, the source toward the phantom's
+#    left: x grows from 10; Space then records one point, on disk at once in
+#    all three files.
 workdir right
 printf '1\n' >r.tmp
 if start "move right"; then
-  xdotool keydown Right
+  xdotool keydown Left
   sleep 0.5
-  xdotool keyup Right
+  xdotool keyup Left
   sleep 0.2
   xdotool key space
   if wait_for n.tmp 1; then
@@ -107,7 +109,7 @@ if start "move right"; then
     esac
     expect_file y.tmp "0
 " "move right"
-    # Once Right is released the picture stands still: a second Space later
+    # Once Left is released the picture stands still: a second Space later
     # records the same point again.
     sleep 0.5
     xdotool key space
@@ -198,8 +200,9 @@ if start "overlay"; then
   shot start.xwd
   [ "$(count start.xwd "$refused" 0 850 900 900)" -gt 20 ] || fail "overlay: no red readout at start"
   [ "$(count start.xwd "$accepted" 0 850 900 900)" -eq 0 ] || fail "overlay: green readout at start"
-  # The phantom starts at (460, 450): its 50 cm ring passes (410, 450).
-  near start.xwd "$ring" 410 450 || fail "overlay: no ring 50 cm left of the phantom at start"
+  # The phantom starts at (460, 450) of the editor's frame, shown at
+  # (440, 450): its 50 cm ring passes (440, 400).
+  near start.xwd "$ring" 440 400 || fail "overlay: no ring 50 cm above the phantom at start"
   xdotool keydown Right
   sleep 0.5
   xdotool keyup Right
@@ -215,22 +218,59 @@ if start "overlay"; then
   sleep 0.3
   shot moved.xwd
   x1=$(sed -n 1p x.tmp) y1=$(sed -n 1p y.tmp) x2=$(sed -n 2p x.tmp) y2=$(sed -n 2p y.tmp)
+  # The phantom's centre in the editor's frame, and where it is shown.
   cx=$((450 + x2)) cy=$((450 - y2))
+  sx=$((900 - cx)) sy=$((900 - cy))
   [ "$(count moved.xwd "$accepted" 0 850 900 900)" -gt 20 ] || fail "overlay: no green readout"
   [ "$(count moved.xwd "$refused" 0 850 900 900)" -eq 0 ] || fail "overlay: red readout after moving"
-  near moved.xwd "$ring" $((cx - 50)) "$cy" || fail "overlay: the ring did not move with the phantom"
+  near moved.xwd "$ring" "$sx" $((sy - 50)) || fail "overlay: the ring did not move with the phantom"
   # Point 1, recorded with the phantom at (450 + x1, 450 - y1), lies now at
-  # (cx - x1, cy + y1); it no longer is under the source.
-  [ "$("$pixels" moved.xwd at $((cx - x1)) $((cy + y1)))" = "$trail" ] ||
-    fail "overlay: point 1 not drawn at ($((cx - x1)), $((cy + y1))) (x1 $x1 y1 $y1 x2 $x2 y2 $y2)"
-  [ "$("$pixels" start.xwd at $((cx - x1)) $((cy + y1)))" = "$trail" ] &&
+  # (cx - x1, cy + y1) of the editor's frame, shown half turned; it no
+  # longer is under the source.
+  px=$((900 - cx + x1)) py=$((900 - cy - y1))
+  [ "$("$pixels" moved.xwd at "$px" "$py")" = "$trail" ] ||
+    fail "overlay: point 1 not drawn at ($px, $py) (x1 $x1 y1 $y1 x2 $x2 y2 $y2)"
+  [ "$("$pixels" start.xwd at "$px" "$py")" = "$trail" ] &&
     fail "overlay: a point drawn before any was recorded"
   xdotool key Escape
   finish
   [ "$status" -eq 0 ] || fail "overlay: status $status"
 fi
 
-# 7. --help, --version and an unknown argument are answered without a window
+# 7. Ten quick taps of Left, each released at once, move ten steps of 3
+#    pixels: Space then records x = 10 + 30. Backspace takes the last point
+#    back from all three files.
+workdir taps
+printf '1\n' >r.tmp
+if start "taps"; then
+  xdotool key --delay 4 Left Left Left Left Left Left Left Left Left Left
+  sleep 0.3
+  xdotool key space
+  if wait_for n.tmp 1; then
+    expect_file x.tmp "40
+" "ten taps"
+  else
+    fail "taps: n.tmp never held 1"
+  fi
+  xdotool key --delay 4 Left Left Left Left Left Left Left Left Left Left
+  sleep 0.3
+  xdotool key space
+  wait_for n.tmp 2 || fail "taps: second point not recorded"
+  xdotool key BackSpace
+  if wait_for n.tmp 1; then
+    expect_file x.tmp "40
+" "backspace"
+    expect_file y.tmp "0
+" "backspace"
+  else
+    fail "backspace: n.tmp holds '$(cat n.tmp)'"
+  fi
+  xdotool key Escape
+  finish
+  [ "$status" -eq 0 ] || fail "taps: status $status"
+fi
+
+# 8. --help, --version and an unknown argument are answered without a window
 #    or a display, and touch no file.
 workdir arguments
 printf '2\n' >n.tmp

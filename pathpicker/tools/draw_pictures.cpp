@@ -12,6 +12,7 @@
 //   pos.png    a small cross that marks where the last attempt was made.
 // Usage: pathpicker_draw_pictures DIRECTORY
 
+#include "deck/phantom.h"
 #include "render/colours.h"
 #include "render/phantom_model.h"
 #include "render/picture.h"
@@ -35,8 +36,7 @@ bool isTissue(const geometry::Model& model, int value) {
   if (value < 0) {
     return false;
   }
-  const int material = model.cells[value].material;
-  return material >= 3 && material <= 5;
+  return deck::isBodyMaterial(model.cells[value].material);
 }
 
 QImage phantomPicture(const geometry::Model& model) {

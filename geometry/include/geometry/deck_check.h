@@ -50,7 +50,13 @@ struct CheckOptions {
   bool searchGapsAndOverlaps = true;
   // Boxes of the gap and overlap search are cut down to this edge (cm).
   double finestBox = 0.01;
-  // Threads for the surveys; 0: all cores.
+  // The source sphere: the source cell (the sdef card's cel, else this
+  // cell; 0 none) when its region is the inside of one sphere. It may reach
+  // only the cells `sourceSphereCells` (numbers; its own among them) and no
+  // cell of importance zero.
+  int sourceCell = 0;
+  std::vector<int> sourceSphereCells;
+  // Threads for the surveys; 0: usableThreads() (geometry/threads.h).
   int threads = 0;
   // Where surveys are kept between decks; none: each deck is surveyed.
   SurveyCache* surveys = nullptr;
@@ -89,11 +95,7 @@ struct CheckReport {
   int count(Severity severity) const;
 };
 
+// The findings as data; deckcheck writes them for people and machines.
 CheckReport checkDeck(const Model& model, const CheckOptions& options);
-
-// The report as lines for people ("DECK:LINE: error: ...", a summary line)
-// and as a JSON document for machines (a list of reports).
-std::string reportText(const CheckReport& report);
-std::string reportJson(const std::vector<CheckReport>& reports);
 
 } // namespace geometry

@@ -16,7 +16,7 @@ namespace geometry {
 struct GapSearchOptions {
   double finestBox = 0.01; // cm: boxes are cut no smaller, and sampled there
   int linesPerAxis = 200;  // the line grid, per axis, over the bounds of the cells
-  int threads = 0;         // 0: all cores
+  int threads = 0;         // 0: usableThreads()
 };
 
 struct GapOrOverlap {

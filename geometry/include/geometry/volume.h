@@ -18,7 +18,7 @@ struct VolumeOptions {
   double relativeError = 1e-3; // stop when sigma / volume is below this...
   double absoluteError = 0;    // ...or sigma (cm3) below this
   int maxRounds = 12;          // each round refines the grid of lines
-  int threads = 0;             // 0: all cores
+  int threads = 0;             // 0: usableThreads()
   std::uint64_t seed = 1;
 };
 

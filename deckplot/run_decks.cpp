@@ -1,9 +1,9 @@
-#include "render/run_decks.h"
+#include "run_decks.h"
 
 #include <filesystem>
 #include <fstream>
 
-namespace render {
+namespace deckplot {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::vector<std::string> decksOfRun(const std::vector<std::string>& arguments) {
   return decks;
 }
 
-} // namespace render
+} // namespace deckplot

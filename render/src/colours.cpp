@@ -2,6 +2,8 @@
 
 #include "render/slice.h"
 
+#include "deck/phantom.h"
+
 #include <array>
 
 namespace render {
@@ -16,13 +18,14 @@ struct MaterialStyle {
 
 // The materials of the phantom's decks; any other material number is drawn
 // in the grey of the last row.
+using deck::MaterialRole;
 const std::array<MaterialStyle, 7> kMaterials{{
     {0, "void", qRgb(255, 255, 255)},
-    {1, "source", qRgb(220, 30, 30)},
-    {2, "air", qRgb(226, 236, 246)},
-    {3, "soft tissue", qRgb(238, 190, 160)},
-    {4, "lung", qRgb(150, 196, 230)},
-    {5, "bone", qRgb(196, 190, 150)},
+    {deck::materialNumber(MaterialRole::source), "source", qRgb(220, 30, 30)},
+    {deck::materialNumber(MaterialRole::air), "air", qRgb(226, 236, 246)},
+    {deck::materialNumber(MaterialRole::softTissue), "soft tissue", qRgb(238, 190, 160)},
+    {deck::materialNumber(MaterialRole::lung), "lung", qRgb(150, 196, 230)},
+    {deck::materialNumber(MaterialRole::bone), "bone", qRgb(196, 190, 150)},
     {-1, "other", qRgb(160, 160, 160)},
 }};
 
@@ -46,7 +49,7 @@ const MaterialStyle& materialStyle(int material) {
 }
 
 bool isBackground(const geometry::Cell& cell) {
-  return cell.material == 0 || cell.material == 2;
+  return cell.material == 0 || cell.material == deck::materialNumber(deck::MaterialRole::air);
 }
 
 } // namespace

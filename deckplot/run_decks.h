@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace render {
+namespace deckplot {
 
 // A run list that cannot be read or names no deck; what() names the file
 // (and line).
@@ -22,4 +22,4 @@ std::vector<std::string> decksOfRunList(const std::string& directory);
 // Each argument is a deck, or a directory whose run list names decks.
 std::vector<std::string> decksOfRun(const std::vector<std::string>& arguments);
 
-} // namespace render
+} // namespace deckplot

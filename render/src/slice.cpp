@@ -1,5 +1,7 @@
 #include "render/slice.h"
 
+#include "geometry/threads.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -40,8 +42,7 @@ SliceRaster slice(const geometry::Model& model, const SliceView& view) {
               raster.columns, &raster.pixels[std::size_t(row) * raster.columns]);
     }
   };
-  const int threads =
-      std::max(1, std::min<int>(std::thread::hardware_concurrency(), raster.rows / 16));
+  const int threads = std::max(1, std::min(geometry::usableThreads(), raster.rows / 16));
   std::vector<std::exception_ptr> failures(threads);
   const auto work = [&](int t) {
     try {

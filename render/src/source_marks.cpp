@@ -1,5 +1,7 @@
 #include "render/source_marks.h"
 
+#include "deck/phantom.h"
+
 #include <string>
 
 namespace render {
@@ -13,7 +15,8 @@ namespace {
 } // namespace
 
 SourceMark sourceSphereOf(const geometry::Model& deck) {
-  const int sourceCellNumber = deck.source && deck.source->cell ? *deck.source->cell : 1;
+  const int sourceCellNumber =
+      deck.source && deck.source->cell ? *deck.source->cell : ::deck::kSourceCell;
   const int cellIndex = deck.cellIndex(sourceCellNumber);
   if (cellIndex < 0) {
     refuse(deck, deck.source ? deck.source->line : 1,

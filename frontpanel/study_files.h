@@ -1,0 +1,25 @@
+#pragma once
+
+// What the control window reads of the study's files to start the checker,
+// the runner and the dose table, and to show their results.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace frontpanel {
+
+// The decks ("0005.i") of the run list, in its order, each once: the lines
+// naming a run script NNNN.sh or NNNN.bat. Empty when it cannot be read.
+QStringList runListDecks(const QString& runList);
+
+// The rows of a CSV file as the dose table writes it (fields in double
+// quotes with "" for a quote inside, or bare), the header row first. Empty
+// when the file cannot be read.
+QList<QStringList> readCsv(const QString& file);
+
+// Whether a line of the runner's output says that one deck ended: "0005
+// done (1.2 s)", "0005 failed: ...", "0005 stopped".
+bool isDeckEndLine(const QString& line);
+
+} // namespace frontpanel

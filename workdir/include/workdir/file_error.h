@@ -1,0 +1,36 @@
+#pragma once
+
+// The one error of the working directory's files: a file that could not be
+// read, written or understood. what() is the whole diagnostic line,
+// "file:line: problem", or "file: problem" when no single line is to blame.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace workdir {
+
+class FileError : public std::runtime_error {
+public:
+  FileError(const std::string& file, const std::string& problem) : FileError(file, 0, problem) {}
+  FileError(const std::string& file, long line, const std::string& problem)
+      : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
+                           problem),
+        file_(file), line_(line) {}
+
+  const std::string& file() const { return file_; }
+  long line() const { return line_; }
+
+private:
+  std::string file_;
+  long line_;
+};
+
+// Text from a file as a diagnostic quotes it: in single quotes, at most 80
+// characters (cut with "..."), control and non-ASCII bytes as \xNN.
+std::string quoted(std::string_view text);
+
+// The system's reason for the error number, "No space left on device".
+std::string systemReason(int errorNumber);
+
+} // namespace workdir

@@ -1,0 +1,73 @@
+#include "workdir/deck_numbers.h"
+
+#include "workdir/file_error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace workdir {
+
+std::string numberText(int deck) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", deck);
+  return text;
+}
+
+std::string deckName(int deck) {
+  return numberText(deck) + ".i";
+}
+
+std::string scriptName(int deck) {
+  return numberText(deck) + ".sh";
+}
+
+std::string batchScriptName(int deck) {
+  return numberText(deck) + ".bat";
+}
+
+std::string outputName(int deck) {
+  return numberText(deck) + ".o";
+}
+
+std::optional<int> deckNumberOf(std::string_view text) {
+  if (text.empty() || text.size() > 4 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  int number = 0;
+  for (char c : text)
+    number = number * 10 + (c - '0');
+  if (number < kFirstDeckNumber || number > kLastDeckNumber)
+    return std::nullopt;
+  return number;
+}
+
+std::optional<int> deckOfScriptName(std::string_view name) {
+  const std::string_view suffix = name.size() > 4 ? name.substr(4) : std::string_view();
+  if (suffix != ".sh" && suffix != ".bat")
+    return std::nullopt;
+  return deckNumberOf(name.substr(0, 4));
+}
+
+std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments) {
+  std::vector<int> numbers;
+  std::vector<bool> taken(kLastDeckNumber + 1, false);
+  for (const std::string& argument : arguments) {
+    const std::string_view text = argument;
+    const std::size_t dash = text.find('-');
+    const auto first = deckNumberOf(text.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : deckNumberOf(text.substr(dash + 1));
+    if (!first || !last || *last < *first)
+      throw std::invalid_argument(quoted(argument) +
+                                  " is not a deck number or range of deck numbers (1 to " +
+                                  std::to_string(kLastDeckNumber) + ", for example 12 or 12-40)");
+    for (int number = *first; number <= *last; ++number)
+      if (!taken[static_cast<std::size_t>(number)]) {
+        taken[static_cast<std::size_t>(number)] = true;
+        numbers.push_back(number);
+      }
+  }
+  return numbers;
+}
+
+} // namespace workdir

@@ -1,0 +1,97 @@
+#include "workdir/output_state.h"
+
+#include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace workdir {
+
+namespace {
+
+bool beginsWith(std::string_view text, std::string_view start) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first != std::string_view::npos && text.substr(first, start.size()) == start;
+}
+
+// Feeds every line of the file to `end`.
+void readEnd(const std::string& path, OutputEnd& end) {
+  InputFile file(path, kOutputLimit);
+  std::string buffer(1 << 18, '\0');
+  std::string partial; // a line begun in the block before
+  for (std::string_view block = file.read(buffer); !block.empty(); block = file.read(buffer)) {
+    for (;;) {
+      const void* newline = std::memchr(block.data(), '\n', block.size());
+      if (newline == nullptr)
+        break;
+      const auto length =
+          static_cast<std::size_t>(static_cast<const char*>(newline) - block.data());
+      if (partial.empty()) {
+        end.line(block.substr(0, length));
+      } else {
+        partial.append(block.substr(0, length));
+        end.line(partial);
+        partial.clear();
+      }
+      block.remove_prefix(length + 1);
+    }
+    // The start of a long line is enough to know it.
+    if (partial.size() < 64)
+      partial.append(block.substr(0, 64 - partial.size()));
+  }
+  if (!partial.empty())
+    end.line(partial);
+}
+
+} // namespace
+
+void OutputEnd::line(std::string_view text) {
+  if (!terminated_)
+    terminated_ = beginsWith(text, "run terminated when");
+  else if (!complete_)
+    complete_ = beginsWith(text, "computer time =");
+}
+
+bool isCompleteOutput(const std::string& path) {
+  OutputEnd end;
+  try {
+    readEnd(path, end);
+  } catch (const FileError&) {
+    return false;
+  }
+  return end.complete();
+}
+
+std::optional<std::string> recordObjection(int deck, const OutputRecord& record) {
+  const OutputRun* run = record.latest(deck);
+  if (run == nullptr)
+    return std::nullopt;
+  if (!run->done)
+    return "the latest run of " + deckName(deck) + " failed" +
+           (run->reason.empty() ? std::string() : " (" + run->reason + ")");
+  std::string text;
+  try {
+    text = readInputFile(deckName(deck), kDeckLimit);
+  } catch (const FileError& error) {
+    return std::string(error.what());
+  }
+  if (deckHash(text) != run->deckHash)
+    return deckName(deck) + " has changed since its output " + outputName(deck) + " was made";
+  return std::nullopt;
+}
+
+OutputVerdict outputVerdict(int deck, const OutputRecord& record) {
+  const std::string output = outputName(deck);
+  struct stat info {};
+  if (::lstat(output.c_str(), &info) != 0)
+    return {false, "no output " + output};
+  if (const auto objection = recordObjection(deck, record))
+    return {false, *objection};
+  if (!isCompleteOutput(output))
+    return {false, "the output " + output + " is not complete"};
+  return {true, ""};
+}
+
+} // namespace workdir
