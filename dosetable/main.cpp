@@ -13,6 +13,8 @@
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -257,24 +259,34 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
       status = 1;
     }
   };
-  auto writeMerged = [&](const std::string& file, const std::string& text) {
+  // The files of the study go through the working directory's one writer.
+  auto writeStudyFile = [&](const std::string& file, const std::string& text) {
+    try {
+      workdir::writeFileAtomically(inOutdir(options, file), text);
+      written.push_back(inOutdir(options, file));
+    } catch (const workdir::FileError& error) {
+      reportProblem(error.what());
+      status = 1;
+    }
+  };
+  auto writeMerged = [&](const std::string& file, const std::string& text, auto& writer) {
     const std::string path = inOutdir(options, file);
     try {
-      write(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
+      writer(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
     } catch (const dosetable::FileError& error) {
       reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
       status = 1;
     }
   };
   const bool withRate = options.sourceRate.has_value();
-  writeMerged("doses.csv", dosetable::doseCsv(table, withRate));
-  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective));
+  writeMerged("doses.csv", dosetable::doseCsv(table, withRate), write);
+  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective), writeStudyFile);
   if (options.json)
     write("doses.json", dosetable::doseJson(table, withRate));
   if (path) {
-    write("path_dose.csv", dosetable::pathDoseCsv(*path));
+    writeStudyFile("path_dose.csv", dosetable::pathDoseCsv(*path));
     if (options.json)
-      write("path_dose.json", dosetable::pathDoseJson(*path));
+      writeStudyFile("path_dose.json", dosetable::pathDoseJson(*path));
   }
   return status;
 }

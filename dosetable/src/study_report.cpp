@@ -4,6 +4,10 @@
 #include "dosetable/phantom_view.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
+#include "dosetable/text_fields.h"
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/records.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -48,8 +52,10 @@ std::string padded(const std::string& text, std::size_t width) {
 // Pages of text, headings and pictures, top to bottom.
 class ReportPages {
 public:
-  explicit ReportPages(const std::string& file)
-      : surface_(cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight)),
+  // The PDF goes into `out` as cairo makes it.
+  explicit ReportPages(workdir::AtomicFile& out)
+      : surface_(cairo_pdf_surface_create_for_stream(&ReportPages::toFile, &out, kPageWidth,
+                                                     kPageHeight)),
         cr_(cairo_create(surface_)), y_(kMargin) {}
   ~ReportPages() {
     cairo_destroy(cr_);
@@ -130,6 +136,15 @@ public:
   std::string problem() const { return cairo_status_to_string(cairo_surface_status(surface_)); }
 
 private:
+  static cairo_status_t toFile(void* closure, const unsigned char* data, unsigned int length) {
+    try {
+      static_cast<workdir::AtomicFile*>(closure)->write(
+          std::string_view(reinterpret_cast<const char*>(data), length));
+      return CAIRO_STATUS_SUCCESS;
+    } catch (const workdir::FileError&) {
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+  }
   void room(double height) {
     if (y_ + height <= kPageHeight - kMargin)
       return;
@@ -212,49 +227,19 @@ void drawPath(ReportPages& pages, const std::vector<EffectiveDose>& decks,
   cairo_restore(cr);
 }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return "";
-  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The run record's rows by deck number: when and in which run each deck
-// was written.
-std::map<int, std::map<std::string, std::string>> runRecord(const std::string& path) {
-  std::map<int, std::map<std::string, std::string>> rows;
-  const std::string text = readText(path);
-  std::vector<std::string> header;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    std::vector<std::string> fields;
-    std::size_t s = start;
-    while (true) {
-      const std::size_t tab = text.find('\t', s);
-      if (tab == std::string::npos || tab > end) {
-        fields.push_back(text.substr(s, end - s));
-        break;
-      }
-      fields.push_back(text.substr(s, tab - s));
-      s = tab + 1;
-    }
-    start = end + 1;
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (std::size_t i = 0; i < fields.size() && i < header.size(); ++i)
-      row[header[i]] = fields[i];
-    try {
-      rows[std::stoi(row["deck"])] = row;
-    } catch (const std::exception&) {
-    }
+// was written (runs.tsv, columns as its header names them).
+std::map<int, std::string> deckMadeTimes(const std::string& path) {
+  std::map<int, std::string> times;
+  try {
+    for (const std::vector<std::string>& row : workdir::readRecord(path))
+      if (row.size() > 2)
+        if (const auto deck = parseInteger(row[2]))
+          times[static_cast<int>(*deck)] = row[1];
+  } catch (const workdir::FileError&) {
+    // An unreadable record leaves the times unknown.
   }
-  return rows;
+  return times;
 }
 
 // An output the tests' MCNP stand-in wrote, known by its own words near
@@ -280,13 +265,18 @@ std::string modificationTime(const std::string& path) {
 
 void writeParameters(ReportPages& pages, const StudyReportInput& input) {
   pages.heading("Run parameters");
-  const auto record = runRecord(input.workingDirectory + "/runs.tsv");
+  const auto made = deckMadeTimes(input.workingDirectory + "/" + workdir::kRunRecord);
+  std::optional<workdir::OutputRecord> runs;
+  try {
+    runs = workdir::OutputRecord::read(input.workingDirectory + "/" + workdir::kOutputRecord);
+  } catch (const workdir::FileError&) {
+  }
   if (input.particlesPerSecond)
     pages.line("source strength: " + formatted("%.6g", *input.particlesPerSecond) +
                " particles per second");
   pages.line(padded("deck", 5) + padded("x, y, z (cm)", 26) + padded("particle", 9) +
              padded("energy", 20) + padded("histories", 10) + padded("made (runs.tsv)", 21) +
-             "output written");
+             "run (outputs.tsv)");
   for (const DeckReport& deck : input.table.decks) {
     const std::string name = input.workingDirectory + "/" + numberText(deck.deck);
     std::string position = "-", particle = "-", energy = "-", histories = "-";
@@ -299,13 +289,18 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
       histories = std::to_string(facts.histories);
     } catch (const FileError&) {
     }
-    const auto row = record.find(deck.deck);
-    const std::string made = row == record.end() ? "not in runs.tsv" : row->second.at("time");
+    const auto madeTime = made.find(deck.deck);
+    const workdir::OutputRun* run = runs ? runs->latest(deck.deck) : nullptr;
     pages.line(padded(numberText(deck.deck), 5) + padded(position, 26) + padded(particle, 9) +
-               padded(energy, 20) + padded(histories, 10) + padded(made, 21) +
-               modificationTime(name + ".o"));
+               padded(energy, 20) + padded(histories, 10) +
+               padded(madeTime == made.end() ? "-" : madeTime->second, 21) +
+               (run ? run->time + (run->done ? "" : " failed") : "-"));
   }
-  pages.line("The geometry check (deckcheck) keeps no record; run it on the decks before MCNP.");
+  pages.line("-: not in the record (a deck made or run by other means); the output written "
+             "at " +
+             modificationTime(input.workingDirectory + "/" +
+                              numberText(input.table.decks.front().deck) + ".o") +
+             " for the first deck");
 }
 
 void writeOrganTable(ReportPages& pages, const DoseTable& table) {
@@ -416,11 +411,6 @@ void writeNotes(ReportPages& pages, const StudyReportInput& input) {
 } // namespace
 
 void writeStudyReport(const std::string& file, const StudyReportInput& input) {
-  std::string temporary = file + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0)
-    throw FileError(file, 0, std::string("cannot be written: ") + std::strerror(errno));
-  ::close(fd);
   std::optional<MapBackground> phantom;
   if (!input.effective.empty()) {
     try {
@@ -428,45 +418,45 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
                                    numberText(input.effective.front().deck) + ".i",
                                input.effective.front().z, 2);
     } catch (const FileError&) {
+      // The path is drawn without the phantom.
     }
   }
-  {
-    ReportPages pages(temporary);
-    char when[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
-    pages.heading("Quorvelin study report");
-    pages.line(std::string("written ") + when + "; " + std::to_string(input.table.decks.size()) +
-               " decks asked, " + std::to_string(input.effective.size()) + " in the table");
-    writeParameters(pages, input);
-    pages.heading("Source path");
-    pages.line("the source positions in path order over the phantom seen from above at the "
-               "source height (x toward the phantom's left, y toward its back)");
-    drawPath(pages, input.effective, phantom);
-    for (const std::string& figure : input.figures)
-      if (!pages.picture(figure, 330))
-        pages.line(figure + ": cannot be read, not embedded");
-    writeOrganTable(pages, input.table);
-    writeEffectiveDoses(pages, input.effective);
-    if (input.path)
-      writePath(pages, *input.path);
-    writeChecks(pages, input.table);
-    writeNotes(pages, input);
-    pages.finish();
-    if (pages.failed()) {
-      std::remove(temporary.c_str());
-      throw FileError(file, 0, "cannot be written: " + pages.problem());
+  try {
+    workdir::AtomicFile out(file);
+    {
+      ReportPages pages(out);
+      char when[32];
+      const std::time_t now = std::time(nullptr);
+      std::tm utc{};
+      gmtime_r(&now, &utc);
+      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
+      pages.heading("Quorvelin study report");
+      pages.line(std::string("written ") + when + "; " + std::to_string(input.table.decks.size()) +
+                 " decks asked, " + std::to_string(input.effective.size()) + " in the table");
+      writeParameters(pages, input);
+      pages.heading("Source path");
+      pages.line("the source positions in path order over the phantom seen from above at the "
+                 "source height (x toward the phantom's left, y toward its back)");
+      drawPath(pages, input.effective, phantom);
+      for (const std::string& figure : input.figures)
+        if (!pages.picture(figure, 330))
+          pages.line(figure + ": cannot be read, not embedded");
+      writeOrganTable(pages, input.table);
+      writeEffectiveDoses(pages, input.effective);
+      if (input.path)
+        writePath(pages, *input.path);
+      writeChecks(pages, input.table);
+      writeNotes(pages, input);
+      pages.finish();
+      if (pages.failed())
+        throw FileError(file, 0, "cannot be written: " + pages.problem());
     }
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  ::chmod(temporary.c_str(), 0666 & ~mask);
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    throw FileError(file, 0, "cannot replace: " + reason);
+    out.commit();
+  } catch (const workdir::FileError& error) {
+    const std::string whole = error.what();
+    const std::size_t problem = whole.find(": ", error.file().size());
+    throw FileError(error.file(), error.line(),
+                    problem == std::string::npos ? whole : whole.substr(problem + 2));
   }
 }
 
