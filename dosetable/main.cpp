@@ -382,6 +382,7 @@ int makeTable(Options& options) {
     }
 
   std::vector<std::string> written;
+  std::string studySummary;
   if (table.rows.empty()) {
     // An earlier table is worth more than an empty one.
     reportProblem("no organ doses were read: doses.csv and the pictures are left as they were");
@@ -401,6 +402,7 @@ int makeTable(Options& options) {
         status = 1;
       }
     }
+    studySummary = dosetable::studySummaryText(effective, path ? &*path : nullptr);
     status |= writeTables(table, options, effective, path, written);
     if (options.plots)
       status |= drawPictures(table, options, written);
@@ -423,7 +425,7 @@ int makeTable(Options& options) {
     }
   }
 
-  std::string summary = dosetable::summaryText(table);
+  std::string summary = dosetable::summaryText(table) + studySummary;
   summary += "written:";
   for (const std::string& file : written)
     summary += " " + file;

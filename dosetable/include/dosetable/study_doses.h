@@ -58,4 +58,8 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
                        const std::vector<std::optional<double>>& seconds,
                        double particlesPerSecond);
 
+// The summary lines of the study: the highest effective dose per source
+// particle and, with a path, the path's effective dose and its flags.
+std::string studySummaryText(const std::vector<EffectiveDose>& doses, const PathDose* path);
+
 } // namespace dosetable
