@@ -10,10 +10,10 @@
 // local run; the runner's overhead under 5 ms a deck.
 
 #include "bench_dir.h"
-#include "deck/run_list.h"
 #include "geometry/threads.h"
 #include "geometry_check.h"
 #include "slurm_cluster.h"
+#include "workdir/run_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ public:
     bench::writeDecks(count, deck::fileDrivenVariant());
     std::string runList;
     for (int number = 1; number <= count; ++number)
-      runList += deck::runListLine(numberText(number) + ".sh");
+      runList += workdir::runListLine(numberText(number) + ".sh");
     testing_support::writeFile("sequence.dat", runList);
   }
   static std::string numberText(int number) {

@@ -7,7 +7,7 @@
 
 #include "output_text.h"
 
-#include "dosetable/mcnp_output.h"
+#include "mcnp/output.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +112,7 @@ private:
 
 constexpr std::size_t kMegabyte = 1 << 20;
 
-void checkFinished(benchmark::State& state, const dosetable::McnpOutput& output) {
+void checkFinished(benchmark::State& state, const mcnp::McnpOutput& output) {
   if (!output.finished() || output.tallies.size() != 28)
     state.SkipWithError("the output was not read as a finished run of 28 tallies");
 }
@@ -121,7 +121,7 @@ void BM_ReadOutputFiles(benchmark::State& state) {
   const OutputDir dir(static_cast<int>(state.range(0)), kMegabyte);
   for (auto _ : state) {
     for (const std::string& file : dir.files()) {
-      const dosetable::McnpOutput output = dosetable::readMcnpOutput(file);
+      const mcnp::McnpOutput output = mcnp::readMcnpOutput(file);
       benchmark::DoNotOptimize(output.tallies.data());
       checkFinished(state, output);
     }
@@ -133,7 +133,7 @@ void BM_ReadOutputFiles(benchmark::State& state) {
 void BM_ParseOutputInMemory(benchmark::State& state) {
   const std::string text = outputOf(kMegabyte);
   for (auto _ : state) {
-    const dosetable::McnpOutput output = dosetable::parseMcnpOutput(text, "memory.o");
+    const mcnp::McnpOutput output = mcnp::parseMcnpOutput(text, "memory.o");
     benchmark::DoNotOptimize(output.tallies.data());
     checkFinished(state, output);
   }
@@ -144,7 +144,7 @@ void BM_ParseOutputInMemory(benchmark::State& state) {
 void BM_ParseDenseTallies(benchmark::State& state) {
   const std::string text = talliesText(1000);
   for (auto _ : state) {
-    const dosetable::McnpOutput output = dosetable::parseMcnpOutput(text, "dense.o");
+    const mcnp::McnpOutput output = mcnp::parseMcnpOutput(text, "dense.o");
     benchmark::DoNotOptimize(output.tallies.data());
     checkFinished(state, output);
   }
@@ -162,7 +162,7 @@ void BM_ReadLargeOutput(benchmark::State& state) {
   const OutputDir dir(1, static_cast<std::size_t>(state.range(0)) * kMegabyte);
   const long before = peakResidentKilobytes();
   for (auto _ : state) {
-    const dosetable::McnpOutput output = dosetable::readMcnpOutput(dir.files().front());
+    const mcnp::McnpOutput output = mcnp::readMcnpOutput(dir.files().front());
     benchmark::DoNotOptimize(output.tallies.data());
     checkFinished(state, output);
   }

@@ -5,13 +5,16 @@
 // checked before the first file is written.
 
 #include "cli/command_line.h"
-#include "deck/output_file.h"
+#include "deck/input_error.h"
 #include "deck/phantommaker.h"
 #include "deck/run_check.h"
-#include "deck/run_list.h"
 #include "deck/run_record.h"
 #include "deck/sequencer.h"
 #include "deck/source_position_check.h"
+
+#include "workdir/atomic_file.h"
+#include "workdir/records.h"
+#include "workdir/run_list.h"
 
 #include <cstdio>
 #include <exception>
@@ -43,10 +46,15 @@ void printWarnings(const std::vector<std::string>& warnings) {
 void run() {
   deck::ParameterFiles files;
   const deck::DeckVariant variant = deck::fileDrivenVariant();
-  deck::checkReplaceable("sequence.dat");
-  deck::checkReplaceable("fullrun.sh");
-  deck::checkRunRecord();
+  workdir::checkReplaceable(workdir::kRunList);
+  workdir::checkReplaceable(workdir::kMasterScript);
+  workdir::checkRecord(workdir::kRunRecord);
   const deck::CheckedRun checked = deck::checkRun(files, variant);
+  // A run without positions would replace the lists of the last run with
+  // empty ones.
+  if (checked.inputs.count <= 0) {
+    throw deck::InputError("n.tmp", "no positions");
+  }
   const deck::SourceSphereCheck spheres(checked);
   spheres.checkPath();
   const deck::RunInputs& inputs = checked.inputs;
@@ -55,20 +63,17 @@ void run() {
   const std::string runId = deck::newRunId();
   deck::DeckNumbering numbering;
   std::vector<std::string> scripts, rows;
-  std::string runList, chain;
   for (std::size_t i = 0; i < inputs.xs.size(); ++i) {
     const deck::SourcePoint point{inputs.xs[i], inputs.ys[i], inputs.z};
     const deck::WrittenDeck written = deck::phantommaker(
         point, checked.box, inputs.sourceType, inputs.energy, variant, numbering, files, &spheres);
     scripts.push_back(written.scriptName);
     rows.push_back(deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy));
-    runList += deck::runListLine(written.scriptName);
-    chain += deck::chainLine(written.scriptName);
   }
   // Both lists are complete on disk before the run scripts are shown.
-  deck::replaceFile("sequence.dat", runList);
-  deck::replaceFile("fullrun.sh", chain + deck::kChainEnd);
-  deck::appendRunRecord(rows);
+  workdir::writeFileAtomically(workdir::kRunList, workdir::runListText(scripts));
+  workdir::writeFileAtomically(workdir::kMasterScript, workdir::masterScriptText(scripts));
+  workdir::appendRunRecord(rows);
   std::fflush(stderr);
   deck::showRunScripts(scripts, 1);
 }

@@ -10,12 +10,14 @@
 // printed unless something fails, and then one line, by one process.
 
 #include "cli/command_line.h"
-#include "deck/output_file.h"
 #include "deck/phantommaker.h"
 #include "deck/run_check.h"
-#include "deck/run_list.h"
 #include "deck/run_record.h"
 #include "deck/source_position_check.h"
+
+#include "workdir/atomic_file.h"
+#include "workdir/records.h"
+#include "workdir/run_list.h"
 
 #include <mpi.h>
 
@@ -144,16 +146,15 @@ std::vector<WrittenEntry> gatherEntries(const std::vector<WrittenEntry>& mine, i
 
 // sequence.dat (when the path has points) and the rows of runs.tsv.
 void writeLists(const std::vector<WrittenEntry>& entries, std::int32_t count) {
-  std::string runList;
-  std::vector<std::string> rows;
+  std::vector<std::string> scripts, rows;
   for (const WrittenEntry& entry : entries) {
-    runList += deck::runListLine(entry.script);
+    scripts.push_back(entry.script);
     rows.push_back(entry.row);
   }
   if (count > 0) {
-    deck::replaceFile("sequence.dat", runList);
+    workdir::writeFileAtomically(workdir::kRunList, workdir::runListText(scripts));
   }
-  deck::appendRunRecord(rows);
+  workdir::appendRunRecord(rows);
 }
 
 int runJob(int rank, int processCount) {
@@ -162,8 +163,8 @@ int runJob(int rank, int processCount) {
   deck::CheckedRun checked;
   std::string failure;
   try {
-    deck::checkReplaceable("sequence.dat");
-    deck::checkRunRecord();
+    workdir::checkReplaceable(workdir::kRunList);
+    workdir::checkRecord(workdir::kRunRecord);
     checked = deck::checkRun(files, variant);
   } catch (const std::exception& error) {
     failure = error.what();

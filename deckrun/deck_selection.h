@@ -1,9 +1,13 @@
 #pragma once
 
 // Which decks a run takes: the run list of the last generator run, or deck
-// numbers and ranges from the command line, each with its run script.
+// numbers and ranges from the command line, each with its run script. The
+// names, numbers and the run list follow the working directory's rules
+// (workdir/).
 
 #include "deck_outcome.h"
+
+#include "workdir/deck_numbers.h"
 
 #include <optional>
 #include <string>
@@ -11,10 +15,7 @@
 
 namespace deckrun {
 
-constexpr int kLastDeckNumber = 1001;
-
-// The deck number as four digits with leading zeros (5 gives "0005").
-std::string numberText(int number);
+using workdir::numberText;
 
 // Deck numbers from arguments such as "12", "0012" or "12-40", in the order
 // given, each once. Throws RunError naming the argument when one is not a
@@ -25,9 +26,8 @@ std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments);
 // nothing when the name is not of that form.
 std::optional<Deck> deckOfScriptName(const std::string& name);
 
-// The decks of the run list (sequence.dat) in its order: every line names a
-// run script NNNN.sh or NNNN.bat. Throws RunError when the list is missing,
-// empty, or holds a line that is not such a name.
+// The decks of the run list (sequence.dat) in its order. Throws RunError
+// when the list is missing or unusable (workdir::readRunList).
 std::vector<Deck> decksOfRunList(const std::string& runList);
 
 // The decks of the given numbers. A deck's run script is the one the run

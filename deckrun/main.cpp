@@ -7,13 +7,14 @@
 #include "options.h"
 #include "run_error.h"
 #include "run_plan.h"
-#include "runner_lock.h"
 #include "scratch_run.h"
 #include "slurm_follow.h"
 #include "summary.h"
 
 #include "cli/command_line.h"
 #include "geometry/threads.h"
+#include "workdir/records.h"
+#include "workdir/runner_lock.h"
 
 #include <climits>
 #include <cstdio>
@@ -33,11 +34,13 @@ const cli::ProgramInfo kProgram{
     "on success its output NNNN.o and every other file it made (as NNNN.<name>)\n"
     "come back and the scratch directory goes; on failure it stays. A deck is\n"
     "done when NNNN.o is complete (a \"run terminated when\" line and, later, a\n"
-    "\"computer time =\" line); done decks are not run again, so running deckrun\n"
-    "again resumes. Before any deck runs, the geometry engine checks it; a deck\n"
-    "it cannot read or finds an error in (an undefined surface or cell, a\n"
-    "source sphere reaching into the body or out of the world box) is not\n"
-    "started and is named in the summary.\n"
+    "\"computer time =\" line) and is the output of the deck as it is now: every\n"
+    "run is noted in outputs.tsv with the deck's hash, so a deck changed since\n"
+    "its output, or whose latest run failed, is not done. Done decks are not run\n"
+    "again, so running deckrun again resumes. Before any deck runs, the geometry\n"
+    "engine checks it; a deck it cannot read or finds an error in (an undefined\n"
+    "surface or cell, a source sphere reaching into the body or out of the world\n"
+    "box) is not started and is named in the summary.\n"
     "\n"
     "Options:\n"
     "  --jobs N, -j N       run N decks at once (default: the number of cores)\n"
@@ -54,9 +57,10 @@ const cli::ProgramInfo kProgram{
     "  --slurm-task I SCRIPT...  used by the array's tasks: run the I-th deck\n"
     "  --help, --version\n"
     "\n"
-    "Reads sequence.dat, NNNN.i, NNNN.sh or NNNN.bat and NNNN.o; writes NNNN.o,\n"
-    "NNNN.<name> and .deckrun/ (scratch directories, run logs NNNN.log of failed\n"
-    "decks, the Slurm batch script and the record of the last array).\n"
+    "Reads sequence.dat, NNNN.i, NNNN.sh or NNNN.bat, NNNN.o and outputs.tsv;\n"
+    "writes NNNN.o, NNNN.<name>, a row of outputs.tsv per deck run, and .deckrun/\n"
+    "(the lock, scratch directories, run logs NNNN.log of failed decks, the Slurm\n"
+    "batch script and the record of the last array).\n"
     "On a terminal a progress bar is shown, otherwise one line per finished deck;\n"
     "at the end a summary names every deck not done, with the reason, its\n"
     "scratch directory and the last lines of its output.\n"
@@ -90,7 +94,13 @@ int finish(const std::vector<DeckOutcome>& outcomes, const PoolResult& result) {
 
 int runDecks(const Options& options) {
   makeRunnerDir();
-  const RunnerLock lock;
+  const workdir::RunnerLock lock(kRunnerDir);
+  if (!lock.takenOver().empty())
+    std::printf("deckrun: the lock of an earlier deckrun (%s), which is gone, is taken over\n",
+                lock.takenOver().c_str());
+  // Every deck that ends is noted there; a record that cannot take the notes
+  // stops the run before any deck starts.
+  workdir::checkRecord(workdir::kOutputRecord);
   StopSignals signals;
   if (const auto job = activeArray(signals.originalMask()))
     throw RunError("the Slurm array " + *job + " of this directory is still running " +

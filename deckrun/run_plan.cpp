@@ -2,10 +2,11 @@
 
 #include "deck_selection.h"
 #include "geometry_check.h"
-#include "output_completeness.h"
 #include "run_error.h"
 
 #include "geometry/threads.h"
+#include "workdir/output_state.h"
+#include "workdir/run_list.h"
 
 #include <algorithm>
 
@@ -13,15 +14,13 @@ namespace deckrun {
 
 namespace {
 
-constexpr const char* kRunList = "sequence.dat";
-
 std::vector<Deck> chosenDecks(const std::vector<int>& numbers) {
   if (numbers.empty())
-    return decksOfRunList(kRunList);
+    return decksOfRunList(workdir::kRunList);
   // The run list only tells which run script a listed deck has.
   std::vector<Deck> runList;
   try {
-    runList = decksOfRunList(kRunList);
+    runList = decksOfRunList(workdir::kRunList);
   } catch (const RunError&) {
   }
   return decksOfNumbers(numbers, runList);
@@ -31,14 +30,12 @@ std::vector<Deck> chosenDecks(const std::vector<int>& numbers) {
 
 RunPlan planRun(const std::vector<int>& numbers, bool force) {
   RunPlan plan;
-  std::vector<int> seen;
   std::vector<Deck> candidates;
+  const workdir::OutputRecord record = workdir::OutputRecord::read();
+  // Each deck comes once: the run list refuses a deck listed twice, and
+  // numbers given twice count once.
   for (const Deck& deck : chosenDecks(numbers)) {
-    // A deck listed twice runs once.
-    if (std::find(seen.begin(), seen.end(), deck.number) != seen.end())
-      continue;
-    seen.push_back(deck.number);
-    if (!force && isCompleteOutput(numberText(deck.number) + ".o"))
+    if (!force && workdir::outputVerdict(deck.number, record).done)
       ++plan.alreadyDone;
     else if (const auto missing = missingFileOf(deck))
       plan.notStarted.push_back({deck, DeckOutcome::Result::notStarted, *missing, "", {}, 0});

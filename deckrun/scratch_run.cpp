@@ -1,8 +1,13 @@
 #include "scratch_run.h"
 
 #include "deck_selection.h"
-#include "output_completeness.h"
 #include "run_error.h"
+
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+#include "workdir/output_state.h"
+#include "workdir/records.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,15 +47,31 @@ bool removeTree(const std::string& path) {
   return nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-void copyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in)
-    throw RunError(from, "cannot be read");
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  out << in.rdbuf();
-  out.close();
-  if (!out)
-    throw RunError(to, "cannot be written");
+void copyDeck(const std::string& from, const std::string& to) {
+  try {
+    workdir::writeFileAtomically(to, workdir::readInputFile(from, workdir::kDeckLimit));
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+}
+
+// Notes in the output record how the run of a deck ended, with the hash of
+// the deck as it ran (its copy in the scratch directory). Returns what
+// kept it from being noted, "" when it was.
+std::string recordRun(const Deck& deck, bool done, const std::string& reason) {
+  const std::string copy = scratchDirOf(deck.number) + "/" + workdir::deckName(deck.number);
+  std::string hash;
+  try {
+    hash = workdir::deckHash(workdir::readInputFile(copy, workdir::kDeckLimit));
+  } catch (const workdir::FileError&) {
+    // No copy, no hash: such an output never counts as the current deck's.
+  }
+  try {
+    workdir::recordOutputRun({"", deck.number, hash, done, reason});
+  } catch (const workdir::FileError& error) {
+    return error.what();
+  }
+  return "";
 }
 
 // The names of the files and folders in a directory, sorted.
@@ -82,7 +103,10 @@ std::vector<std::string> failureLinesOf(const Deck& deck) {
   return lines;
 }
 
-DeckOutcome failed(const Deck& deck, const std::string& reason, double seconds) {
+// A failed run, noted as such in the output record.
+DeckOutcome failed(const Deck& deck, std::string reason, double seconds) {
+  if (const std::string problem = recordRun(deck, false, reason); !problem.empty())
+    reason += "; " + problem;
   return {
       deck,   DeckOutcome::Result::failed, reason, scratchDirOf(deck.number), failureLinesOf(deck),
       seconds};
@@ -101,9 +125,13 @@ std::string runLogOf(int number) {
 void makeRunnerDir() {
   if (mkdir(kRunnerDir, 0755) != 0 && errno != EEXIST)
     throw RunError(kRunnerDir, "cannot be created: " + systemMessage(errno));
+  // Never a link: the runner deletes and writes in its folder.
   struct stat info;
-  if (stat(kRunnerDir, &info) != 0 || !S_ISDIR(info.st_mode))
-    throw RunError(kRunnerDir, "is in the way: the runner needs a folder of that name");
+  if (lstat(kRunnerDir, &info) != 0 || !S_ISDIR(info.st_mode))
+    throw RunError(kRunnerDir, S_ISLNK(info.st_mode)
+                                   ? "is a symbolic link: the runner does not use a folder "
+                                     "reached through a link"
+                                   : "is in the way: the runner needs a folder of that name");
   char probe[] = "./.deckrun-probe-XXXXXX";
   const int fd = mkstemp(probe);
   if (fd < 0)
@@ -118,8 +146,8 @@ void prepareScratch(const Deck& deck) {
     throw RunError(directory, "an earlier scratch directory cannot be removed");
   if (mkdir(directory.c_str(), 0755) != 0)
     throw RunError(directory, "cannot be created: " + systemMessage(errno));
-  const std::string deckName = numberText(deck.number) + ".i";
-  copyFile(deckName, directory + "/" + deckName);
+  const std::string deckName = workdir::deckName(deck.number);
+  copyDeck(deckName, directory + "/" + deckName);
 }
 
 pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_t& signalMask) {
@@ -162,7 +190,7 @@ DeckOutcome finishRun(const Deck& deck, int waitStatus, double seconds) {
   const std::string output = number + ".o";
   if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0)
     return failed(deck, waitStatusText(waitStatus), seconds);
-  if (!isCompleteOutput(directory + "/" + output))
+  if (!workdir::isCompleteOutput(directory + "/" + output))
     return failed(deck, "exit status 0 without a complete output " + output, seconds);
 
   // Names that would land on the deck, its run scripts or its output stay in
@@ -175,7 +203,10 @@ DeckOutcome finishRun(const Deck& deck, int waitStatus, double seconds) {
     if (std::rename((directory + "/" + name).c_str(), (number + "." + name).c_str()) != 0)
       return failed(deck, "cannot bring back " + name + ": " + systemMessage(errno), seconds);
   }
-  // The output comes back last: once it is there, the deck counts as done.
+  // The run is noted before its output comes back, and the output comes
+  // back last: once it is there, the deck counts as done.
+  if (const std::string problem = recordRun(deck, true, ""); !problem.empty())
+    return failed(deck, problem, seconds);
   if (std::rename((directory + "/" + output).c_str(), output.c_str()) != 0)
     return failed(deck, "cannot bring back " + output + ": " + systemMessage(errno), seconds);
 
@@ -194,10 +225,18 @@ DeckOutcome stoppedRun(const Deck& deck, double seconds) {
 }
 
 DeckOutcome endedElsewhere(const Deck& deck, const std::string& reason, double seconds) {
-  const std::string output = numberText(deck.number) + ".o";
-  if (reason.empty() && isCompleteOutput(output))
+  // Judged by the one rule a plain run uses, so that both always agree; the
+  // task ran the deck itself and noted how it ended.
+  const workdir::OutputVerdict verdict =
+      workdir::outputVerdict(deck.number, workdir::OutputRecord::read());
+  if (reason.empty() && verdict.done)
     return {deck, DeckOutcome::Result::done, "", "", {}, seconds};
-  return failed(deck, reason.empty() ? "no complete output " + output : reason, seconds);
+  return {deck,
+          DeckOutcome::Result::failed,
+          reason.empty() ? verdict.reason : reason,
+          scratchDirOf(deck.number),
+          failureLinesOf(deck),
+          seconds};
 }
 
 std::string waitStatusText(int waitStatus) {

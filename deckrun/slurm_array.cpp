@@ -5,10 +5,13 @@
 #include "run_error.h"
 #include "scratch_run.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -19,16 +22,12 @@ namespace {
 const std::string kRecord = std::string(kRunnerDir) + "/slurm-array";
 const std::string kBatchScript = std::string(kRunnerDir) + "/slurm-array.sh";
 
-// Writes a whole file under a temporary name and renames it into place, so
-// that a reader never sees half of it.
+// Writes a whole file, complete or not at all.
 void writeWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".new";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw RunError(path, "cannot be written");
+  try {
+    workdir::writeFileAtomically(path, text);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
   }
 }
 
@@ -73,14 +72,21 @@ void writeArrayRecord(const ArrayRecord& record) {
 }
 
 std::optional<ArrayRecord> readArrayRecord() {
-  std::ifstream in(kRecord);
+  std::string text;
+  try {
+    if (!workdir::readInputFileIfPresent(kRecord, workdir::kRunListLimit, text))
+      return std::nullopt;
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+  std::istringstream in(text);
   ArrayRecord record;
   if (!std::getline(in, record.jobId) || record.jobId.empty())
     return std::nullopt;
   for (std::string line; std::getline(in, line);) {
     const auto deck = deckOfScriptName(line);
     if (!deck)
-      throw RunError(kRecord, "'" + line + "' is not a run script name");
+      throw RunError(kRecord, workdir::quoted(line) + " is not a run script name");
     record.decks.push_back(*deck);
   }
   return record;

@@ -13,6 +13,7 @@
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
+#include "mcnp/merge.h"
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 
@@ -36,7 +37,8 @@ const cli::ProgramInfo kProgram{
     "[--json] [--source-rate S | --activity BQ --yield Y]\n"
     "  [--dwell FILE | --dwell-seconds S | --speed CM_PER_S] [--report] [--outdir DIR]\n"
     "  [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
-    "  or:  dosetable --output FILE...",
+    "  or:  dosetable --outputs FILE...\n"
+    "  or:  dosetable --merge FILE FILE...",
     "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
     "of sequence.dat, or the deck numbers and ranges given) and writes the organ doses:\n"
     "\n"
@@ -69,8 +71,13 @@ const cli::ProgramInfo kProgram{
     "  --outdir DIR      write every file into DIR (made when missing; default: here)\n"
     "  --map ORGAN       draw the map of this organ only (repeatable; default every organ)\n"
     "  --no-plots        write no pictures\n"
-    "  --output FILE...  read MCNP outputs on their own, no deck needed, and print every\n"
-    "                    tally bin as CSV on standard output\n"
+    "  --outputs FILE... read MCNP outputs or MCTAL files on their own, no deck needed,\n"
+    "                    and print every tally bin as CSV on standard output\n"
+    "  --merge FILE...   the same for the merge of runs of one deck with other seeds:\n"
+    "                    each bin's history-weighted mean and the relative error of it\n"
+    "\n"
+    "A deck's MCTAL file (NNNN.mctal or NNNN.m beside NNNN.o) gives its values when it\n"
+    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n"
     "\n"
     "A deck that cannot be read (output missing, unfinished, ended in a fatal error, of\n"
     "another problem, or not readable) is named on standard error and left out; the other\n"
@@ -93,7 +100,8 @@ struct Options {
   bool report = false;
   bool json = false;
   bool plots = true;
-  bool outputMode = false;
+  bool outputMode = false; // --outputs or --merge
+  bool merge = false;
 };
 
 void reportProblem(const std::string& line) {
@@ -129,8 +137,9 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
     };
     if (options.outputMode) {
       options.outputs.push_back(argument);
-    } else if (argument == "--output") {
+    } else if (argument == "--outputs" || argument == "--merge") {
       options.outputMode = true;
+      options.merge = argument == "--merge";
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--no-plots") {
@@ -185,12 +194,15 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       }
     }
   }
-  if (options.outputMode && options.outputs.empty())
-    return cli::usageError(kProgram, "--output needs at least one file");
+  const char* mode = options.merge ? "--merge" : "--outputs";
+  if (options.outputMode && options.outputs.size() < (options.merge ? 2u : 1u))
+    return cli::usageError(kProgram,
+                           std::string(mode) + (options.merge ? " needs at least two files"
+                                                              : " needs at least one file"));
   if (options.outputMode && (options.json || options.sourceRate || !options.maps.empty() ||
                              !options.decks.empty() || options.activity || options.yield ||
                              options.timing || options.report || options.outdir != "."))
-    return cli::usageError(kProgram, "--output takes files only");
+    return cli::usageError(kProgram, std::string(mode) + " takes files only");
   if (options.activity.has_value() != options.yield.has_value())
     return cli::usageError(kProgram, "--activity and --yield go together");
   if (options.activity && options.sourceRate)
@@ -203,24 +215,59 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// Reads an output or MCTAL file; names what could not be read of it.
+std::optional<mcnp::McnpOutput> readResults(const std::string& file, int& status) {
+  try {
+    mcnp::McnpOutput results = mcnp::readResults(file);
+    for (const mcnp::Warning& warning : results.warnings) {
+      reportProblem(mcnp::warningText(results, warning));
+      status = 1;
+    }
+    return results;
+  } catch (const dosetable::FileError& error) {
+    reportProblem(error.what());
+    status = 1;
+    return std::nullopt;
+  }
+}
+
 int listOutputs(const Options& options) {
   int status = 0;
   std::fputs(dosetable::binListingHeader().c_str(), stdout);
   for (const std::string& file : options.outputs) {
-    try {
-      const dosetable::McnpOutput output = dosetable::readMcnpOutput(file);
-      std::fputs(dosetable::binListing(output).c_str(), stdout);
-      if (!output.finished()) {
-        reportProblem(
-            dosetable::FileError(file, output.unfinishedLine(), output.unfinishedReason()).what());
-        status = 1;
-      }
-    } catch (const dosetable::FileError& error) {
-      reportProblem(error.what());
+    const auto results = readResults(file, status);
+    if (!results)
+      continue;
+    std::fputs(dosetable::binListing(*results).c_str(), stdout);
+    if (!results->finished()) {
+      reportProblem(
+          dosetable::FileError(file, results->unfinishedLine(), results->unfinishedReason())
+              .what());
       status = 1;
     }
   }
   return std::fflush(stdout) == 0 ? status : 1;
+}
+
+// The merge of the runs, listed as one; nothing is listed when a run cannot
+// be read or is not of the same deck.
+int mergeOutputs(const Options& options) {
+  int status = 0;
+  std::vector<mcnp::McnpOutput> runs;
+  for (const std::string& file : options.outputs)
+    if (auto results = readResults(file, status))
+      runs.push_back(std::move(*results));
+  if (status != 0)
+    return status;
+  try {
+    const mcnp::McnpOutput merged = mcnp::mergeRuns(runs);
+    std::fputs(dosetable::binListingHeader().c_str(), stdout);
+    std::fputs(dosetable::binListing(merged).c_str(), stdout);
+  } catch (const mcnp::MergeError& error) {
+    reportProblem(error.what());
+    return 1;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 std::string inOutdir(const Options& options, const std::string& file) {
@@ -443,7 +490,9 @@ int main(int argc, char** argv) {
   if (const auto status = parseArguments(argc, argv, options))
     return *status;
   try {
-    return options.outputMode ? listOutputs(options) : makeTable(options);
+    if (options.outputMode)
+      return options.merge ? mergeOutputs(options) : listOutputs(options);
+    return makeTable(options);
   } catch (const dosetable::FileError& error) {
     reportProblem(error.what());
     return 1;

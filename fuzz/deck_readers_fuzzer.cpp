@@ -13,6 +13,7 @@
 #include "deck/phantommaker.h"
 #include "deck/run_inputs.h"
 #include "deck/world_box.h"
+#include "workdir/deck_numbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -101,7 +102,7 @@ void checkFields(float value) {
 
 void checkIntegerFields(std::int32_t value) {
   require(deck::integerField(value, 9).size() == 9, "integer field width");
-  require(deck::numberText(value).size() >= 4, "number text of four digits at least");
+  require(workdir::numberText(value).size() >= 4, "number text of four digits at least");
   deck::npsCard(value);
 }
 

@@ -42,19 +42,6 @@ std::string integerField(long long value, int width) {
   return rightAligned(std::string(buffer, end), width);
 }
 
-std::string numberText(int deckNumber) {
-  // As %04d: at least four characters, zeros after any sign.
-  char buffer[16];
-  const long long magnitude = deckNumber < 0 ? -static_cast<long long>(deckNumber) : deckNumber;
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
-  std::string digits(buffer, end);
-  const std::size_t width = deckNumber < 0 ? 3 : 4;
-  if (digits.size() < width) {
-    digits.insert(0, width - digits.size(), '0');
-  }
-  return deckNumber < 0 ? "-" + digits : digits;
-}
-
 std::string shortestReal(float value) {
   // The fewest significant digits (as %g writes them) that read back as
   // the same value.

@@ -2,6 +2,9 @@
 
 #include "deck/input_error.h"
 
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,56 +24,17 @@ bool isDigit(char c) {
 }
 
 // Parameter files are small: anything larger is not one.
-constexpr std::size_t kMaxFileSize = 1024 * 1024;
+constexpr std::uint64_t kLongestParameterFile = 1024 * 1024;
 
-// Whole content of a parameter file. It must be a regular file of at most
-// 1 MiB: it is opened without blocking and checked before it is read, so a
-// FIFO, a device or a huge file is refused at once instead of hanging or
-// filling memory.
+// Whole content of a parameter file: a regular file of at most 1 MiB, read
+// as every input file is (workdir/input_file.h), so that a FIFO, a device or
+// a huge file is refused at once instead of hanging or filling memory.
 std::string slurp(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    throw InputError(file, "cannot be opened for reading");
+  try {
+    return workdir::readInputFile(file, kLongestParameterFile);
+  } catch (const workdir::FileError& error) {
+    throw InputError(file, error.problem());
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    ::close(fd);
-    throw InputError(file, "cannot be read");
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(fd);
-    throw InputError(file, "not a regular file");
-  }
-  if (static_cast<unsigned long long>(status.st_size) > kMaxFileSize) {
-    ::close(fd);
-    throw InputError(file, "larger than 1 MiB, not a parameter file");
-  }
-  // One byte more than the file holds, so that one read normally gets it
-  // all; a short read of a regular file is its end.
-  std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
-  std::size_t length = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, &text[length], text.size() - length);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      ::close(fd);
-      throw InputError(file, "cannot be read");
-    }
-    length += static_cast<std::size_t>(got);
-    if (length < text.size()) {
-      break;
-    }
-    if (length > kMaxFileSize) { // grew while being read
-      ::close(fd);
-      throw InputError(file, "larger than 1 MiB, not a parameter file");
-    }
-    text.resize(text.size() + 4096);
-  }
-  ::close(fd);
-  text.resize(length);
-  return text;
 }
 
 // Length of the number at the start of `s`: optional sign, digits with an

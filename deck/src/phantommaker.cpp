@@ -5,6 +5,8 @@
 #include "deck/runfilegen.h"
 #include "deck/source_position_check.h"
 
+#include "workdir/deck_numbers.h"
+
 #include <unistd.h>
 
 namespace deck {
@@ -39,9 +41,9 @@ WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceTy
   const int number = numbering.claimNext(deckText(point, box, sourceType, energy, inputs));
   std::string scriptName;
   try {
-    scriptName = runfilegen(number, deckName(number), inputs.program, variant.runScript);
+    scriptName = runfilegen(number, workdir::deckName(number), inputs.program, variant.runScript);
   } catch (...) {
-    ::unlink(deckName(number).c_str()); // a deck without its run script is unfinished
+    ::unlink(workdir::deckName(number).c_str()); // a deck without its run script is unfinished
     throw;
   }
   return WrittenDeck{number, scriptName, std::move(inputs)};

@@ -1,8 +1,9 @@
 #include "deck/runfilegen.h"
 
-#include "deck/number_format.h"
-#include "deck/output_file.h"
 #include "deck/parameter_files.h"
+
+#include "workdir/atomic_file.h"
+#include "workdir/deck_numbers.h"
 
 namespace deck {
 
@@ -13,9 +14,9 @@ std::string runScriptLine(const std::string& programLine, const std::string& dec
 
 std::string runfilegen(int deckNumber, const std::string& deckName, const std::string& programLine,
                        const RunScriptForm& form) {
-  const std::string number = numberText(deckNumber);
-  const std::string scriptName = number + form.suffix;
-  replaceFile(scriptName, runScriptLine(programLine, deckName, number + ".o"));
+  const std::string scriptName = workdir::numberText(deckNumber) + form.suffix;
+  workdir::writeFileAtomically(
+      scriptName, runScriptLine(programLine, deckName, workdir::outputName(deckNumber)));
   return scriptName;
 }
 

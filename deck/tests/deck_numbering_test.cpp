@@ -2,6 +2,7 @@
 #include "deck/number_format.h"
 #include "deck/write_error.h"
 #include "work_dir.h"
+#include "workdir/deck_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_P(Numbering, ChoosesTheLowestFreeNumbers) {
   for (int expected : c.expected) {
     const std::string text = "deck " + std::to_string(expected) + "\n";
     EXPECT_EQ(numbering.claimNext(text), expected);
-    EXPECT_EQ(testing_support::readFile(deck::deckName(expected)), text);
+    EXPECT_EQ(testing_support::readFile(workdir::deckName(expected)), text);
   }
   for (const std::string& name : c.present) {
     if (name.back() != '/') {
@@ -60,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Numbering, AllNumbersTakenStopsWithoutReplacingAnyDeck) {
   WorkDir dir;
-  for (int n = 1; n <= deck::kLastDeckNumber; ++n) {
-    writeFile(deck::numberText(n) + ".i", "old\n");
+  for (int n = 1; n <= workdir::kLastDeckNumber; ++n) {
+    writeFile(workdir::numberText(n) + ".i", "old\n");
   }
   deck::DeckNumbering numbering;
   EXPECT_THROW(numbering.claimNext("new\n"), deck::WriteError);
@@ -70,8 +71,8 @@ TEST(Numbering, AllNumbersTakenStopsWithoutReplacingAnyDeck) {
 
 TEST(Numbering, LastFreeNumberIs1001) {
   WorkDir dir;
-  for (int n = 1; n < deck::kLastDeckNumber; ++n) {
-    writeFile(deck::numberText(n) + ".i", "");
+  for (int n = 1; n < workdir::kLastDeckNumber; ++n) {
+    writeFile(workdir::numberText(n) + ".i", "");
   }
   deck::DeckNumbering numbering;
   EXPECT_EQ(numbering.claimNext("new\n"), 1001);
@@ -80,8 +81,8 @@ TEST(Numbering, LastFreeNumberIs1001) {
 
 TEST(Numbering, TooFewFreeNumbersForThePathAreRefusedBeforeWriting) {
   WorkDir dir;
-  for (int n = 1; n < deck::kLastDeckNumber - 1; ++n) {
-    writeFile(deck::numberText(n) + ".i", "");
+  for (int n = 1; n < workdir::kLastDeckNumber - 1; ++n) {
+    writeFile(workdir::numberText(n) + ".i", "");
   }
   EXPECT_NO_THROW(deck::checkFreeDeckNumbers(2)); // 1000 and 1001
   try {

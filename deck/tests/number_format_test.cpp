@@ -40,11 +40,6 @@ TEST(IntegerFields, AlignOrAsterisks) {
   EXPECT_EQ(deck::integerField(1000000000, 9), "*********");
 }
 
-TEST(NumberText, FourDigitsWithLeadingZeros) {
-  EXPECT_EQ(deck::numberText(5), "0005");
-  EXPECT_EQ(deck::numberText(1001), "1001");
-}
-
 TEST(ShortestReal, ReadsBackAsTheSameFloat) {
   EXPECT_EQ(deck::shortestReal(1.0f), "1");
   EXPECT_EQ(deck::shortestReal(2.5f), "2.5");

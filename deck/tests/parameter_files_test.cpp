@@ -160,10 +160,10 @@ TEST(ParameterFiles, ReadOnlyRegularFilesOfAtMostOneMebibyte) {
   writeFile("big.tmp", "5\n" + std::string((1 << 20) - 1, ' '));
   writeFile("limit.tmp", "5\n" + std::string((1 << 20) - 2, ' '));
   const std::pair<const char*, const char*> refused[] = {
-      {"fifo.tmp", "fifo.tmp: not a regular file"},
-      {"zero.tmp", "zero.tmp: not a regular file"},
-      {"dir.tmp", "dir.tmp: not a regular file"},
-      {"big.tmp", "big.tmp: larger than 1 MiB, not a parameter file"},
+      {"fifo.tmp", "fifo.tmp: a FIFO, not a regular file"},
+      {"zero.tmp", "zero.tmp: a device, not a regular file"},
+      {"dir.tmp", "dir.tmp: a folder, not a regular file"},
+      {"big.tmp", "big.tmp: larger than 1 MiB, not read"},
   };
   deck::ParameterFiles files;
   for (const auto& [file, expected] : refused) {

@@ -52,13 +52,23 @@ TEST(DeckmakerRun, ThreePositionsWriteDecksScriptsListAndChain) {
                      "/bin/mcnp5 i=0003.i o=0003.o\n");
 }
 
-TEST(DeckmakerRun, ZeroPositionsWriteOnlyTheClosingLine) {
-  WorkDir dir;
-  writeParameters({{"n.tmp", "0"}, {"x.tmp", ""}, {"y.tmp", ""}});
-  ASSERT_EQ(runDeckmaker().status, 0);
-  EXPECT_EQ(readFile("fullrun.sh"), "echo run done!\n");
-  EXPECT_EQ(readFile("sequence.dat"), "");
-  EXPECT_FALSE(exists("0001.i"));
+// A path without positions is refused before anything is written: the
+// lists of the run before stay as they were.
+TEST(DeckmakerRun, NoPositionsAreRefusedAndTheLastRunsListsStay) {
+  for (const char* count : {"0", "-5"}) {
+    WorkDir dir;
+    writeParameters({{"n.tmp", "1"}, {"x.tmp", "-100"}, {"y.tmp", "0"}});
+    ASSERT_EQ(runDeckmaker().status, 0);
+    const std::string list = readFile("sequence.dat");
+    const std::string chain = readFile("fullrun.sh");
+    writeParameters({{"n.tmp", count}, {"x.tmp", ""}, {"y.tmp", ""}});
+    const ProgramRun run = runDeckmaker();
+    EXPECT_EQ(run.status, 1) << count;
+    EXPECT_EQ(run.err, "deckmaker: n.tmp: no positions\n") << count;
+    EXPECT_EQ(readFile("sequence.dat"), list);
+    EXPECT_EQ(readFile("fullrun.sh"), chain);
+    EXPECT_FALSE(exists("0002.i"));
+  }
 }
 
 TEST(DeckmakerRun, SecondRunNumbersAfterTheFirstAndListsOnlyItsOwnDecks) {

@@ -38,7 +38,7 @@ TEST(LocalRun, BadInputGivesOneLineAndAStatusAndRunsNothingBroken) {
        {},
        {},
        1,
-       "deckrun: sequence.dat: line 1: '; rm -rf x' is not a run script name"},
+       "deckrun: sequence.dat:1: '; rm -rf x' is not a run script name"},
       {"run script missing",
        [] {
          writeStudy(3);
@@ -104,6 +104,38 @@ TEST(LocalRun, OnlyTheNamedDecksRunAndForceRunsDoneDecksAgain) {
 
   EXPECT_EQ(runDeckrun({"2", "--force"}, {{"MCNP_STANDIN_LOG", log}}).status, 0);
   EXPECT_EQ(linesOf(readFile(log)).size(), 4u);
+}
+
+// Done is a complete output of the deck as it is now: a deck edited since
+// its output runs again, and so does one whose latest (forced) run failed,
+// though an older complete output stands beside it.
+TEST(LocalRun, AChangedDeckOrAFailedLatestRunIsNotDone) {
+  WorkDir dir;
+  writeStudy(3);
+  const std::string log = dir.path() + "/runs.log";
+  ASSERT_EQ(runDeckrun({}, {{"MCNP_STANDIN_LOG", log}}).status, 0);
+  ASSERT_EQ(linesOf(readFile(log)).size(), 3u);
+
+  std::string deck = readFile("0001.i");
+  writeFile("0001.i", deck.replace(0, deck.find('\n'), "an edited title"));
+  const ProgramRun changed = runDeckrun({}, {{"MCNP_STANDIN_LOG", log}});
+  EXPECT_EQ(changed.status, 0) << changed.out << changed.err;
+  EXPECT_TRUE(contains(changed.out, "2 done decks skipped")) << changed.out;
+  EXPECT_EQ(linesOf(readFile(log)).back(), "0001.o");
+  EXPECT_TRUE(contains(readFile("0001.o"), "an edited title"));
+
+  const std::string before = readFile("0002.o");
+  const ProgramRun forced =
+      runDeckrun({"--force", "2"}, {{"MCNP_STANDIN_LOG", log}, {"MCNP_STANDIN_FAIL", "0002.i"}});
+  EXPECT_EQ(forced.status, 1) << forced.out << forced.err;
+  EXPECT_EQ(readFile("0002.o"), before); // the older output is left, not taken as done
+  const ProgramRun plain = runDeckrun({}, {{"MCNP_STANDIN_LOG", log}});
+  EXPECT_EQ(plain.status, 0) << plain.out << plain.err;
+  EXPECT_TRUE(contains(plain.out, "2 done decks skipped")) << plain.out;
+  EXPECT_EQ(linesOf(readFile(log)).size(), 5u);
+  EXPECT_EQ(linesOf(readFile(log)).back(), "0002.o");
+  const ProgramRun again = runDeckrun({}, {{"MCNP_STANDIN_LOG", log}});
+  EXPECT_TRUE(contains(again.out, "all 3 decks are done")) << again.out;
 }
 
 TEST(LocalRun, DecksOfTheParallelGeneratorRunTheirBatLine) {

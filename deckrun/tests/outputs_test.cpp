@@ -1,9 +1,12 @@
-// When a deck's output counts as done, and what comes back from its scratch
-// directory.
+// What comes back from a deck's scratch directory, what the output record
+// notes of each run, and how a deck run elsewhere (a Slurm task) is judged.
+// When an output is done is the working directory's rule (workdir/tests).
 
-#include "output_completeness.h"
+#include "run_plan.h"
 #include "scratch_run.h"
 #include "work_dir.h"
+
+#include "workdir/records.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +22,6 @@ namespace {
 
 constexpr const char* kEnd = " run terminated when     1000000  particle histories were done.\n";
 constexpr const char* kTime = " computer time =    0.25 minutes\n";
-
-TEST(OutputCompleteness, NeedsTheEndLineAndLaterTheComputerTime) {
-  const struct {
-    std::string text;
-    bool complete;
-  } cases[] = {
-      {std::string("head\n") + kEnd + " tallies\n" + kTime + "tail\n", true},
-      {std::string(kEnd) + kTime, true},
-      {std::string("run terminated when 5 particle histories were done.\ncomputer time = 1"), true},
-      {std::string("head\n") + kEnd, false}, // killed while writing tallies
-      {std::string(kTime) + kEnd, false},    // the time before the end line
-      {" fatal error.  bad trouble in subroutine\n", false},
-      {std::string(" the run terminated when x\n") + kTime, false}, // not at the line's start
-      {"", false},
-  };
-  for (const auto& c : cases) {
-    WorkDir dir;
-    writeFile("0001.o", c.text);
-    EXPECT_EQ(deckrun::isCompleteOutput("0001.o"), c.complete) << c.text;
-  }
-  WorkDir dir;
-  EXPECT_FALSE(deckrun::isCompleteOutput("0001.o"));
-}
 
 int exitStatus(int status) {
   return status << 8;
@@ -130,14 +110,95 @@ TEST(ScratchRun, AnEarlierScratchDirectoryIsReplaced) {
   EXPECT_EQ(readFile(".deckrun/0005/0005.i"), "deck five\n");
 }
 
-TEST(RunnerDir, AFileInTheWayIsNamed) {
+TEST(RunnerDir, AFileOrALinkInTheWayIsNamed) {
+  for (const bool link : {false, true}) {
+    WorkDir dir;
+    if (link) {
+      mkdir("elsewhere", 0755);
+      symlink("elsewhere", ".deckrun");
+    } else {
+      writeFile(".deckrun", "");
+    }
+    try {
+      deckrun::makeRunnerDir();
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what())
+                    .rfind(link ? ".deckrun: is a symbolic link" : ".deckrun: is in the way", 0),
+                0u)
+          << error.what();
+    }
+  }
+}
+
+TEST(OutputRecord, EveryEndedRunIsNotedWithTheDeckAsItRan) {
   WorkDir dir;
-  writeFile(".deckrun", "");
-  try {
-    deckrun::makeRunnerDir();
-    ADD_FAILURE() << "no error";
-  } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()).rfind(".deckrun: ", 0), 0u) << error.what();
+  writeFile("0005.i", "deck five\n");
+  leaveRun(std::string(kEnd) + kTime);
+  writeFile("0005.i", "deck five, edited while it ran\n");
+  ASSERT_EQ(deckrun::finishRun({5, "0005.sh"}, exitStatus(0), 1).result,
+            deckrun::DeckOutcome::Result::done);
+  workdir::OutputRecord record = workdir::OutputRecord::read();
+  const workdir::OutputRun* run = record.latest(5);
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->done);
+  EXPECT_EQ(run->deckHash, workdir::deckHash("deck five\n"));
+
+  // The output of the deck that ran is not that of the deck as it is now.
+  const deckrun::RunPlan plan = deckrun::planRun({5}, false);
+  EXPECT_EQ(plan.alreadyDone, 0);
+
+  WorkDir failedDir;
+  writeFile("0005.i", "deck five\n");
+  leaveRun("head\n");
+  deckrun::finishRun({5, "0005.sh"}, exitStatus(1), 1);
+  record = workdir::OutputRecord::read();
+  run = record.latest(5);
+  ASSERT_NE(run, nullptr);
+  EXPECT_FALSE(run->done);
+  EXPECT_EQ(run->reason, "exit status 1");
+}
+
+// A Slurm task's deck (--status, and the follower) is judged by the rule a
+// plain run uses: done exactly when a plain run would skip it.
+TEST(EndedElsewhere, DoneExactlyWhenAPlainRunWouldSkipTheDeck) {
+  const std::string complete = std::string(kEnd) + kTime;
+  const std::string hash = workdir::deckHash("deck five\n");
+  const struct {
+    const char* what;
+    std::vector<workdir::OutputRun> runs;
+    std::string taskReason; // what the controller says, "" when it completed
+    bool done;
+    std::string reason;
+  } cases[] = {
+      {"its run noted done", {{"", 5, hash, true, ""}}, "", true, ""},
+      {"an output the record does not know", {}, "", true, ""},
+      {"a forced run that failed after a good one",
+       {{"", 5, hash, true, ""}, {"", 5, hash, false, "exit status 1"}},
+       "",
+       false,
+       "the latest run of 0005.i failed (exit status 1)"},
+      {"the deck changed since",
+       {{"", 5, "0123456789abcdef", true, ""}},
+       "",
+       false,
+       "0005.i has changed since its output 0005.o was made"},
+      {"the task failed", {{"", 5, hash, true, ""}}, "TIMEOUT", false, "TIMEOUT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir dir;
+    writeFile("0005.i", "deck five\n");
+    writeFile("0005.sh", "");
+    writeFile("0005.o", complete);
+    for (const workdir::OutputRun& run : c.runs)
+      workdir::recordOutputRun(run);
+    const deckrun::DeckOutcome outcome = deckrun::endedElsewhere({5, "0005.sh"}, c.taskReason, 1);
+    EXPECT_EQ(outcome.result == deckrun::DeckOutcome::Result::done, c.done);
+    EXPECT_EQ(outcome.reason, c.reason);
+    if (c.taskReason.empty()) {
+      EXPECT_EQ(deckrun::planRun({5}, false).alreadyDone, c.done ? 1 : 0);
+    }
   }
 }
 

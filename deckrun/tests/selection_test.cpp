@@ -29,67 +29,25 @@ std::vector<int> numbersOf(const std::vector<Deck>& decks) {
   return numbers;
 }
 
-TEST(DeckNumbers, NumbersAndRangesInTheOrderGivenEachOnce) {
-  const struct {
-    std::vector<std::string> arguments;
-    std::vector<int> expected;
-  } cases[] = {
-      {{"12"}, {12}},
-      {{"0012", "3-5"}, {12, 3, 4, 5}},
-      {{"4-6", "5", "1001"}, {4, 5, 6, 1001}},
-      {{"7-7"}, {7}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(deckrun::deckNumbersOf(c.arguments), c.expected) << c.arguments[0];
-}
-
-TEST(DeckNumbers, AnythingElseIsRefusedNamingTheArgument) {
-  for (const char* bad :
-       {"0", "1002", "5-3", "-4", "4-", "x", "../0001", "00001", "1e3", "3-5-7", "12 ", ""}) {
-    try {
-      deckrun::deckNumbersOf({bad});
-      ADD_FAILURE() << "accepted '" << bad << "'";
-    } catch (const deckrun::RunError& error) {
-      EXPECT_NE(std::string(error.what()).find(std::string("'") + bad + "'"), std::string::npos)
-          << error.what();
-    }
-  }
-}
-
-TEST(RunList, NamesTheScriptsInOrderWithTheirPadding) {
+// The numbers and the run list themselves are the working directory's
+// (workdir/tests); here what the runner makes of them.
+TEST(RunList, ARefusedLineStopsTheRunNamingFileAndLine) {
   WorkDir dir;
-  const std::string pad(252, ' ');
-  writeFile("sequence.dat", " 0002.sh" + pad + "\n 0001.bat" + std::string(251, ' ') + "\n\n");
-  const std::vector<Deck> decks = deckrun::decksOfRunList("sequence.dat");
-  ASSERT_EQ(decks.size(), 2u);
-  EXPECT_EQ(decks[0].number, 2);
-  EXPECT_EQ(decks[0].script, "0002.sh");
-  EXPECT_EQ(decks[1].number, 1);
-  EXPECT_EQ(decks[1].script, "0001.bat");
-}
-
-TEST(RunList, MissingEmptyOrForeignListIsRefusedNamingFileAndLine) {
-  const struct {
-    const char* content; // nullptr: no file
-    const char* expected;
-  } cases[] = {
-      {nullptr, "sequence.dat: no run list"},
-      {"", "sequence.dat: the run list names no decks"},
-      {" 0001.sh\n ../../etc/passwd\n", "sequence.dat: line 2: '../../etc/passwd'"},
-      {" 0001.exe\n", "sequence.dat: line 1:"},
-      {" 5.sh\n", "sequence.dat: line 1:"},
-  };
-  for (const auto& c : cases) {
-    WorkDir dir;
-    if (c.content)
-      writeFile("sequence.dat", c.content);
-    try {
-      deckrun::decksOfRunList("sequence.dat");
-      ADD_FAILURE() << "accepted " << (c.content ? c.content : "no file");
-    } catch (const deckrun::RunError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(c.expected, 0), 0u) << error.what();
-    }
+  try {
+    deckrun::decksOfRunList("sequence.dat");
+    ADD_FAILURE() << "no run list accepted";
+  } catch (const deckrun::RunError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("sequence.dat: no run list", 0), 0u) << error.what();
   }
+  writeFile("sequence.dat", " 0001.sh\n 0001.sh\n");
+  try {
+    deckrun::decksOfRunList("sequence.dat");
+    ADD_FAILURE() << "a deck listed twice accepted";
+  } catch (const deckrun::RunError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("sequence.dat:2: deck 0001 is listed twice", 0), 0u)
+        << error.what();
+  }
+  EXPECT_THROW(deckrun::deckNumbersOf({"1002"}), deckrun::RunError);
 }
 
 TEST(RunScript, ListedScriptFirstThenShellScriptThenParallelScript) {
@@ -126,8 +84,7 @@ TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
   writeDecks(2);
   const std::string complete = " run terminated when 10 particle histories were done.\n"
                                " computer time = 0.1 minutes\n";
-  writeFile("sequence.dat",
-            " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0002.sh\n 0005.sh\n 0006.sh\n");
+  writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0005.sh\n 0006.sh\n");
   writeFile("0001.o", complete);
   writeFile("0002.o", " run terminated when 10 particle histories were done.\n");
   writeFile("0003.i", "title\n");

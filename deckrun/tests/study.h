@@ -7,11 +7,11 @@
 #include "deck/deck_variant.h"
 #include "deck/parameter_files.h"
 #include "deck/phantommaker.h"
-#include "deck/run_list.h"
 #include "deck/world_box.h"
 #include "parameter_set.h"
 #include "program_run.h"
 #include "work_dir.h"
+#include "workdir/run_list.h"
 
 #include <chrono>
 #include <csignal>
@@ -51,7 +51,7 @@ inline void writeStudy(int count) {
     const deck::WrittenDeck written =
         deck::phantommaker({-100.0f - 10.0f * i, 0.0f, -80.0f}, box, deck::SourceType::discrete,
                            0.661f, deck::fileDrivenVariant(), numbering, files);
-    runList += deck::runListLine(written.scriptName);
+    runList += workdir::runListLine(written.scriptName);
   }
   writeFile("sequence.dat", runList);
 }

@@ -7,22 +7,28 @@
 namespace dosetable {
 
 std::string binListingHeader() {
-  return "file,tally,type,particle,units,bin,energy,mean,rel_error,checks,histories,finished\n";
+  return "file,tally,type,particle,units,bin,part,user,segment,multiplier,cosine,energy,time,"
+         "mean,rel_error,checks,histories,finished,note\n";
 }
 
 std::string binListing(const McnpOutput& output) {
   std::string text;
   const std::string finished = output.finished() ? "yes" : "no";
+  const std::string note = output.fromStandIn ? "stand-in, not MCNP" : "";
   for (const Tally& tally : output.tallies) {
     const std::string head = csvField(output.file) + "," + std::to_string(tally.number) + "," +
                              std::to_string(tally.type) + "," + csvField(tally.particles) + "," +
                              csvField(tally.units) + ",";
     const std::string tail = "," + csvField(checksVerdict(tally)) + "," +
-                             std::to_string(tally.histories) + "," + finished + "\n";
+                             std::to_string(tally.histories) + "," + finished + "," +
+                             csvField(note) + "\n";
     for (const TallyBin& bin : tally.bins) {
       char numbers[64];
       std::snprintf(numbers, sizeof numbers, "%.5e,%.4f", bin.mean, bin.relativeError);
-      text += head + csvField(bin.label) + "," + csvField(bin.energy) + "," + numbers + tail;
+      text += head + csvField(bin.label) + "," + (bin.uncollided ? "uncollided" : "") + "," +
+              csvField(bin.user) + "," + csvField(bin.segment) + "," + csvField(bin.multiplier) +
+              "," + csvField(bin.cosine) + "," + csvField(bin.energy) + "," + csvField(bin.time) +
+              "," + numbers + tail;
     }
   }
   return text;

@@ -1,6 +1,7 @@
 #include "dosetable/dose_table.h"
 
 #include "dosetable/file_error.h"
+#include "mcnp/mctal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,9 @@ std::string listed(const std::vector<std::string>& keys) {
 // types, over the same bins.
 void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
   for (const DeckTally& deckTally : facts.tallies) {
+    // A tally the reader could not read leaves the deck out with its line.
+    if (const mcnp::Warning* warning = output.warningOf(deckTally.number))
+      throw FileError(output.file, warning->line, warning->problem);
     const Tally* printed = output.tally(deckTally.number);
     if (printed == nullptr)
       throw FileError(output.file, 0,
@@ -228,6 +232,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }
+      if (output.fromStandIn)
+        addNote(row.note, "stand-in, not MCNP");
       row.verdict = verdict.empty() ? "passed" : verdict;
       rows.push_back(std::move(row));
     }
@@ -248,7 +254,17 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
         report.notRun = true;
         throw FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
       }
-      std::vector<DoseRow> rows = doseRows(deck, facts, readMcnpOutput(outputName), sourceRate);
+      McnpOutput output = readMcnpOutput(outputName);
+      // The values of the run's MCTAL file, when it has one.
+      for (const char* suffix : {".mctal", ".m"}) {
+        const std::string mctalName = numberText(deck) + suffix;
+        if (access(mctalName.c_str(), F_OK) != 0)
+          continue;
+        if (output.finished())
+          output = mcnp::withMctalValues(std::move(output), mcnp::readMctal(mctalName));
+        break;
+      }
+      std::vector<DoseRow> rows = doseRows(deck, facts, output, sourceRate);
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;

@@ -242,14 +242,18 @@ std::map<int, std::string> deckMadeTimes(const std::string& path) {
   return times;
 }
 
-// An output the tests' MCNP stand-in wrote, known by its own words near
-// the top.
-bool standInOutput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string head(8192, '\0');
-  in.read(&head[0], static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  return head.find("stand-in") != std::string::npos || head.find("standin") != std::string::npos;
+// The parts of a row's note ("a; b" gives a and b).
+std::vector<std::string> noteParts(const std::string& note) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < note.size()) {
+    std::size_t end = note.find("; ", start);
+    if (end == std::string::npos)
+      end = note.size();
+    parts.push_back(note.substr(start, end - start));
+    start = end + 2;
+  }
+  return parts;
 }
 
 std::string modificationTime(const std::string& path) {
@@ -380,13 +384,36 @@ void writeNotes(ReportPages& pages, const StudyReportInput& input) {
   for (const DeckReport& deck : input.table.decks)
     if (!deck.included)
       pages.line("left out: " + deck.problem);
-  for (const DeckReport& deck : input.table.decks)
-    if (deck.included && standInOutput(input.workingDirectory + "/" + numberText(deck.deck) + ".o"))
-      pages.line(numberText(deck.deck) + ".o: written by the MCNP stand-in of the tests, not "
-                                         "by MCNP");
-  for (const DoseRow& row : input.table.rows)
-    if (!row.note.empty())
-      pages.line(numberText(row.deck) + " " + row.organ + ": " + row.note);
+  // A note every row of a deck has (its output is the stand-in's, ...)
+  // once for the deck, the others row by row.
+  for (const DeckReport& deck : input.table.decks) {
+    std::vector<const DoseRow*> rows;
+    for (const DoseRow& row : input.table.rows)
+      if (row.deck == deck.deck)
+        rows.push_back(&row);
+    if (rows.empty())
+      continue;
+    std::vector<std::string> common = noteParts(rows.front()->note);
+    for (const DoseRow* row : rows) {
+      const std::vector<std::string> parts = noteParts(row->note);
+      common.erase(std::remove_if(common.begin(), common.end(),
+                                  [&](const std::string& part) {
+                                    return std::find(parts.begin(), parts.end(), part) ==
+                                           parts.end();
+                                  }),
+                   common.end());
+    }
+    for (const std::string& part : common)
+      pages.line(numberText(deck.deck) + ", every organ: " + part);
+    for (const DoseRow* row : rows) {
+      std::string own;
+      for (const std::string& part : noteParts(row->note))
+        if (std::find(common.begin(), common.end(), part) == common.end())
+          own += (own.empty() ? "" : "; ") + part;
+      if (!own.empty())
+        pages.line(numberText(row->deck) + " " + row->organ + ": " + own);
+    }
+  }
   // The same note of many decks once, with its decks.
   std::vector<std::pair<std::string, std::string>> notes;
   for (const EffectiveDose& dose : input.effective)

@@ -144,7 +144,7 @@ TEST(DoseTable, LeavesOutEachBadDeckWithOneLineAndKeepsTheOthers) {
       {5, "0005.o: ", "holds no tally 4 of 0005.i: an output of another problem"},
       {6, "0006.o:", "tally 46 has the bins 11, 12, in 0006.i the bins 11, 12, total"},
       {7, "0007.i: ", "cannot be opened"},
-      {8, "0008.o:", "tally 4 bin '8': expected a mean and a relative error"},
+      {8, "0008.o:", "tally 4: bin '8': expected a mean and a relative error"},
       {9, "0009.o:", "tally 994 is not in 0009.i: an output of another problem"},
       {10, "0010.o:", "the run did not finish"},
       {11, "0011.o:4: ",

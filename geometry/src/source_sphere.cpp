@@ -2,6 +2,7 @@
 
 #include "box_classifier.h"
 #include "geometry/point_query.h"
+#include "model_bounds.h"
 #include "point_locator.h"
 
 #include <algorithm>
@@ -87,15 +88,43 @@ private:
   std::vector<bool> reached_;
 };
 
-} // namespace
-
-SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
-                              const std::vector<int>& allowedCells) {
-  std::vector<int> candidates;
+// The cells (indices) other than the allowed ones (numbers).
+std::vector<int> otherCells(const Model& model, const std::vector<int>& allowedCells) {
+  std::vector<int> cells;
   for (std::size_t c = 0; c < model.cells.size(); ++c)
     if (std::find(allowedCells.begin(), allowedCells.end(), model.cells[c].number) ==
         allowedCells.end())
-      candidates.push_back(static_cast<int>(c));
+      cells.push_back(static_cast<int>(c));
+  return cells;
+}
+
+} // namespace
+
+bool sphereBoxClear(const Model& model, const Sphere& sphere,
+                    const std::vector<int>& allowedCells) {
+  const double reach = 2 * std::max(sphere.radius, 0.0);
+  if (!std::isfinite(sphere.centre.x) || !std::isfinite(sphere.centre.y) ||
+      !std::isfinite(sphere.centre.z) || !std::isfinite(reach))
+    return false;
+  const Box box{sphere.centre - Vec3{reach, reach, reach},
+                sphere.centre + Vec3{reach, reach, reach}};
+  // Every cell is classified, so that "#n" of an allowed cell is known too.
+  std::vector<int> all(model.cells.size());
+  for (std::size_t c = 0; c < all.size(); ++c)
+    all[c] = static_cast<int>(c);
+  std::vector<std::int8_t> signs(model.surfaces.size(), 0), values;
+  classifyBox(model, cellSurfaces(model), box, all, signs, values);
+  for (int c : otherCells(model, allowedCells))
+    if (values[c] >= 0)
+      return false;
+  return true;
+}
+
+SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
+                              const std::vector<int>& allowedCells, bool boxTestFirst) {
+  if (boxTestFirst && sphereBoxClear(model, sphere, allowedCells))
+    return {};
+  const std::vector<int> candidates = otherCells(model, allowedCells);
   const Vec3 centre = sphere.centre;
   double radius = sphere.radius;
   SphereReach reach;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace geometry;
@@ -57,5 +58,52 @@ INSTANTIATE_TEST_SUITE_P(
         SphereCase{"outside the world box", {600, 0, 0}, 1, {}, true},
         SphereCase{"zero radius in air", {-100, 0, 0}, 0, {}, false},
         SphereCase{"not a number", {std::numeric_limits<double>::quiet_NaN(), 0, 0}, 1, {}, true}));
+
+// Path points near the body and far from it: the box test clears only
+// spheres that reach nothing, and what it clears the full search clears too.
+TEST(SourceSphere, BoxTestAgreesWithTheFullSearch) {
+  struct Position {
+    Vec3 centre;
+    double radius;
+    bool far; // a metre or more from the body
+  };
+  const Position positions[] = {
+      {{-100, 0, -80}, 1, true}, {{100, 0, 0}, 1, true},      {{0, -100, 50}, 2, true},
+      {{0, 0, 200}, 1, true},    {{-300, 200, -80}, 1, true}, {{21.005, 0, 35}, 1, false},
+      {{23.5, 0, 35}, 1, false}, {{0, 0, 35}, 1, false},      {{20.5, 0, 35}, 1, false},
+      {{0, 12, 0}, 0.5, false},  {{449, 0, 0}, 1, false},     {{600, 0, 0}, 1, false},
+      {{-9, 0, -80}, 1, false},  {{0, 0, 93}, 2, false},
+  };
+  Model fresh = defaultDeck(); // a copy starts without its locator
+  for (const Position& p : positions) {
+    if (p.far) {
+      EXPECT_TRUE(sphereBoxClear(fresh, {p.centre, p.radius}, kAllowed)) << p.centre.x;
+    }
+    const SphereReach quick = sourceSphereReach(fresh, {p.centre, p.radius}, kAllowed);
+    if (p.far) {
+      EXPECT_FALSE(fresh.locator.built()) << "the box test alone clears " << p.centre.x;
+    }
+    const SphereReach full =
+        sourceSphereReach(defaultDeck(), {p.centre, p.radius}, kAllowed, false);
+    EXPECT_EQ(quick.cells, full.cells) << p.centre.x << " " << p.centre.y << " " << p.centre.z;
+    EXPECT_EQ(quick.leavesWorldBox, full.leavesWorldBox) << p.centre.x;
+    if (sphereBoxClear(fresh, {p.centre, p.radius}, kAllowed)) {
+      EXPECT_TRUE(full.cells.empty() && !full.leavesWorldBox) << p.centre.x;
+    }
+  }
+  // Points around the body from touching it to 30 cm away: both ways taken.
+  int cleared = 0;
+  for (int i = 0; i < 60; ++i) {
+    const double angle = 0.37 * i, gap = 0.25 * (i % 12) * (i % 12);
+    const Vec3 centre{(21 + gap) * std::cos(angle), (11 + gap) * std::sin(angle), -80 + 3.0 * i};
+    const SphereReach quick = sourceSphereReach(defaultDeck(), {centre, 1}, kAllowed);
+    cleared += sphereBoxClear(defaultDeck(), {centre, 1}, kAllowed) ? 1 : 0;
+    const SphereReach full = sourceSphereReach(defaultDeck(), {centre, 1}, kAllowed, false);
+    EXPECT_EQ(quick.cells, full.cells) << i;
+    EXPECT_EQ(quick.leavesWorldBox, full.leavesWorldBox) << i;
+  }
+  EXPECT_GT(cleared, 10);
+  EXPECT_LT(cleared, 50);
+}
 
 } // namespace

@@ -57,9 +57,9 @@ TEST(Pictures, PhantomIsTheTrunkAtOnePixelPerCmCentredAndSmall) {
   EXPECT_EQ(e.right, 20);
   EXPECT_EQ(e.top, -10);
   EXPECT_EQ(e.bottom, 10);
-  // The phantom's front (y < 0) is drawn toward the top of the screen: the
-  // face, on the front half of the head, is the lighter half.
-  EXPECT_GT(brightness(at(phantom, 0.5, -5)), brightness(at(phantom, 0.5, 5)));
+  // The phantom's front (y < 0) is drawn toward the top of the picture: the
+  // spine, in the back half, is paler bone than the soft tissue in front.
+  EXPECT_LT(brightness(at(phantom, 0.5, -5)), brightness(at(phantom, 0.5, 5)));
 }
 
 TEST(Pictures, SourceSphereStandsTenPixelsRightOfItsPicturesCentre) {

@@ -16,22 +16,24 @@ struct MaterialStyle {
   QRgb colour;
 };
 
-// The materials of the phantom's decks; any other material number is drawn
-// in the grey of the last row.
+// The materials of the phantom's decks, the same in every picture of every
+// program; any other material number is drawn in the grey of the last row.
+// Bone pale, soft tissue a darker salmon, lung a clear blue, air almost
+// white: each stands apart from the others it touches.
 using deck::MaterialRole;
 const std::array<MaterialStyle, 7> kMaterials{{
     {0, "void", qRgb(255, 255, 255)},
     {deck::materialNumber(MaterialRole::source), "source", qRgb(220, 30, 30)},
-    {deck::materialNumber(MaterialRole::air), "air", qRgb(226, 236, 246)},
-    {deck::materialNumber(MaterialRole::softTissue), "soft tissue", qRgb(238, 190, 160)},
-    {deck::materialNumber(MaterialRole::lung), "lung", qRgb(150, 196, 230)},
-    {deck::materialNumber(MaterialRole::bone), "bone", qRgb(196, 190, 150)},
+    {deck::materialNumber(MaterialRole::air), "air", qRgb(232, 240, 248)},
+    {deck::materialNumber(MaterialRole::softTissue), "soft tissue", qRgb(222, 150, 120)},
+    {deck::materialNumber(MaterialRole::lung), "lung", qRgb(120, 172, 222)},
+    {deck::materialNumber(MaterialRole::bone), "bone", qRgb(250, 242, 205)},
     {-1, "other", qRgb(160, 160, 160)},
 }};
 
-// The colours of cells, in the order the cells shown take them: ten strong
-// hues, ten darker ones, ten light ones, so that cells next in card order
-// differ in hue.
+// The colours of cells, by cell number, the same for a cell in every
+// picture of every program: ten strong hues, ten darker ones, ten light
+// ones, so that cells next in card order differ in hue.
 const std::array<QRgb, 30> kCellColours{{
     0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2, 0x7f7f7f,
     0xbcbd22, 0x17becf, 0x393b79, 0x637939, 0x8c6d31, 0x843c39, 0x7b4173, 0x5254a3,
@@ -72,16 +74,21 @@ QString materialName(int material) {
   return materialStyle(material).name;
 }
 
+QColor cellColour(int cellNumber) {
+  const std::size_t size = kCellColours.size();
+  const std::size_t index = (std::size_t(cellNumber % int(size)) + size) % size;
+  return QColor(kCellColours[index]);
+}
+
 Palette::Palette(const geometry::Model& model, Colouring colouring,
                  const std::vector<int>& cellsShown)
     : model_(model), colouring_(colouring) {
   if (colouring != Colouring::byCell) {
     return;
   }
-  std::size_t next = 0;
   for (int cell : cellsShown) {
     if (!isBackground(model.cells[cell])) {
-      byCell_[cell] = QColor(kCellColours[next++ % kCellColours.size()]);
+      byCell_[cell] = cellColour(model.cells[cell].number);
     }
   }
 }

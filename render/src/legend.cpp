@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <QStringList>
+
 namespace render {
 
 QString cellLabel(const geometry::Cell& cell) {
@@ -29,27 +31,43 @@ Palette paletteFor(const geometry::Model& model, const std::vector<const SliceRa
   return Palette(model, colouring, cellsShown(rasters));
 }
 
+QString overlapLabel(const geometry::Model& model, const std::vector<int>& cells) {
+  QStringList names;
+  for (int cell : cells) {
+    names << cellLabel(model.cells[cell]);
+  }
+  return "overlap: " + names.join(" and ");
+}
+
 std::vector<LegendRow> legendRows(const geometry::Model& model,
                                   const std::vector<const SliceRaster*>& rasters,
                                   Colouring colouring) {
   const Palette palette = paletteFor(model, rasters, colouring);
   std::vector<LegendRow> rows;
-  for (int cell : cellsShown(rasters)) {
-    QString text = cellLabel(model.cells[cell]);
-    if (colouring == Colouring::byMaterial) {
-      text += QString(" (%1)").arg(materialName(model.cells[cell].material));
+  if (colouring == Colouring::byMaterial) {
+    // One row per material shown, in the order of their numbers.
+    std::set<int> materials;
+    for (int cell : cellsShown(rasters)) {
+      materials.insert(model.cells[cell].material);
     }
-    rows.push_back({palette.cell(cell), text});
+    for (int material : materials) {
+      rows.push_back({materialColour(material), materialName(material)});
+    }
+  } else {
+    for (int cell : cellsShown(rasters)) {
+      rows.push_back({palette.cell(cell), cellLabel(model.cells[cell])});
+    }
   }
-  const auto any = [&](bool (*has)(const SliceRaster&)) {
-    return std::any_of(rasters.begin(), rasters.end(),
-                       [has](const SliceRaster* raster) { return has(*raster); });
-  };
-  if (any(hasGap)) {
+  if (std::any_of(rasters.begin(), rasters.end(),
+                  [](const SliceRaster* raster) { return hasGap(*raster); })) {
     rows.push_back({gapColour(), "gap: no cell"});
   }
-  if (any(hasOverlap)) {
-    rows.push_back({overlapColour(), "overlap: several cells"});
+  std::set<std::vector<int>> overlaps;
+  for (const SliceRaster* raster : rasters) {
+    overlaps.insert(raster->overlaps.begin(), raster->overlaps.end());
+  }
+  for (const std::vector<int>& cells : overlaps) {
+    rows.push_back({overlapColour(), overlapLabel(model, cells)});
   }
   return rows;
 }

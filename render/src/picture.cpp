@@ -26,6 +26,7 @@ constexpr int kTopBand = 2 * kLineHeight;       // panel caption, edge word
 constexpr int kBottomBand = 4 * kLineHeight;    // tick numbers, axis title, edge word
 constexpr int kSwatch = 12;
 constexpr double kMinTickSpacing = 45; // pixels between numbered ticks, at least
+constexpr double kMinMinorSpacing = 4; // pixels between unnumbered ticks, at least
 
 QFont textFont() {
   QFont font("DejaVu Sans");
@@ -125,16 +126,25 @@ Layout layoutOf(const geometry::Model& model, const PictureContent& content) {
   return layout;
 }
 
-// The smallest of 1, 2, 5, 10, 20, 50 ... cm that keeps numbered ticks at
+// The smallest of 5, 10, 20, 50, 100 ... cm that keeps numbered ticks at
 // least kMinTickSpacing pixels apart.
 double tickStep(double pixelsPerCm) {
-  for (double decade = 1;; decade *= 10) {
+  if (5 * pixelsPerCm >= kMinTickSpacing) {
+    return 5;
+  }
+  for (double decade = 10;; decade *= 10) {
     for (double step : {1.0, 2.0, 5.0}) {
       if (step * decade * pixelsPerCm >= kMinTickSpacing) {
         return step * decade;
       }
     }
   }
+}
+
+// Unnumbered ticks between the numbered ones: every 5 cm where they stand
+// at least kMinMinorSpacing pixels apart, else every 10 cm (none closer).
+double minorTickStep(double pixelsPerCm) {
+  return 5 * pixelsPerCm >= kMinMinorSpacing ? 5 : 10;
 }
 
 void drawAxes(QPainter& painter, const Panel& panel, QPoint origin) {
@@ -148,7 +158,23 @@ void drawAxes(QPainter& painter, const Panel& panel, QPoint origin) {
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRectF(origin.x() - 0.5, origin.y() - 0.5, width + 1, height + 1));
 
-  // Across: ticks under the bottom edge.
+  // Unnumbered ticks every 5 or 10 cm on both axes, half as long.
+  const double minor = minorTickStep(view.pixelsPerCm);
+  if (minor * view.pixelsPerCm >= kMinMinorSpacing) {
+    for (double value = std::ceil(view.extent.left / minor) * minor; value <= view.extent.right;
+         value += minor) {
+      const double x = origin.x() + (value - view.extent.left) * view.pixelsPerCm;
+      const double y = origin.y() + height + 0.5;
+      painter.drawLine(QPointF(x, y), QPointF(x, y + kTickLength / 2.0));
+    }
+    for (double value = std::ceil(view.extent.bottom / minor) * minor; value <= view.extent.top;
+         value += minor) {
+      const double y = origin.y() + (view.extent.top - value) * view.pixelsPerCm;
+      const double x = origin.x() - 0.5;
+      painter.drawLine(QPointF(x - kTickLength / 2.0, y), QPointF(x, y));
+    }
+  }
+  // Across: numbered ticks under the bottom edge.
   for (double value = std::ceil(view.extent.left / step) * step; value <= view.extent.right;
        value += step) {
     const double x = origin.x() + (value - view.extent.left) * view.pixelsPerCm;
@@ -158,7 +184,7 @@ void drawAxes(QPainter& painter, const Panel& panel, QPoint origin) {
     painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2.0, y + kTickLength + 12),
                      text);
   }
-  // Upward: ticks left of the left edge.
+  // Upward: numbered ticks left of the left edge.
   for (double value = std::ceil(view.extent.bottom / step) * step; value <= view.extent.top;
        value += step) {
     const double y = origin.y() + (view.extent.top - value) * view.pixelsPerCm;

@@ -44,10 +44,23 @@ Extent defaultExtent(ViewKind view, const std::vector<SourceMark>& path) {
   return extent;
 }
 
+namespace {
+
+// The deck's title line without the comment mark "c " it may begin with.
+QString titleText(const std::string& title) {
+  QString text = QString::fromStdString(title).trimmed();
+  if (text.startsWith("c ", Qt::CaseInsensitive) || text.compare("c", Qt::CaseInsensitive) == 0) {
+    text = text.mid(1).trimmed();
+  }
+  return text;
+}
+
+} // namespace
+
 PictureContent slicePicture(const geometry::Model& deck, const PlotOptions& options) {
   PictureContent content;
   content.title = QFileInfo(QString::fromStdString(deck.name)).fileName() + ": " +
-                  QString::fromStdString(deck.title).trimmed();
+                  titleText(deck.title);
   content.colouring = options.colouring;
   content.panels.push_back(panelOf(deck, options.view, options.position.value_or(0), {}, options));
   return content;

@@ -10,7 +10,7 @@
 namespace render {
 
 void fillRow(const std::vector<geometry::Segment>& segments, double pixelsPerCm, int columns,
-             int* row) {
+             int* row, std::set<std::vector<int>>* overlaps) {
   std::fill(row, row + columns, kGap);
   for (const geometry::Segment& segment : segments) {
     // Pixel i's centre lies at (i + 0.5) / pixelsPerCm; the segment covers
@@ -21,6 +21,11 @@ void fillRow(const std::vector<geometry::Segment>& segments, double pixelsPerCm,
                       : segment.cells.size() == 1 ? segment.cells.front()
                                                   : kOverlap;
     std::fill(row + std::min(first, last), row + last, value);
+    if (value == kOverlap && overlaps != nullptr && first < last) {
+      std::vector<int> cells = segment.cells;
+      std::sort(cells.begin(), cells.end());
+      overlaps->insert(cells);
+    }
   }
 }
 
@@ -34,15 +39,17 @@ SliceRaster slice(const geometry::Model& model, const SliceView& view) {
 
   // Rows are independent: spread them over the cores, each thread taking
   // every n-th row, so the result does not depend on the thread count.
+  const int threads = std::max(1, std::min(geometry::usableThreads(), raster.rows / 16));
+  std::vector<std::set<std::vector<int>>> overlaps(threads);
   const auto traceRows = [&](int firstRow, int step) {
     for (int row = firstRow; row < raster.rows; row += step) {
       const double upward = view.extent.top - (row + 0.5) / view.pixelsPerCm;
       const geometry::Vec3 origin = planePoint(view, view.extent.left, upward);
       fillRow(geometry::traceLine(model, origin, axes.right, length), view.pixelsPerCm,
-              raster.columns, &raster.pixels[std::size_t(row) * raster.columns]);
+              raster.columns, &raster.pixels[std::size_t(row) * raster.columns],
+              &overlaps[firstRow]);
     }
   };
-  const int threads = std::max(1, std::min(geometry::usableThreads(), raster.rows / 16));
   std::vector<std::exception_ptr> failures(threads);
   const auto work = [&](int t) {
     try {
@@ -64,6 +71,11 @@ SliceRaster slice(const geometry::Model& model, const SliceView& view) {
       std::rethrow_exception(failure);
     }
   }
+  std::set<std::vector<int>> groups;
+  for (const auto& found : overlaps) {
+    groups.insert(found.begin(), found.end());
+  }
+  raster.overlaps.assign(groups.begin(), groups.end());
   return raster;
 }
 

@@ -39,16 +39,21 @@ QStringList legendTexts(const geometry::Model& model, const render::PictureConte
   return texts;
 }
 
+// Coloured by material the legend lists the materials shown; by cell, the
+// cells shown; both name the cells of each overlap.
 TEST(Picture, LegendNamesExactlyTheCellsShownByTheirComments) {
   const geometry::Model model = geometry::parseDeck(small_decks::kBallInAir, "ball.i");
   render::PlotOptions options;
   options.pixelsPerCm = 2;
   options.extent = render::Extent{-20, 20, -20, 20};
   EXPECT_EQ(legendTexts(model, render::slicePicture(model, options)),
-            QStringList({"cell 1  ball (soft tissue)", "cell 2  air (air)", "gap: no cell",
-                         "overlap: several cells"}));
-  options.position = 10;
+            QStringList({"air", "soft tissue", "gap: no cell",
+                         "overlap: cell 2  air and cell 3  bead"}));
   options.colouring = render::Colouring::byCell;
+  EXPECT_EQ(legendTexts(model, render::slicePicture(model, options)),
+            QStringList({"cell 1  ball", "cell 2  air", "gap: no cell",
+                         "overlap: cell 2  air and cell 3  bead"}));
+  options.position = 10;
   EXPECT_EQ(legendTexts(model, render::slicePicture(model, options)), QStringList({"cell 2  air"}));
   options.extent = render::Extent{-25, 25, -20, 20}; // the outside cell has no comment
   EXPECT_EQ(legendTexts(model, render::slicePicture(model, options)),
@@ -185,6 +190,28 @@ TEST(Picture, SourceOfADeckIsTheSphereOfItsSourceCell) {
   } catch (const render::SourceError& error) {
     EXPECT_STREQ(error.what(), "plane.i:5: the source cell's surface 4 is not a sphere");
   }
+}
+
+} // namespace
+
+namespace {
+
+// A cell has one colour in every picture, whatever else the picture shows,
+// and the deck's "c " title mark is not part of the picture's title.
+TEST(Picture, CellColoursAreStableAcrossPicturesAndTitlesLoseTheCommentMark) {
+  const geometry::Model model = geometry::parseDeck(small_decks::kBallInAir, "ball.i");
+  const std::vector<int> wide = {0, 1, 2, 3};
+  const std::vector<int> narrow = {1};
+  const render::Palette all(model, render::Colouring::byCell, wide);
+  const render::Palette one(model, render::Colouring::byCell, narrow);
+  EXPECT_EQ(all.cell(1), one.cell(1));
+  EXPECT_EQ(all.cell(0), render::cellColour(model.cells[0].number));
+  EXPECT_NE(render::cellColour(11), render::cellColour(12));
+  geometry::Model titled = model;
+  titled.title = "c Quorvelin - Adult male";
+  render::PlotOptions options;
+  options.extent = render::Extent{-20, 20, -20, 20};
+  EXPECT_EQ(render::slicePicture(titled, options).title, QString("ball.i: Quorvelin - Adult male"));
 }
 
 } // namespace

@@ -3,15 +3,22 @@
 #include "workdir/file_error.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <stdexcept>
 
 namespace workdir {
 
 std::string numberText(int deck) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", deck);
-  return text;
+  // As %04d, without the C library's locale: at least four characters,
+  // zeros after any sign.
+  char buffer[16];
+  const long long magnitude = deck < 0 ? -static_cast<long long>(deck) : deck;
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
+  std::string digits(buffer, end);
+  const std::size_t width = deck < 0 ? 3 : 4;
+  if (digits.size() < width)
+    digits.insert(0, width - digits.size(), '0');
+  return deck < 0 ? "-" + digits : digits;
 }
 
 std::string deckName(int deck) {

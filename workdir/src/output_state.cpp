@@ -85,12 +85,12 @@ std::optional<std::string> recordObjection(int deck, const OutputRecord& record)
 OutputVerdict outputVerdict(int deck, const OutputRecord& record) {
   const std::string output = outputName(deck);
   struct stat info {};
-  if (::lstat(output.c_str(), &info) != 0)
-    return {false, "no output " + output};
-  if (const auto objection = recordObjection(deck, record))
-    return {false, *objection};
-  if (!isCompleteOutput(output))
-    return {false, "the output " + output + " is not complete"};
+  const bool present = ::lstat(output.c_str(), &info) == 0;
+  if (present)
+    if (const auto objection = recordObjection(deck, record))
+      return {false, *objection};
+  if (!present || !isCompleteOutput(output))
+    return {false, "no complete output " + output};
   return {true, ""};
 }
 

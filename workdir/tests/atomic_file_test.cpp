@@ -158,6 +158,17 @@ TEST(AtomicFile, RefusalsNameTheFileAndLeaveEverythingAsItWas) {
   }
 }
 
+TEST(AtomicFile, WhatCanBeReplacedIsKnownBeforeAnythingIsWritten) {
+  WorkDir dir;
+  mkdir("sequence.dat", 0755);
+  writeFile("fullrun.sh", "");
+  symlink("missing", "runs.tsv");
+  EXPECT_EQ(errorOf([] { workdir::checkReplaceable("sequence.dat"); }),
+            "sequence.dat: is not a regular file and cannot be replaced");
+  for (const char* name : {"fullrun.sh", "runs.tsv", "absent"})
+    EXPECT_EQ(errorOf([&] { workdir::checkReplaceable(name); }), "") << name;
+}
+
 TEST(AtomicFile, AnUnwrittenFileGoesWithItsObject) {
   WorkDir dir;
   writeFile("doses.csv", "old\n");

@@ -77,8 +77,8 @@ TEST(OutputVerdict, DoneIsACompleteOutputOfTheDeckAsItIsNow) {
   const Case cases[] = {
       {"a complete output the record does not know", complete.c_str(), {}, true, ""},
       {"a complete output of this deck", complete.c_str(), {{"", 5, hash, true, ""}}, true, ""},
-      {"no output", nullptr, {}, false, "no output 0005.o"},
-      {"an output cut short", kEnd, {}, false, "the output 0005.o is not complete"},
+      {"no output", nullptr, {}, false, "no complete output 0005.o"},
+      {"an output cut short", kEnd, {}, false, "no complete output 0005.o"},
       {"the deck changed since its output",
        complete.c_str(),
        {{"", 5, older, true, ""}},

@@ -75,7 +75,8 @@ TEST(Records, AForeignOutputRecordIsRefusedNamingTheLine) {
 TEST(Records, ReasonsStayOnTheirRow) {
   WorkDir dir;
   workdir::recordOutputRun({"", 1, "h", false, "exit\tstatus\n1"});
-  const workdir::OutputRun* run = workdir::OutputRecord::read().latest(1);
+  const workdir::OutputRecord record = workdir::OutputRecord::read();
+  const workdir::OutputRun* run = record.latest(1);
   ASSERT_NE(run, nullptr);
   EXPECT_EQ(run->reason, "exit status 1");
   EXPECT_FALSE(run->done);

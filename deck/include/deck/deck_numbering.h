@@ -1,11 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace deck {
-
-constexpr int kLastDeckNumber = 1001;
 
 // Chooses deck numbers for one run. Every number from 1 to 1001 is a
 // candidate; one is free when no file, directory or link of its deck name
@@ -25,9 +22,6 @@ public:
 private:
   int nextCandidate_ = 1;
 };
-
-// The deck's file name: number text + ".i".
-std::string deckName(int deckNumber);
 
 // Stops with WriteError when fewer than `decks` of the numbers 1 to 1001
 // are free, so that a run that would run out of numbers writes nothing.

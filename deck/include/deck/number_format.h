@@ -1,6 +1,6 @@
 #pragma once
 
-// Number fields of the decks and file names.
+// Number fields of the decks.
 
 #include <string>
 
@@ -15,9 +15,6 @@ std::string fixedField(double value, int width, int decimals);
 // An integer right-aligned in `width` characters, w asterisks when it does
 // not fit.
 std::string integerField(long long value, int width);
-
-// The deck number as four digits with leading zeros (5 gives "0005").
-std::string numberText(int deckNumber);
 
 // The shortest decimal text that reads back as the same single-precision
 // value (1 gives "1", 2.5 gives "2.5").

@@ -93,6 +93,8 @@ public:
     return *this;
   }
 
+  bool built() const { return ready_.load(std::memory_order_acquire) != nullptr; }
+
   template <class Build> const PointLocator& get(Build build) const {
     if (const PointLocator* ready = ready_.load(std::memory_order_acquire))
       return *ready;

@@ -23,8 +23,17 @@ struct SphereReach {
 // The cells other than `allowedCells` (cell numbers) and the cells of
 // importance zero (the outside) that the ball reaches. A region reaching
 // 0.02 cm or more into the ball is always found; anything found is truly
-// inside it (from a point of the cell in the ball).
+// inside it (from a point of the cell in the ball). A ball that
+// sphereBoxClear clears is answered at once, without the point locator;
+// `boxTestFirst` false searches every ball (to compare the two).
 SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
-                              const std::vector<int>& allowedCells);
+                              const std::vector<int>& allowedCells, bool boxTestFirst = true);
+
+// True when the ball's box, grown by the radius on every side, lies wholly
+// outside every cell but the allowed ones, by interval bounds of the
+// surfaces over the box that are never wrong: the ball then reaches none of
+// them and stays inside the world box. A cheap test (no point locator) that
+// clears a ball far from the body.
+bool sphereBoxClear(const Model& model, const Sphere& sphere, const std::vector<int>& allowedCells);
 
 } // namespace geometry

@@ -1,9 +1,9 @@
 #pragma once
 
-// The colours of a picture: per material (a fixed table) or per cell (the
-// cells shown take the colours of a fixed table in card order, so that up
-// to 30 cells in one picture all differ), and the warning colours of gaps
-// and overlaps.
+// The colours of a picture: per material (a fixed table) or per cell (a
+// fixed table by cell number, so that a cell has the same colour in every
+// picture of every program, and cells of 30 consecutive numbers all
+// differ), and the warning colours of gaps and overlaps.
 
 #include "geometry/model.h"
 
@@ -23,6 +23,9 @@ const QColor& overlapColour();
 
 QColor materialColour(int material);
 QString materialName(int material);
+// The colour of the cell numbered `cellNumber` when pictures are coloured
+// by cell.
+QColor cellColour(int cellNumber);
 
 class Palette {
 public:

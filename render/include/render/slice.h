@@ -10,6 +10,7 @@
 #include "geometry/line_trace.h"
 #include "geometry/model.h"
 
+#include <set>
 #include <vector>
 
 namespace render {
@@ -23,6 +24,9 @@ struct SliceRaster {
   // Row by row from the top, left to right: a cell index of the model, kGap
   // or kOverlap.
   std::vector<int> pixels;
+  // The groups of cells that overlap in the pixels marked kOverlap, each
+  // group's cell indices in card order, the groups sorted.
+  std::vector<std::vector<int>> overlaps;
 
   int at(int column, int row) const { return pixels[std::size_t(row) * columns + column]; }
 };
@@ -31,8 +35,10 @@ SliceRaster slice(const geometry::Model& model, const SliceView& view);
 
 // Fills one row of `columns` pixels, pixel i centred (i + 0.5) / pixelsPerCm
 // along the traced line, from the line's segments.
+// The groups of cells that overlap in the row's pixels are added to
+// `overlaps` where it is given.
 void fillRow(const std::vector<geometry::Segment>& segments, double pixelsPerCm, int columns,
-             int* row);
+             int* row, std::set<std::vector<int>>* overlaps = nullptr);
 
 // The cell indices that appear in the raster, in the model's card order.
 std::vector<int> cellsShown(const SliceRaster& raster);

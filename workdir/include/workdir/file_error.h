@@ -16,14 +16,17 @@ public:
   FileError(const std::string& file, long line, const std::string& problem)
       : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
                            problem),
-        file_(file), line_(line) {}
+        file_(file), line_(line), problem_(problem) {}
 
   const std::string& file() const { return file_; }
   long line() const { return line_; }
+  // What went wrong, without the file's name.
+  const std::string& problem() const { return problem_; }
 
 private:
   std::string file_;
   long line_;
+  std::string problem_;
 };
 
 // Text from a file as a diagnostic quotes it: in single quotes, at most 80

@@ -1,10 +1,15 @@
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
 
+#include "workdir/file_error.h"
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
-namespace dosetable {
+namespace mcnp {
 
 namespace {
 // Blanks, tabs, carriage returns and other control characters part words.
@@ -93,46 +98,79 @@ FastReal fastReal(const char* p, const char* const end) {
   return {negative ? -value : value, p};
 }
 
-// Any other real number: rounded by the standard library.
-std::optional<double> slowReal(std::string_view word) {
-  if (!word.empty() && word.front() == '+')
-    word.remove_prefix(1);
-  if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word.front())) ||
-                        word.front() == '-' || word.front() == '.'))
-    return std::nullopt; // no "inf" or "nan"
-  double value = 0;
-  const char* end = word.data() + word.size();
-  auto [rest, error] = std::from_chars(word.data(), end, value);
-  if (error != std::errc() && error != std::errc::result_out_of_range)
+// The decimal exponent of the first significant digit of a mantissa and
+// exponent as written ("0.0012" and -3 give -6), for telling an overflow
+// from an underflow; nothing for a zero mantissa.
+std::optional<long> leadingExponent(std::string_view mantissa, long exponent) {
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  for (std::size_t k = 0; k < mantissa.size(); ++k) {
+    if (mantissa[k] < '1' || mantissa[k] > '9')
+      continue;
+    const long power = k < point ? static_cast<long>(point - k) - 1 : -static_cast<long>(k - point);
+    return exponent + power;
+  }
+  return std::nullopt;
+}
+
+// Any other real number, rounded once by the standard library from the
+// mantissa and exponent as written (Fortran's three-digit exponent without
+// its letter given one). Nothing for "nan" or "inf" in any form, or for a
+// value beyond the range of a double; a value below its smallest is zero.
+std::optional<double> slowReal(std::string_view word, bool* overflow = nullptr) {
+  if (word.empty() || word.size() > 60)
     return std::nullopt;
-  if (error == std::errc::result_out_of_range)
-    value = 0; // an underflowing value is zero for a tally
-  if (rest == end)
-    return value;
-  // Fortran's E format drops the letter of a three-digit exponent.
-  if (*rest != '-' && *rest != '+')
-    return std::nullopt;
-  int exponent = 0;
-  const char* digits = rest + 1;
-  auto [expEnd, expError] = std::from_chars(digits, end, exponent);
-  if (expError != std::errc() || expEnd != end || digits == end)
-    return std::nullopt;
-  std::string_view mantissa(word.data(), static_cast<std::size_t>(rest - word.data()));
-  if (mantissa.find_first_of("eEdD") != std::string_view::npos)
-    return std::nullopt;
-  // Rebuilt with the letter so the value is rounded once, as written.
-  char buffer[64];
-  if (word.size() + 1 >= sizeof buffer)
-    return std::nullopt;
-  std::size_t n = mantissa.size();
-  mantissa.copy(buffer, n);
-  buffer[n++] = 'e';
-  for (const char* p = rest; p != end; ++p)
-    buffer[n++] = *p == '+' ? '0' : *p;
-  auto [fullEnd, fullError] = std::from_chars(buffer, buffer + n, value);
-  if (fullError == std::errc::result_out_of_range)
+  std::size_t i = 0;
+  if (word[i] == '+' || word[i] == '-')
+    ++i;
+  const std::size_t digits = i;
+  while (i < word.size() && ((word[i] >= '0' && word[i] <= '9') || word[i] == '.'))
+    ++i;
+  std::string_view mantissa = word.substr(digits, i - digits);
+  if (mantissa.empty() || mantissa.find_first_of("0123456789") == std::string_view::npos ||
+      mantissa.find('.') != mantissa.rfind('.'))
+    return std::nullopt; // "nan", "inf", "-inf", "." and the like
+  long exponent = 0;
+  if (i < word.size()) {
+    if (word[i] == 'e' || word[i] == 'E' || word[i] == 'd' || word[i] == 'D')
+      ++i;
+    bool down = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+      down = word[i++] == '-';
+    const std::size_t first = i;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9' && i - first < 6)
+      exponent = exponent * 10 + (word[i++] - '0');
+    if (i == first || i != word.size())
+      return std::nullopt;
+    exponent = down ? -exponent : exponent;
+  }
+  const auto leading = leadingExponent(mantissa, exponent);
+  if (!leading)
     return 0.0;
-  if (fullError != std::errc() || fullEnd != buffer + n)
+  if (*leading > 308) {
+    if (overflow)
+      *overflow = true;
+    return std::nullopt; // beyond the largest double
+  }
+  if (*leading < -330)
+    return word[0] == '-' ? -0.0 : 0.0; // below the smallest double
+  char buffer[96];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < digits + mantissa.size(); ++k)
+    buffer[n++] = word[k];
+  n += static_cast<std::size_t>(std::snprintf(buffer + n, sizeof buffer - n, "e%ld", exponent));
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(buffer[0] == '+' ? buffer + 1 : buffer, buffer + n, value);
+  if (end != buffer + n)
+    return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    if (*leading < 0)
+      return word[0] == '-' ? -0.0 : 0.0;
+    if (overflow)
+      *overflow = true;
+    return std::nullopt;
+  }
+  if (error != std::errc() || !std::isfinite(value))
     return std::nullopt;
   return value;
 }
@@ -164,6 +202,21 @@ std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
   return value;
 }
 
+std::string realProblem(std::string_view word) {
+  std::string lowered;
+  for (char c : word.substr(0, 12))
+    lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t sign = !lowered.empty() && (lowered[0] == '+' || lowered[0] == '-') ? 1 : 0;
+  if (lowered.compare(sign, 3, "nan") == 0)
+    return workdir::quoted(word) + " is not a number (nan)";
+  if (lowered.compare(sign, 3, "inf") == 0)
+    return workdir::quoted(word) + " is infinite";
+  bool overflow = false;
+  if (!slowReal(word, &overflow) && overflow)
+    return workdir::quoted(word) + " is beyond the range of a double";
+  return workdir::quoted(word) + " is not a number";
+}
+
 std::optional<long long> parseInteger(std::string_view word) {
   if (!word.empty() && word.front() == '+')
     word.remove_prefix(1);
@@ -175,4 +228,4 @@ std::optional<long long> parseInteger(std::string_view word) {
   return value;
 }
 
-} // namespace dosetable
+} // namespace mcnp

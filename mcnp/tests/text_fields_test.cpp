@@ -1,8 +1,10 @@
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
 
 #include <gtest/gtest.h>
 
-namespace dosetable {
+#include <string>
+
+namespace mcnp {
 namespace {
 
 TEST(ParseReal, ReadsTheFormsFortranWrites) {
@@ -28,9 +30,24 @@ TEST(ParseReal, ReadsTheFormsFortranWrites) {
 }
 
 TEST(ParseReal, RefusesWhatIsNoNumber) {
-  for (const char* text :
-       {"", "abc", "1.5x", "1.5E", "1.5-", "1.0E-05-3", "*******", "--1", "1.5 "})
+  for (const char* text : {"",        "abc",      "1.5x",     "1.5E",      "1.5-",      "1.0E-05-3",
+                           "*******", "--1",      "1.5 ",     "nan",       "-nan",      "+NaN",
+                           "inf",     "-inf",     "+Inf",     "INFINITY",  "-Infinity", "1.0E+400",
+                           "1+400",   "-1.0+400", "9.9E+308", "1e99999999"})
     EXPECT_FALSE(parseReal(text)) << "'" << text << "'";
+}
+
+TEST(ParseReal, SaysWhyAWordIsNoNumber) {
+  EXPECT_EQ(realProblem("-nan"), "'-nan' is not a number (nan)");
+  EXPECT_EQ(realProblem("-INF"), "'-INF' is infinite");
+  EXPECT_EQ(realProblem("1+400"), "'1+400' is beyond the range of a double");
+  EXPECT_EQ(realProblem("1.0O-06"), "'1.0O-06' is not a number");
+  EXPECT_EQ(realProblem(std::string("1\x01") + std::string(90, 'x')),
+            "'1\\x01" + std::string(78, 'x') + "...' is not a number");
+  // Just inside the range, and below it.
+  EXPECT_DOUBLE_EQ(*parseReal("1.7E+308"), 1.7e308);
+  EXPECT_DOUBLE_EQ(*parseReal("-1.0E-300"), -1e-300);
+  EXPECT_EQ(*parseReal("0.0E+999"), 0.0);
 }
 
 TEST(ParseInteger, TakesWholeNumbersOnly) {
@@ -50,4 +67,4 @@ TEST(NextWord, SplitsAtBlanks) {
 }
 
 } // namespace
-} // namespace dosetable
+} // namespace mcnp

@@ -1,11 +1,11 @@
-#include "dosetable/mcnp_output.h"
+#include "mcnp/output.h"
 
-#include "dosetable/file_error.h"
+#include "mcnp/file_error.h"
 #include "work_dir.h"
 
 #include <gtest/gtest.h>
 
-namespace dosetable {
+namespace mcnp {
 namespace {
 
 const std::string kFixture = std::string(OUTPUTS_DIR) + "/finished.o";
@@ -150,41 +150,70 @@ TEST(McnpOutput, NeverTakesAnUnfinishedOrFatalRunForAResult) {
   EXPECT_EQ(cut.tallies[2].bins.size(), 1u);
 }
 
-TEST(McnpOutput, NamesTheLineWhereTheLayoutIsBroken) {
+TEST(McnpOutput, StepsOverABlockItCannotReadWithOneWarningNamingTheLine) {
   const std::string text = fixtureText();
   struct Case {
     const char* name;
     std::string from, to;
-    std::string problem;
+    int tally;              // the tally left out (its checks only, for the checks row)
+    std::string problem;    // part of the warning
     std::string lineMarker; // text on the line to blame
   };
   const Case cases[] = {
-      {"mean not a number", "2.00000E-06 0.0310", "2.0000O-06 0.0310",
-       "tally 46 bin '11': expected a mean and a relative error", "2.0000O-06"},
-      {"error not a number", "4.44873E-05 0.0002", "4.44873E-05 n/a",
-       "tally 4 bin '8': expected a mean and a relative error", "4.44873E-05 n/a"},
-      {"energy not a number", "5.0000E-01   2.50000E-05", "5.0000E-0l   2.50000E-05",
+      {"mean not a number", "2.00000E-06 0.0310", "2.0000O-06 0.0310", 46,
+       "tally 46: bin '11': expected a mean and a relative error, '2.0000O-06' is not a number",
+       "2.0000O-06"},
+      {"error not a number", "4.44873E-05 0.0002", "4.44873E-05 n/a", 4,
+       "tally 4: bin '8': expected a mean and a relative error", "4.44873E-05 n/a"},
+      {"energy not a number", "5.0000E-01   2.50000E-05", "5.0000E-0l   2.50000E-05", 14,
        "expected an energy", "5.0000E-0l"},
       {"history count", "1tally       46        nps =     1000000",
-       "1tally       46        nps =     1OOOOOO", "history count", "1OOOOOO"},
-      {"volume", "1.50000E+02 2.50000E+02", "1.50000E+02 ***********", "volume or mass",
+       "1tally       46        nps =     1OOOOOO", 46, "history count", "1OOOOOO"},
+      {"volume", "1.50000E+02 2.50000E+02", "1.50000E+02 ***********", 46, "volume or mass",
        "1.50000E+02 ****"},
-      {"bin without values", " cell  11\n                 2.00000E-06 0.0310\n", " cell  11\n",
-       "tally 46 bin '11': expected a mean", " cell  12"},
-      {"checks row", "yes          no\n", "yes          maybe\n", "\"passed?\" row", "maybe"},
+      {"bin without values", " cell  11\n                 2.00000E-06 0.0310\n", " cell  11\n", 46,
+       "tally 46: bin '11' ends without its mean", " cell  12"},
+      {"nan", "2.00000E-06 0.0310", "-NaN 0.0310", 46, "'-NaN' is not a number (nan)", "-NaN"},
+      {"infinite", "4.44873E-05 0.0002", "4.44873E-05 Inf", 4, "'Inf' is infinite", "Inf"},
+      {"overflow", "2.00000E-06 0.0310", "1.00000E+400 0.0310", 46,
+       "'1.00000E+400' is beyond the range of a double", "1.00000E+400"},
+      {"overflow without the letter", "2.00000E-06 0.0310", "1.00000+400 0.0310", 46,
+       "'1.00000+400' is beyond the range of a double", "1.00000+400"},
+      {"error overflow", "4.44873E-05 0.0002", "4.44873E-05 1.0E+400", 4,
+       "'1.0E+400' is beyond the range of a double", "4.44873E-05 1.0E+400"},
+      {"negative error", "4.44873E-05 0.0002", "4.44873E-05 -0.5000", 4,
+       "the relative error '-0.5000' is negative", "-0.5000"},
+      {"checks row", "yes          no\n", "yes          maybe\n", 0, "\"passed?\" row", "maybe"},
   };
   for (const Case& c : cases) {
     const std::string broken = replaced(text, c.from, c.to);
-    try {
-      parseMcnpOutput(broken, "0003.o");
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const FileError& error) {
-      const std::string what = error.what();
-      EXPECT_NE(what.find(c.problem), std::string::npos) << c.name << ": " << what;
-      EXPECT_EQ(what.rfind("0003.o:" + std::to_string(lineOf(broken, c.lineMarker)) + ": ", 0), 0u)
-          << c.name << ": " << what;
+    const McnpOutput output = parseMcnpOutput(broken, "0003.o");
+    ASSERT_EQ(output.warnings.size(), 1u) << c.name;
+    const std::string warning = warningText(output, output.warnings.front());
+    EXPECT_NE(warning.find(c.problem), std::string::npos) << c.name << ": " << warning;
+    EXPECT_EQ(warning.rfind("0003.o:" + std::to_string(lineOf(broken, c.lineMarker)) + ": ", 0), 0u)
+        << c.name << ": " << warning;
+    // The other tallies are read all the same, and the run still finished.
+    EXPECT_TRUE(output.finished()) << c.name;
+    EXPECT_EQ(output.tallies.size(), c.tally ? 3u : 4u) << c.name;
+    if (c.tally) {
+      EXPECT_EQ(output.tally(c.tally), nullptr) << c.name;
+      EXPECT_EQ(output.warningOf(c.tally), &output.warnings.front()) << c.name;
     }
+    EXPECT_NE(output.tally(84), nullptr) << c.name;
   }
+  // The ten checks of tally 46 are not known from a broken row.
+  const McnpOutput badRow =
+      parseMcnpOutput(replaced(text, "yes          no\n", "yes          maybe\n"), "0003.o");
+  EXPECT_FALSE(badRow.tally(46)->checks);
+}
+
+TEST(McnpOutput, UnderflowIsZeroOnlyWhereThePrintedValueIsBelowTheSmallestDouble) {
+  const McnpOutput output =
+      parseMcnpOutput(replaced(fixtureText(), "2.00000E-06 0.0310", "2.00000-400 0.0310"), "u.o");
+  ASSERT_TRUE(output.warnings.empty());
+  EXPECT_EQ(output.tally(46)->bins[0].mean, 0.0);
+  EXPECT_DOUBLE_EQ(output.tally(14)->bins[2].mean, 1.23456e-105);
 }
 
 TEST(McnpOutput, EnergyTableWithoutTotalEndsAtTheNextBinOrTheEndOfThePrint) {
@@ -253,9 +282,9 @@ TEST(McnpOutput, MissingFileIsNamed) {
     readMcnpOutput("0009.o");
     FAIL();
   } catch (const FileError& error) {
-    EXPECT_EQ(std::string(error.what()), "0009.o: No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "0009.o: cannot be opened: No such file or directory");
   }
 }
 
 } // namespace
-} // namespace dosetable
+} // namespace mcnp

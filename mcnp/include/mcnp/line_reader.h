@@ -1,0 +1,20 @@
+#pragma once
+
+// Streams a text file line by line in large blocks, in flat memory: each
+// line (without its line feed) is handed to `take` as it is read.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mcnp {
+
+// Throws FileError when the file cannot be opened or read, is no regular
+// file, or holds a line longer than 1 MiB.
+void forEachLine(const std::string& path, const std::function<void(std::string_view)>& take);
+
+// The first `bytes` of the file (fewer when it is shorter), with the same
+// checks.
+std::string readHead(const std::string& path, std::size_t bytes);
+
+} // namespace mcnp

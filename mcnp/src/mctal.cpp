@@ -1,0 +1,517 @@
+#include "mcnp/mctal.h"
+
+#include "mcnp/file_error.h"
+#include "mcnp/line_reader.h"
+#include "mcnp/tally_kinds.h"
+#include "mcnp/text_fields.h"
+#include "workdir/file_error.h"
+
+#include <cstdio>
+
+namespace mcnp {
+
+namespace {
+
+// The eight axes of a tally block, in the order the file lists them.
+constexpr char kAxisLetters[8] = {'f', 'd', 'u', 's', 'm', 'c', 'e', 't'};
+
+// The largest number of bins a tally of a MCTAL file may have: more is no
+// MCNP file (and would take more memory than it is worth).
+constexpr long long kMostBins = 50'000'000;
+
+struct AxisBins {
+  long long count = 0;        // as written: 0 for an axis without bins
+  bool total = false;         // a second letter "t": the last bin is the total
+  bool cumulative = false;    // a second letter "c"
+  std::vector<double> bounds; // f: cell and surface numbers; u, c, e, t: bin bounds
+  long long bins() const { return count > 0 ? count : 1; }
+};
+
+std::string boundText(double bound) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4E", bound);
+  return text;
+}
+
+class MctalParser {
+public:
+  explicit MctalParser(std::string file) { output_.file = std::move(file); }
+  void line(std::string_view text);
+  McnpOutput finish();
+
+private:
+  enum class Expect {
+    header,
+    title,
+    ntal,
+    tallyList,
+    tally,
+    tallyHead, // particle flags and comment lines, up to the "f" line
+    axis,      // the next axis line
+    axisList,  // the numbers listed after an axis line
+    vals,
+    tfc,
+    tfcLines,
+    skipToTally, // a perturbation block, a tally given up
+    end,         // the kcode block
+  };
+
+  [[noreturn]] void fail(const std::string& problem) const {
+    throw FileError(output_.file, lines_, problem);
+  }
+  void tallyLine(std::string_view t);
+  void axisLine(std::string_view t);
+  void listNumbers(std::string_view t);
+  void valsNumbers(std::string_view t);
+  void makeBins();
+  void endTally();
+  void giveUp(const std::string& problem);
+
+  McnpOutput output_;
+  long lines_ = 0;
+  Expect expect_ = Expect::header;
+  long long tallyCount_ = 0;
+  std::vector<int> tallyNumbers_;
+  Tally current_;
+  int detectorKind_ = 0;
+  int particleCode_ = 0;
+  AxisBins axes_[8];
+  int axis_ = 0;           // the axis being read
+  long long listLeft_ = 0; // numbers still to come after the axis line
+  std::vector<double> values_;
+  long long valuesLeft_ = 0;
+  long long tfcLeft_ = 0;
+  bool inTally_ = false;
+};
+
+void MctalParser::line(std::string_view text) {
+  ++lines_;
+  if (!text.empty() && text.back() == '\r')
+    text.remove_suffix(1);
+  const std::string_view t = trimmed(text);
+  switch (expect_) {
+  case Expect::header: {
+    // code, version, date, time, dump, histories, random numbers: the
+    // histories are the last but one word.
+    std::vector<std::string_view> words;
+    std::string_view rest = t;
+    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+      words.push_back(word);
+    if (words.size() < 3)
+      fail("no MCTAL header (code, date, histories)");
+    const auto histories = parseInteger(words[words.size() - 2]);
+    if (!histories || *histories < 0)
+      fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
+           " is not a whole number");
+    output_.historiesDone = *histories;
+    expect_ = Expect::title;
+    return;
+  }
+  case Expect::title:
+    output_.title = std::string(t.substr(0, 80));
+    output_.fromStandIn = output_.title.find(kStandInTitle) != std::string::npos;
+    expect_ = Expect::ntal;
+    return;
+  case Expect::ntal: {
+    std::string_view rest = t;
+    if (nextWord(rest) != "ntal")
+      fail("expected \"ntal\" after the title, found " + workdir::quoted(t));
+    const auto count = parseInteger(nextWord(rest));
+    if (!count || *count < 0 || *count > 100000)
+      fail("the tally count after \"ntal\" is not a whole number");
+    tallyCount_ = *count;
+    expect_ = tallyCount_ > 0 ? Expect::tallyList : Expect::tally;
+    return;
+  }
+  case Expect::tallyList: {
+    std::string_view rest = t;
+    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+      const auto number = parseInteger(word);
+      if (!number)
+        fail("the tally number " + workdir::quoted(word) + " is not a whole number");
+      tallyNumbers_.push_back(static_cast<int>(*number));
+    }
+    if (static_cast<long long>(tallyNumbers_.size()) >= tallyCount_)
+      expect_ = Expect::tally;
+    return;
+  }
+  default:
+    break;
+  }
+  if (t.empty())
+    return;
+  if (expect_ == Expect::end)
+    return;
+  if (startsWith(t, "kcode")) {
+    if (inTally_)
+      giveUp("the tally block ends without its values");
+    expect_ = Expect::end;
+    return;
+  }
+  if (startsWith(t, "tally ") && expect_ != Expect::tallyHead) {
+    if (inTally_ && expect_ != Expect::skipToTally)
+      giveUp("the tally block ends at line " + std::to_string(lines_) + " without its values");
+    tallyLine(t);
+    return;
+  }
+  try {
+    switch (expect_) {
+    case Expect::tally:
+      output_.warnings.push_back(
+          {lines_, 0, "expected a \"tally\" line, found " + workdir::quoted(t) + "; passed over"});
+      expect_ = Expect::skipToTally;
+      return;
+    case Expect::tallyHead:
+      if (t[0] == 'f' && (t.size() == 1 || t[1] == ' ')) {
+        expect_ = Expect::axis;
+        axisLine(t);
+      } else if (particleCode_ < 0 && current_.particles.empty()) {
+        current_.particles = particleFlagNames(t);
+      }
+      return; // a comment line of the tally
+    case Expect::axis:
+      axisLine(t);
+      return;
+    case Expect::axisList:
+      listNumbers(t);
+      return;
+    case Expect::vals:
+      valsNumbers(t);
+      return;
+    case Expect::tfc: {
+      std::string_view rest = t;
+      if (nextWord(rest) != "tfc")
+        throw FileError(output_.file, lines_, "expected \"tfc\" after the values");
+      const auto count = parseInteger(nextWord(rest));
+      if (!count || *count < 0)
+        throw FileError(output_.file, lines_, "the line count after \"tfc\" is not a number");
+      tfcLeft_ = *count;
+      expect_ = tfcLeft_ > 0 ? Expect::tfcLines : Expect::skipToTally;
+      if (tfcLeft_ == 0)
+        endTally();
+      return;
+    }
+    case Expect::tfcLines: {
+      std::string_view rest = t, word;
+      const auto histories = parseInteger(nextWord(rest));
+      const auto mean = nextReal(rest, word);
+      const auto error = nextReal(rest, word);
+      const auto merit = nextReal(rest, word);
+      if (!histories || !mean || !error || !merit)
+        throw FileError(output_.file, lines_,
+                        "a line of the fluctuation chart is not four numbers: " +
+                            workdir::quoted(t));
+      current_.chart.push_back({*histories, *mean, *error, *merit});
+      if (--tfcLeft_ == 0)
+        endTally();
+      return;
+    }
+    default:
+      return; // a perturbation block or a tally given up
+    }
+  } catch (const FileError& error) {
+    if (!inTally_)
+      throw;
+    // The message without the file and line, which the warning carries.
+    std::string problem = error.what();
+    problem = problem.substr(problem.find(": ", output_.file.size()) + 2);
+    giveUp(problem);
+  }
+}
+
+void MctalParser::giveUp(const std::string& problem) {
+  output_.warnings.push_back(
+      {lines_, current_.number,
+       "tally " + std::to_string(current_.number) + ": " + problem + "; the tally is left out"});
+  current_ = Tally();
+  values_.clear();
+  inTally_ = false;
+  expect_ = Expect::skipToTally;
+}
+
+void MctalParser::tallyLine(std::string_view t) {
+  std::string_view rest = t.substr(6);
+  const auto number = parseInteger(nextWord(rest));
+  const auto particle = parseInteger(nextWord(rest));
+  const auto detector = parseInteger(nextWord(rest));
+  current_ = Tally();
+  current_.line = lines_;
+  inTally_ = true;
+  if (!number || *number <= 0)
+    return giveUp("the tally number is not a whole number");
+  current_.number = static_cast<int>(*number);
+  current_.type = current_.number % 10;
+  current_.units = defaultUnits(current_.type);
+  current_.description = tallyDescription(current_.type);
+  particleCode_ = particle ? static_cast<int>(*particle) : 0;
+  current_.particles = particleCode_ > 0 ? particleCodeName(particleCode_) : "";
+  detectorKind_ = detector ? static_cast<int>(*detector) : 0;
+  current_.placeKind = detectorKind_ != 0
+                           ? "detector"
+                           : (current_.type == 1 || current_.type == 2 ? "surface" : "cell");
+  for (AxisBins& axis : axes_)
+    axis = AxisBins();
+  axis_ = 0;
+  expect_ = Expect::tallyHead;
+}
+
+void MctalParser::axisLine(std::string_view t) {
+  std::string_view rest = t;
+  const std::string_view name = nextWord(rest);
+  if (axis_ >= 8 || name.empty() || name[0] != kAxisLetters[axis_] || name.size() > 2)
+    throw FileError(output_.file, lines_,
+                    std::string("expected the axis \"") + (axis_ < 8 ? kAxisLetters[axis_] : '?') +
+                        "\", found " + workdir::quoted(t));
+  AxisBins& axis = axes_[axis_];
+  axis.total = name.size() == 2 && name[1] == 't';
+  axis.cumulative = name.size() == 2 && name[1] == 'c';
+  const auto count = parseInteger(nextWord(rest));
+  if (!count || *count < 0 || *count > kMostBins)
+    throw FileError(output_.file, lines_,
+                    "the bin count of axis " + workdir::quoted(name) + " is not a whole number");
+  axis.count = *count;
+  // f lists its cells or surfaces (not a detector's), u, c, e and t their
+  // bounds (none for the total bin).
+  const char letter = kAxisLetters[axis_];
+  listLeft_ = 0;
+  if (letter == 'f' && detectorKind_ == 0)
+    listLeft_ = axis.count;
+  else if (letter == 'u' || letter == 'c' || letter == 'e' || letter == 't')
+    listLeft_ = axis.count - (axis.total && axis.count > 0 ? 1 : 0);
+  if (listLeft_ > 0) {
+    axis.bounds.reserve(static_cast<std::size_t>(std::min<long long>(listLeft_, 1 << 16)));
+    expect_ = Expect::axisList;
+    return;
+  }
+  if (++axis_ == 8)
+    makeBins();
+}
+
+void MctalParser::listNumbers(std::string_view t) {
+  AxisBins& axis = axes_[axis_];
+  std::string_view rest = t, word;
+  while (listLeft_ > 0) {
+    const auto value = nextReal(rest, word);
+    if (!value) {
+      if (word.empty())
+        return; // more on the next line
+      throw FileError(output_.file, lines_,
+                      std::string("a bin of axis \"") + kAxisLetters[axis_] +
+                          "\": " + realProblem(word));
+    }
+    axis.bounds.push_back(*value);
+    --listLeft_;
+  }
+  if (!trimmed(rest).empty())
+    throw FileError(output_.file, lines_,
+                    std::string("more bins than axis \"") + kAxisLetters[axis_] + "\" counts");
+  expect_ = Expect::axis;
+  if (++axis_ == 8)
+    makeBins();
+}
+
+// Every bin in the file's order, t fastest and f slowest, labelled as the
+// output labels it.
+void MctalParser::makeBins() {
+  long long total = 1;
+  for (const AxisBins& axis : axes_) {
+    total *= axis.bins();
+    if (total > kMostBins)
+      throw FileError(output_.file, lines_, "more than 50 million bins");
+  }
+  if (axes_[1].bins() > 2)
+    throw FileError(output_.file, lines_,
+                    "flagged bins (d axis of " + std::to_string(axes_[1].count) + ") are not read");
+  auto label = [&](int a, long long i) -> std::string {
+    const AxisBins& axis = axes_[a];
+    if (axis.count == 0)
+      return "";
+    if (axis.total && i == axis.count - 1)
+      return "total";
+    const char letter = kAxisLetters[a];
+    if (letter == 'u' || letter == 'c' || letter == 'e' || letter == 't')
+      return i < static_cast<long long>(axis.bounds.size())
+                 ? boundText(axis.bounds[static_cast<std::size_t>(i)])
+                 : std::to_string(i + 1);
+    return std::to_string(i + 1);
+  };
+  std::vector<std::string> places;
+  for (long long i = 0; i < axes_[0].bins(); ++i) {
+    if (detectorKind_ != 0 || axes_[0].bounds.empty()) {
+      places.push_back(std::to_string(i + 1));
+    } else {
+      const double cell = axes_[0].bounds[static_cast<std::size_t>(i)];
+      // A union (or the total) is listed as 0: named by its place.
+      places.push_back(cell > 0 ? std::to_string(static_cast<long long>(cell))
+                                : "bin " + std::to_string(i + 1));
+      current_.cells.push_back(places.back());
+    }
+  }
+  current_.bins.clear();
+  current_.bins.reserve(static_cast<std::size_t>(std::min<long long>(total, 1 << 20)));
+  long long index[8] = {};
+  for (long long n = 0; n < total; ++n) {
+    TallyBin bin;
+    bin.label = places[static_cast<std::size_t>(index[0])];
+    bin.uncollided = axes_[1].count == 2 && index[1] == 1;
+    bin.user = label(2, index[2]);
+    bin.segment = label(3, index[3]);
+    bin.multiplier = label(4, index[4]);
+    bin.cosine = label(5, index[5]);
+    bin.energy = label(6, index[6]);
+    bin.time = label(7, index[7]);
+    current_.bins.push_back(std::move(bin));
+    for (int a = 7; a >= 0; --a) {
+      if (++index[a] < axes_[a].bins())
+        break;
+      index[a] = 0;
+    }
+  }
+  valuesLeft_ = total;
+  values_.clear();
+  expect_ = Expect::vals;
+}
+
+void MctalParser::valsNumbers(std::string_view t) {
+  std::string_view rest = t;
+  if (values_.empty() && valuesLeft_ == static_cast<long long>(current_.bins.size()) &&
+      startsWith(rest, "vals")) {
+    rest.remove_prefix(4);
+    if (!trimmed(rest).empty())
+      throw FileError(output_.file, lines_, "expected \"vals\", found " + workdir::quoted(t));
+    return;
+  }
+  std::string_view word;
+  for (;;) {
+    const auto mean = nextReal(rest, word);
+    if (!mean) {
+      if (word.empty())
+        break;
+      throw FileError(output_.file, lines_, "a mean " + realProblem(word));
+    }
+    const auto error = nextReal(rest, word);
+    if (!error)
+      throw FileError(output_.file, lines_,
+                      word.empty() ? std::string("a mean without its relative error")
+                                   : "a relative error " + realProblem(word));
+    if (*error < 0)
+      throw FileError(output_.file, lines_,
+                      "the relative error " + workdir::quoted(word) + " is negative");
+    if (valuesLeft_ == 0)
+      throw FileError(output_.file, lines_, "more values than bins");
+    TallyBin& bin = current_.bins[current_.bins.size() - static_cast<std::size_t>(valuesLeft_)];
+    bin.mean = *mean;
+    bin.relativeError = *error;
+    --valuesLeft_;
+  }
+  if (valuesLeft_ == 0)
+    expect_ = Expect::tfc;
+}
+
+void MctalParser::endTally() {
+  current_.histories = output_.historiesDone;
+  bool replaced = false;
+  for (Tally& earlier : output_.tallies)
+    if (earlier.number == current_.number) {
+      earlier = std::move(current_);
+      replaced = true;
+    }
+  if (!replaced)
+    output_.tallies.push_back(std::move(current_));
+  current_ = Tally();
+  inTally_ = false;
+  expect_ = Expect::skipToTally;
+}
+
+McnpOutput MctalParser::finish() {
+  output_.lines = lines_;
+  if (expect_ == Expect::header || expect_ == Expect::title || expect_ == Expect::ntal)
+    throw FileError(output_.file, lines_, "the MCTAL file ends in its header");
+  if (inTally_) {
+    output_.cutLine = lines_;
+    output_.cutProblem = "the MCTAL file ends inside tally " + std::to_string(current_.number) +
+                         " (begun at line " + std::to_string(current_.line) + ")";
+  } else if (static_cast<long long>(output_.tallies.size() + output_.warnings.size()) <
+             tallyCount_) {
+    output_.cutLine = lines_;
+    output_.cutProblem = "the MCTAL file ends after " + std::to_string(output_.tallies.size()) +
+                         " of its " + std::to_string(tallyCount_) + " tallies";
+  }
+  // A MCTAL file is written when the run has its results.
+  output_.terminated = true;
+  output_.computerTime = true;
+  return std::move(output_);
+}
+
+} // namespace
+
+bool looksLikeMctal(std::string_view head) {
+  // The third line begins "ntal" (the second is the title).
+  for (int line = 0; line < 2; ++line) {
+    const std::size_t end = head.find('\n');
+    if (end == std::string_view::npos)
+      return false;
+    head.remove_prefix(end + 1);
+  }
+  return startsWith(head, "ntal ");
+}
+
+McnpOutput parseMctal(std::string_view text, const std::string& file) {
+  MctalParser parser(file);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    parser.line(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    text.remove_prefix(end + 1);
+  }
+  return parser.finish();
+}
+
+McnpOutput readMctal(const std::string& path) {
+  MctalParser parser(path);
+  forEachLine(path, [&](std::string_view line) { parser.line(line); });
+  return parser.finish();
+}
+
+McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
+  auto refuse = [&](long line, const std::string& problem) {
+    throw FileError(mctal.file, line, problem + ": not the MCTAL file of " + output.file);
+  };
+  if (!mctal.finished())
+    refuse(mctal.unfinishedLine(), mctal.unfinishedReason());
+  if (mctal.title != output.title)
+    refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
+                  workdir::quoted(output.title));
+  if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)
+    refuse(1, "its " + std::to_string(mctal.historiesDone) + " histories are not the output's " +
+                  std::to_string(output.historiesDone));
+  for (Tally& tally : output.tallies) {
+    if (const Warning* warning = mctal.warningOf(tally.number))
+      throw FileError(mctal.file, warning->line, warning->problem);
+    const Tally* values = mctal.tally(tally.number);
+    if (values == nullptr)
+      refuse(0, "it has no tally " + std::to_string(tally.number));
+    if (values->bins.size() != tally.bins.size())
+      refuse(values->line, "its tally " + std::to_string(tally.number) + " has " +
+                               std::to_string(values->bins.size()) + " bins, the output's " +
+                               std::to_string(tally.bins.size()));
+    for (std::size_t i = 0; i < tally.bins.size(); ++i) {
+      TallyBin& bin = tally.bins[i];
+      const TallyBin& value = values->bins[i];
+      const bool listedAsZero = startsWith(value.label, "bin ");
+      if ((!listedAsZero && value.label != bin.label) || value.uncollided != bin.uncollided ||
+          value.energy != bin.energy || value.time != bin.time)
+        refuse(values->line, "its tally " + std::to_string(tally.number) + " bin " +
+                                 std::to_string(i + 1) + " is not the output's");
+      bin.mean = value.mean;
+      bin.relativeError = value.relativeError;
+    }
+  }
+  for (const Tally& tally : mctal.tallies)
+    if (output.tally(tally.number) == nullptr && output.warningOf(tally.number) == nullptr)
+      refuse(tally.line, "its tally " + std::to_string(tally.number) + " is not in the output");
+  return output;
+}
+
+} // namespace mcnp

@@ -1,0 +1,855 @@
+#include "mcnp/output.h"
+
+#include "mcnp/file_error.h"
+#include "mcnp/line_reader.h"
+#include "mcnp/mctal.h"
+#include "mcnp/text_fields.h"
+#include "workdir/file_error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mcnp {
+
+const std::array<const char*, 10> kStatisticalCheckNames = {
+    "mean behaviour",
+    "relative error value",
+    "relative error decrease",
+    "relative error decrease rate",
+    "variance of the variance value",
+    "variance of the variance decrease",
+    "variance of the variance decrease rate",
+    "figure of merit value",
+    "figure of merit behaviour",
+    "pdf slope",
+};
+
+const char* const kStandInTitle = "Quorvelin MCNP stand-in, not MCNP";
+
+namespace {
+
+// A page begins with the carriage-control "1" in the first column.
+bool isPageLine(std::string_view text) {
+  return text.size() > 1 && text[0] == '1' && text[1] >= 'a' && text[1] <= 'z';
+}
+
+// A line of "=" closes a tally print.
+bool isRuleLine(std::string_view trimmedLine) {
+  return trimmedLine.size() > 3 && trimmedLine[0] == '=' && trimmedLine[1] == '=';
+}
+
+// The place of a bin line (" cell  8", " cell (42 43)", " cell total",
+// " surface  1", " total"), or nothing when the line is no place.
+std::optional<std::string_view> placeLabel(std::string_view trimmedLine, std::string_view& kind) {
+  if (trimmedLine.empty() ||
+      (trimmedLine[0] != 'c' && trimmedLine[0] != 's' && trimmedLine[0] != 't'))
+    return std::nullopt; // the common case, a line of numbers
+  if (trimmedLine == "total")
+    return trimmedLine;
+  for (std::string_view keyword : {"cell", "surface"}) {
+    if (startsWith(trimmedLine, keyword) && trimmedLine.size() > keyword.size() &&
+        (trimmedLine[keyword.size()] == ' ' || trimmedLine[keyword.size()] == '(')) {
+      // A label is one word or a union in parentheses; a table's header
+      // ("cell  misses  hits ...") is neither.
+      std::string_view label = trimmed(trimmedLine.substr(keyword.size()));
+      if (!label.empty() && (label.front() == '(' || label.find(' ') == std::string_view::npos)) {
+        kind = keyword;
+        return label;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Words of a header line joined by single blanks.
+std::string oneBlank(std::string_view text) {
+  std::string out;
+  for (std::string_view word = nextWord(text); !word.empty(); word = nextWord(text))
+    out += (out.empty() ? "" : " ") + std::string(word);
+  return out;
+}
+
+// The headers of the bin axes other than the place, in the order MCNP
+// nests them: a header resets the labels of the axes after it.
+enum Axis { user, segment, multiplier, cosine };
+struct AxisHeader {
+  Axis axis;
+  const char* words;
+};
+constexpr AxisHeader kAxisHeaders[] = {
+    {user, "user bin"},     {segment, "segment"},  {multiplier, "multiplier bin"},
+    {cosine, "cosine bin"}, {cosine, "angle bin"},
+};
+
+std::string& axisLabel(TallyBin& bin, Axis axis) {
+  switch (axis) {
+  case user:
+    return bin.user;
+  case segment:
+    return bin.segment;
+  case multiplier:
+    return bin.multiplier;
+  default:
+    return bin.cosine;
+  }
+}
+
+// The lines of a point detector's print that hold no bins: they run to the
+// next detector or the end of the print.
+constexpr const char* kDetectorTables[] = {
+    "detector score diagnostics",
+    "score contributions by",
+    "score misses",
+    "average tally per history",
+};
+
+} // namespace
+
+// The reader's state between lines.
+struct McnpOutputParser::State {
+  enum class Mode {
+    outside,     // between tallies
+    skippedPage, // a print table the results do not need, to the next page
+    tally,       // inside a tally print
+    cellValues,  // the line of volumes or masses after a "cell:" list
+    detectorTables,
+    brokenTally, // a tally print that could not be read, to its end
+    checks,      // the ten statistical checks of one tally
+    statusTable,
+    chart, // the tally fluctuation charts
+  };
+
+  McnpOutput output;
+  Mode mode = Mode::outside;
+  Tally current;
+  TallyBin at;                          // the labels in effect
+  bool awaitingValues = false;          // a place was read, its values not yet
+  bool inEnergy = false;                // inside an energy table
+  int energyLines = 0;                  // lines of the energy table so far
+  std::vector<std::string> timeColumns; // of the last "time:" row
+  bool awaitingTimeValues = false;      // a "time:" row without energies, its values not yet
+  int checksTally = 0;
+  std::vector<int> chartTallies; // the tallies of the chart's columns
+
+  explicit State(std::string file) { output.file = std::move(file); }
+
+  void line(std::string_view text);
+  void outsideLine(std::string_view text, std::string_view t);
+  void tallyLine(std::string_view text, std::string_view t);
+  void echoLine(std::string_view text, std::string_view t);
+  void chartLine(std::string_view t);
+  void beginTally(std::string_view text);
+  void endTally();
+  void warn(int tally, const std::string& problem);
+  void breakTally(const std::string& problem);
+  void addBin(std::string_view& numbers);
+  void lineEnds(std::string_view numbers);
+  std::optional<double> number(std::string_view& text, const char* what);
+  void timeRow(std::string_view t);
+  void valuePairs(std::string_view numbers);
+  Tally* findTally(int number);
+  bool endsMessage(std::string_view t);
+};
+
+namespace {
+
+// A problem inside a tally print: the print is given up.
+struct BlockProblem {
+  std::string problem;
+};
+
+} // namespace
+
+std::string McnpOutput::unfinishedReason() const {
+  if (fatalLine != 0)
+    return "the run ended in a fatal error: " + fatalText;
+  if (cutLine != 0)
+    return cutProblem;
+  if (!terminated)
+    return "the output ends before \"run terminated when\": the run did not finish";
+  if (!computerTime)
+    return "the output ends before \"computer time =\": the run did not finish";
+  return "";
+}
+
+long McnpOutput::unfinishedLine() const {
+  if (fatalLine != 0)
+    return fatalLine;
+  return cutLine != 0 ? cutLine : lines;
+}
+
+const Tally* McnpOutput::tally(int number) const {
+  for (const Tally& t : tallies)
+    if (t.number == number)
+      return &t;
+  return nullptr;
+}
+
+const Warning* McnpOutput::warningOf(int number) const {
+  for (const Warning& w : warnings)
+    if (w.tally == number)
+      return &w;
+  return nullptr;
+}
+
+std::string warningText(const McnpOutput& output, const Warning& warning) {
+  return FileError(output.file, warning.line, warning.problem).what();
+}
+
+bool checksPassed(const Tally& tally) {
+  if (tally.checks) {
+    for (bool passed : *tally.checks)
+      if (!passed)
+        return false;
+    return true;
+  }
+  return startsWith(tally.checkStatus, "passed the 10 statistical checks");
+}
+
+std::string checksVerdict(const Tally& tally) {
+  if (tally.checks) {
+    int missed = 0, first = -1;
+    for (int i = 0; i < 10; ++i) {
+      if (!(*tally.checks)[static_cast<std::size_t>(i)]) {
+        ++missed;
+        if (first < 0)
+          first = i;
+      }
+    }
+    if (missed == 0)
+      return "passed";
+    return "missed " + std::to_string(missed) +
+           " of 10 (first: " + kStatisticalCheckNames[static_cast<std::size_t>(first)] + ")";
+  }
+  if (checksPassed(tally))
+    return "passed";
+  if (!tally.checkStatus.empty())
+    return tally.checkStatus;
+  return "not found";
+}
+
+McnpOutputParser::McnpOutputParser(std::string file) : state_(new State(std::move(file))) {}
+
+McnpOutputParser::~McnpOutputParser() {
+  delete state_;
+}
+
+void McnpOutputParser::line(std::string_view text) {
+  state_->line(text);
+}
+
+Tally* McnpOutputParser::State::findTally(int number) {
+  for (Tally& t : output.tallies)
+    if (t.number == number)
+      return &t;
+  return nullptr;
+}
+
+void McnpOutputParser::State::warn(int tally, const std::string& problem) {
+  output.warnings.push_back({output.lines, tally, problem});
+}
+
+// The print of the current tally cannot be read: it is given up with one
+// warning, and an earlier print of it too (its numbers are not the run's
+// last), and the lines up to its end are passed over.
+void McnpOutputParser::State::breakTally(const std::string& problem) {
+  warn(current.number,
+       "tally " + std::to_string(current.number) + ": " + problem + "; the tally is left out");
+  output.tallies.erase(std::remove_if(output.tallies.begin(), output.tallies.end(),
+                                      [&](const Tally& t) { return t.number == current.number; }),
+                       output.tallies.end());
+  current = Tally();
+  mode = Mode::brokenTally;
+}
+
+void McnpOutputParser::State::line(std::string_view text) {
+  ++output.lines;
+  if (!text.empty() && text.back() == '\r')
+    text.remove_suffix(1);
+  const std::string_view t = trimmed(text);
+  if (t.empty())
+    return;
+  switch (mode) {
+  case Mode::tally:
+  case Mode::cellValues:
+  case Mode::detectorTables:
+    try {
+      tallyLine(text, t);
+    } catch (const BlockProblem& problem) {
+      breakTally(problem.problem);
+    }
+    return;
+  case Mode::brokenTally:
+    if (isPageLine(text) || isRuleLine(t) || startsWith(t, "results of 10 statistical checks")) {
+      mode = Mode::outside;
+      if (!isRuleLine(t))
+        outsideLine(text, t);
+    }
+    return;
+  case Mode::skippedPage:
+    if (isPageLine(text)) {
+      mode = Mode::outside;
+      outsideLine(text, t);
+    } else if (endsMessage(t)) {
+      mode = Mode::outside;
+    }
+    return;
+  default:
+    outsideLine(text, t);
+  }
+}
+
+// Lines that count wherever they stand: a fatal error and the end of the
+// run. True when the line was one of them.
+bool McnpOutputParser::State::endsMessage(std::string_view t) {
+  if (t[0] == 'f' && startsWith(t, "fatal error")) {
+    if (output.fatalLine == 0) {
+      output.fatalLine = output.lines;
+      output.fatalText = std::string(t.substr(0, 200));
+    }
+    return true;
+  }
+  if (t[0] == 'b' && startsWith(t, "bad trouble")) {
+    if (output.fatalLine == 0) {
+      output.fatalLine = output.lines;
+      output.fatalText = std::string(t.substr(0, 200));
+    }
+    return true;
+  }
+  if (t[0] == 'r' && startsWith(t, "run terminated when")) {
+    output.terminated = true;
+    mode = Mode::outside;
+    std::string_view rest = t.substr(19);
+    if (auto n = parseInteger(nextWord(rest)); n && startsWith(trimmed(rest), "particle histories"))
+      output.historiesDone = *n;
+    return true;
+  }
+  return false;
+}
+
+void McnpOutputParser::State::outsideLine(std::string_view text, std::string_view t) {
+  if (isPageLine(text)) {
+    // A new page ends the checks, the status table and the charts.
+    mode = Mode::outside;
+    if (startsWith(text, "1tally")) {
+      std::string_view rest = text.substr(6);
+      const std::string_view after = trimmed(rest);
+      if (parseInteger(nextWord(rest))) {
+        // The tally descriptions of a PRINT card hold no values.
+        if (text.find("print table") == std::string_view::npos)
+          beginTally(text);
+        else
+          mode = Mode::skippedPage;
+        return;
+      }
+      if (startsWith(after, "fluctuation charts")) {
+        mode = Mode::chart;
+        chartTallies.clear();
+        return;
+      }
+    }
+    if (startsWith(text, "1status of the statistical checks")) {
+      mode = Mode::statusTable;
+      return;
+    }
+    if (text.find("print table") != std::string_view::npos) {
+      mode = Mode::skippedPage;
+      return;
+    }
+  }
+  switch (t[0]) {
+  case 'r':
+    if (startsWith(t, "results of 10 statistical checks")) {
+      std::string_view rest = t;
+      std::optional<long long> number;
+      for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+        if (auto n = parseInteger(word))
+          number = n;
+      if (!number || *number == 10) {
+        warn(0, "no tally number on the line of the statistical checks");
+        mode = Mode::outside;
+        return;
+      }
+      checksTally = static_cast<int>(*number);
+      mode = Mode::checks;
+      return;
+    }
+    break;
+  case 'p':
+    if (mode == Mode::checks && startsWith(t, "passed?")) {
+      std::string_view rest = t.substr(7);
+      std::array<bool, 10> passed{};
+      mode = Mode::outside;
+      for (bool& p : passed) {
+        const std::string_view word = nextWord(rest);
+        if (word != "yes" && word != "no") {
+          warn(checksTally, "tally " + std::to_string(checksTally) +
+                                ": expected ten yes or no on the \"passed?\" row, found " +
+                                workdir::quoted(word) + "; its checks are not known");
+          return;
+        }
+        p = word == "yes";
+      }
+      if (!nextWord(rest).empty()) {
+        warn(checksTally, "tally " + std::to_string(checksTally) +
+                              ": more than ten entries on the \"passed?\" row; its checks are "
+                              "not known");
+        return;
+      }
+      if (Tally* tally = findTally(checksTally))
+        tally->checks = passed;
+      return;
+    }
+    break;
+  case 'c':
+    if (output.terminated && startsWith(t, "computer time ="))
+      output.computerTime = true;
+    break;
+  default:
+    break;
+  }
+  if (endsMessage(t))
+    return;
+  if (mode == Mode::chart) {
+    chartLine(t);
+    return;
+  }
+  if (t[0] < '0' || t[0] > '9')
+    return;
+  if (mode == Mode::statusTable) {
+    std::string_view rest = t;
+    if (auto number = parseInteger(nextWord(rest)))
+      if (Tally* tally = findTally(static_cast<int>(*number)))
+        tally->checkStatus = std::string(trimmed(rest));
+  } else if (output.tallies.empty()) {
+    echoLine(text, t);
+  }
+}
+
+// A line of the fluctuation charts: "tally 4 tally 14" names the columns,
+// "nps mean error vov slope fom ..." heads them, and each line of numbers
+// is a history count and five numbers per column.
+void McnpOutputParser::State::chartLine(std::string_view t) {
+  std::string_view rest = t;
+  const std::string_view first = nextWord(rest);
+  if (first == "tally") {
+    chartTallies.clear();
+    rest = t;
+    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+      if (auto n = parseInteger(word))
+        chartTallies.push_back(static_cast<int>(*n));
+    return;
+  }
+  const auto histories = parseInteger(first);
+  if (!histories || chartTallies.empty())
+    return;
+  for (int number : chartTallies) {
+    double values[5];
+    for (double& v : values) {
+      std::string_view word;
+      const auto value = nextReal(rest, word);
+      if (!value)
+        return; // not a line of the chart
+      v = *value;
+    }
+    if (Tally* tally = findTally(number))
+      tally->chart.push_back({*histories, values[0], values[1], values[4]});
+  }
+}
+
+// An echoed input line: its number, a dash, seven blanks and the line; the
+// first is the title, an sdef card is kept.
+void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t) {
+  std::size_t dash = 0;
+  while (dash < t.size() && t[dash] >= '0' && t[dash] <= '9')
+    ++dash;
+  if (dash == t.size() || t[dash] != '-')
+    return;
+  std::string_view card = text.substr(text.find('-') + 1);
+  for (int blanks = 0; blanks < 7 && !card.empty() && card.front() == ' '; ++blanks)
+    card.remove_prefix(1);
+  if (t.substr(0, dash) == "1" && output.title.empty()) {
+    output.title = std::string(trimmed(card).substr(0, 80));
+    output.fromStandIn = output.title.find(kStandInTitle) != std::string::npos;
+  }
+  const std::string_view name = card.substr(0, 5);
+  if (name.size() == 5 && (name[4] == ' ' || name[4] == '\t') &&
+      (name.substr(0, 4) == "sdef" || name.substr(0, 4) == "SDEF"))
+    output.echoedSourceCards.push_back({std::string(card.substr(0, 400)), output.lines});
+}
+
+void McnpOutputParser::State::beginTally(std::string_view text) {
+  std::string_view rest = text.substr(6);
+  current = Tally();
+  current.number = static_cast<int>(*parseInteger(nextWord(rest)));
+  current.line = output.lines;
+  mode = Mode::tally;
+  at = TallyBin();
+  awaitingValues = false;
+  inEnergy = false;
+  timeColumns.clear();
+  awaitingTimeValues = false;
+  if (const std::size_t nps = rest.find("nps ="); nps != std::string_view::npos) {
+    std::string_view count = rest.substr(nps + 5);
+    const std::string_view word = nextWord(count);
+    auto histories = parseInteger(word);
+    if (!histories || *histories < 0) {
+      breakTally("the history count after \"nps =\" is not a whole number: " +
+                 workdir::quoted(word));
+      return;
+    }
+    current.histories = *histories;
+  }
+}
+
+namespace {
+
+// The position of each distinct label of one axis, in order of appearance.
+template <class Label>
+std::vector<std::size_t> appearanceOrder(const std::vector<TallyBin>& bins, Label label) {
+  std::vector<std::string> seen;
+  std::vector<std::size_t> order;
+  order.reserve(bins.size());
+  for (const TallyBin& bin : bins) {
+    const std::string& value = label(bin);
+    auto found = std::find(seen.begin(), seen.end(), value);
+    if (found == seen.end())
+      found = seen.insert(seen.end(), value);
+    order.push_back(static_cast<std::size_t>(found - seen.begin()));
+  }
+  return order;
+}
+
+// An energy by time print runs through the energies once per group of time
+// columns; the bins are put in the order of the other prints and the MCTAL
+// file (time fastest, then energy, then the axes above).
+void sortEnergyTimeBins(std::vector<TallyBin>& bins) {
+  const auto energy =
+      appearanceOrder(bins, [](const TallyBin& b) -> const std::string& { return b.energy; });
+  const auto time =
+      appearanceOrder(bins, [](const TallyBin& b) -> const std::string& { return b.time; });
+  // The axes above energy, as one label each.
+  std::vector<std::string> aboveLabels;
+  aboveLabels.reserve(bins.size());
+  for (const TallyBin& b : bins)
+    aboveLabels.push_back(b.label + '\n' + (b.uncollided ? "u" : "") + '\n' + b.user + '\n' +
+                          b.segment + '\n' + b.multiplier + '\n' + b.cosine);
+  std::vector<std::string> seen;
+  std::vector<std::size_t> above;
+  for (const std::string& label : aboveLabels) {
+    auto found = std::find(seen.begin(), seen.end(), label);
+    if (found == seen.end())
+      found = seen.insert(seen.end(), label);
+    above.push_back(static_cast<std::size_t>(found - seen.begin()));
+  }
+  std::vector<std::size_t> index(bins.size());
+  for (std::size_t i = 0; i < index.size(); ++i)
+    index[i] = i;
+  std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+    if (above[a] != above[b])
+      return above[a] < above[b];
+    if (energy[a] != energy[b])
+      return energy[a] < energy[b];
+    return time[a] < time[b];
+  });
+  std::vector<TallyBin> sorted;
+  sorted.reserve(bins.size());
+  for (std::size_t i : index)
+    sorted.push_back(std::move(bins[i]));
+  bins = std::move(sorted);
+}
+
+} // namespace
+
+void McnpOutputParser::State::endTally() {
+  if (awaitingValues || (inEnergy && energyLines == 0) || awaitingTimeValues)
+    throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+  if (current.bins.empty())
+    throw BlockProblem{"the print (line " + std::to_string(current.line) + ") has no bin"};
+  if (!current.bins.front().time.empty() && !current.bins.front().energy.empty())
+    sortEnergyTimeBins(current.bins);
+  if (current.placeKind.empty())
+    current.placeKind = current.type == 5 ? "detector" : "cell";
+  if (Tally* earlier = findTally(current.number))
+    *earlier = std::move(current);
+  else
+    output.tallies.push_back(std::move(current));
+  current = Tally();
+  mode = Mode::outside;
+}
+
+std::optional<double> McnpOutputParser::State::number(std::string_view& text, const char* what) {
+  std::string_view word;
+  const auto value = nextReal(text, word);
+  if (!value) {
+    if (word.empty())
+      throw BlockProblem{"bin '" + at.label + "': expected " + what + ", found nothing"};
+    throw BlockProblem{"bin '" + at.label + "': expected " + what + ", " + realProblem(word)};
+  }
+  return value;
+}
+
+// Reads one bin's mean and relative error from the front of `numbers`.
+void McnpOutputParser::State::addBin(std::string_view& numbers) {
+  const double mean = *number(numbers, "a mean and a relative error");
+  const std::string_view before = numbers;
+  const double error = *number(numbers, "a mean and a relative error");
+  if (error < 0)
+    throw BlockProblem{"bin '" + at.label + "': the relative error " +
+                       workdir::quoted(trimmed(before.substr(0, before.size() - numbers.size()))) +
+                       " is negative"};
+  if (current.bins.empty())
+    current.bins.reserve(16);
+  TallyBin& bin = current.bins.emplace_back(at);
+  bin.mean = mean;
+  bin.relativeError = error;
+}
+
+// The rest of a line of values holds nothing more.
+void McnpOutputParser::State::lineEnds(std::string_view numbers) {
+  if (!trimmed(numbers).empty())
+    throw BlockProblem{"bin '" + at.label + "': more numbers than the bins of the line: " +
+                       workdir::quoted(trimmed(numbers))};
+}
+
+// One mean and relative error per time column of the last "time:" row.
+void McnpOutputParser::State::valuePairs(std::string_view numbers) {
+  for (const std::string& time : timeColumns) {
+    at.time = time;
+    addBin(numbers);
+  }
+  at.time.clear();
+  lineEnds(numbers);
+}
+
+void McnpOutputParser::State::timeRow(std::string_view t) {
+  std::string_view rest = t.substr(5);
+  timeColumns.clear();
+  for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+    if (word != "total" && !parseReal(word))
+      throw BlockProblem{"bin '" + at.label + "': expected a time bin, " + realProblem(word)};
+    timeColumns.emplace_back(word);
+  }
+  if (timeColumns.empty())
+    throw BlockProblem{"bin '" + at.label + "': a \"time:\" row without times"};
+  inEnergy = false;
+  awaitingValues = false;
+  awaitingTimeValues = true;
+}
+
+void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view t) {
+  if (mode == Mode::cellValues) {
+    std::string_view rest = t;
+    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+      auto value = parseReal(word);
+      if (!value)
+        throw BlockProblem{"the volume or mass " + realProblem(word)};
+      current.cellValues.push_back(*value);
+    }
+    mode = Mode::tally;
+    return;
+  }
+  if (isPageLine(text) || isRuleLine(t) || startsWith(t, "results of 10 statistical checks")) {
+    if (inEnergy && energyLines > 0)
+      inEnergy = false;
+    endTally();
+    if (!isRuleLine(t))
+      outsideLine(text, t);
+    return;
+  }
+  if (endsMessage(t))
+    return;
+  const bool numeric = (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.';
+  if (startsWith(t, "detector located at")) {
+    if (awaitingValues || awaitingTimeValues)
+      throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+    std::string_view rest =
+        t.substr(t.find('=') == std::string_view::npos ? t.size() : t.find('=') + 1);
+    Detector place;
+    place.x = *number(rest, "the detector's x");
+    place.y = *number(rest, "the detector's y");
+    place.z = *number(rest, "the detector's z");
+    std::size_t ordinal = 0;
+    while (ordinal < current.detectors.size() &&
+           !(current.detectors[ordinal].x == place.x && current.detectors[ordinal].y == place.y &&
+             current.detectors[ordinal].z == place.z))
+      ++ordinal;
+    if (ordinal == current.detectors.size())
+      current.detectors.push_back(place);
+    at = TallyBin();
+    at.label = std::to_string(ordinal + 1);
+    current.placeKind = "detector";
+    awaitingValues = true;
+    inEnergy = false;
+    timeColumns.clear();
+    awaitingTimeValues = false;
+    mode = Mode::tally;
+    return;
+  }
+  if (mode == Mode::detectorTables)
+    return;
+  if (!numeric) {
+    for (const char* table : kDetectorTables)
+      if (startsWith(t, table)) {
+        if (awaitingValues)
+          throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+        mode = Mode::detectorTables;
+        return;
+      }
+  }
+  if (inEnergy && !numeric && t != "total" && !startsWith(t, "total ")) {
+    // An energy table without a total line ends at the next header.
+    if (energyLines == 0)
+      throw BlockProblem{"bin '" + at.label + "': an energy table without lines"};
+    inEnergy = false;
+  }
+  if (inEnergy) {
+    std::string_view rest = t, energy;
+    if (!nextReal(rest, energy) && energy != "total")
+      throw BlockProblem{"bin '" + at.label + "': expected an energy, " + realProblem(energy)};
+    at.energy = std::string(energy);
+    if (timeColumns.empty()) {
+      addBin(rest);
+      lineEnds(rest);
+    } else
+      valuePairs(rest);
+    ++energyLines;
+    if (energy == "total")
+      inEnergy = false;
+    at.energy.clear();
+    return;
+  }
+  if (numeric) {
+    if (awaitingTimeValues) {
+      valuePairs(t);
+      awaitingTimeValues = false;
+      return;
+    }
+    if (awaitingValues) {
+      std::string_view rest = t;
+      addBin(rest);
+      lineEnds(rest);
+      awaitingValues = false;
+      return;
+    }
+    return; // numbers of no bin (a table of the print's header)
+  }
+  if (t == "energy" || startsWith(t, "energy ")) {
+    if (!awaitingValues && !awaitingTimeValues && at.label.empty())
+      throw BlockProblem{"an energy table before any cell, surface or detector"};
+    inEnergy = true;
+    energyLines = 0;
+    awaitingValues = false;
+    awaitingTimeValues = false;
+    return;
+  }
+  if (startsWith(t, "time:")) {
+    if (at.label.empty())
+      throw BlockProblem{"time bins before any cell, surface or detector"};
+    timeRow(t);
+    return;
+  }
+  std::string_view kind;
+  if (auto label = placeLabel(t, kind)) {
+    if (awaitingValues || awaitingTimeValues)
+      throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+    at = TallyBin();
+    at.label = std::string(*label);
+    if (!kind.empty())
+      current.placeKind = std::string(kind);
+    awaitingValues = true;
+    timeColumns.clear();
+    return;
+  }
+  if (startsWith(t, "uncollided")) {
+    at.uncollided = true;
+    awaitingValues = true;
+    timeColumns.clear();
+    return;
+  }
+  const std::string words = oneBlank(t);
+  for (const AxisHeader& header : kAxisHeaders) {
+    if (!startsWith(words, header.words))
+      continue;
+    if (at.label.empty())
+      throw BlockProblem{std::string("a ") + header.words + " before any cell or surface"};
+    std::string_view rest = std::string_view(words).substr(std::strlen(header.words));
+    if (!rest.empty() && rest.front() == ':')
+      rest.remove_prefix(1);
+    axisLabel(at, header.axis) = std::string(trimmed(rest));
+    for (int lower = header.axis + 1; lower <= cosine; ++lower)
+      axisLabel(at, static_cast<Axis>(lower)).clear();
+    at.energy.clear();
+    at.time.clear();
+    awaitingValues = true;
+    timeColumns.clear();
+    return;
+  }
+  if (startsWith(t, "tally type")) {
+    std::string_view rest = t.substr(10);
+    const std::string_view word = nextWord(rest);
+    // "*4" (energy times the tally) and "+6" (collision heating) are of
+    // their type's layout.
+    auto type =
+        parseInteger(!word.empty() && (word[0] == '*' || word[0] == '+') ? word.substr(1) : word);
+    if (!type)
+      throw BlockProblem{"the tally type " + workdir::quoted(word) + " is not a number"};
+    current.type = static_cast<int>(*type);
+    current.description = std::string(trimmed(rest).substr(0, 120));
+    if (const std::size_t units = current.description.find("  units"); units != std::string::npos) {
+      current.units = std::string(trimmed(std::string_view(current.description).substr(units + 7)));
+      current.description = std::string(trimmed(current.description.substr(0, units)));
+    }
+  } else if (startsWith(t, "units")) {
+    current.units = std::string(trimmed(t.substr(5)).substr(0, 40));
+  } else if (startsWith(t, "particle(s):")) {
+    current.particles = std::string(trimmed(t.substr(12)).substr(0, 80));
+  } else if (startsWith(t, "cell:") || startsWith(t, "surface:")) {
+    std::string_view rest = t.substr(t.find(':') + 1);
+    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+      current.cells.emplace_back(word);
+    mode = Mode::cellValues;
+  }
+}
+
+McnpOutput McnpOutputParser::finish() {
+  State& s = *state_;
+  if (s.mode == State::Mode::tally || s.mode == State::Mode::cellValues ||
+      s.mode == State::Mode::detectorTables) {
+    s.output.cutLine = s.output.lines;
+    s.output.cutProblem = "the output ends inside the print of tally " +
+                          std::to_string(s.current.number) + " (begun at line " +
+                          std::to_string(s.current.line) + ")";
+    // What was complete of the cut print is kept for listing.
+    if (!s.current.bins.empty() && !s.findTally(s.current.number))
+      s.output.tallies.push_back(std::move(s.current));
+  }
+  s.mode = State::Mode::outside;
+  return std::move(s.output);
+}
+
+McnpOutput parseMcnpOutput(std::string_view text, const std::string& file) {
+  McnpOutputParser parser(file);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    parser.line(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    text.remove_prefix(end + 1);
+  }
+  return parser.finish();
+}
+
+McnpOutput readMcnpOutput(const std::string& path) {
+  McnpOutputParser parser(path);
+  forEachLine(path, [&](std::string_view line) { parser.line(line); });
+  return parser.finish();
+}
+
+McnpOutput readResults(const std::string& path) {
+  // The first lines tell a MCTAL file from an output.
+  const std::string head = readHead(path, 1024);
+  return looksLikeMctal(head) ? readMctal(path) : readMcnpOutput(path);
+}
+
+} // namespace mcnp
