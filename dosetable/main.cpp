@@ -16,14 +16,13 @@
 #include "mcnp/merge.h"
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
+#include "workdir/input_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -280,13 +279,7 @@ std::string earlierTable(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     return "";
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw dosetable::FileError(path, 0, "cannot be read");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw dosetable::FileError(path, 0, "cannot be read: left as it was");
-  return text;
+  return workdir::readInputFile(path, workdir::kRunListLimit);
 }
 
 // Everything dosetable writes about the table: doses.csv and
@@ -311,7 +304,7 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
     try {
       workdir::writeFileAtomically(inOutdir(options, file), text);
       written.push_back(inOutdir(options, file));
-    } catch (const workdir::FileError& error) {
+    } catch (const dosetable::FileError& error) {
       reportProblem(error.what());
       status = 1;
     }

@@ -3,11 +3,10 @@
 #include "dosetable/file_error.h"
 #include "dosetable/table_files.h"
 #include "dosetable/text_fields.h"
+#include "workdir/input_file.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace dosetable {
 
@@ -77,13 +76,7 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
 }
 
 std::vector<double> readDwellFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw FileError(path, 0, "cannot be opened");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw FileError(path, 0, "read failed");
-  return parseDwellText(text, path);
+  return parseDwellText(workdir::readInputFile(path, workdir::kRunListLimit), path);
 }
 
 PathDose integratePath(const std::vector<PathPosition>& positions,

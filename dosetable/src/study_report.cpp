@@ -13,16 +13,11 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace dosetable {
 
@@ -448,43 +443,37 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
       // The path is drawn without the phantom.
     }
   }
-  try {
-    workdir::AtomicFile out(file);
-    {
-      ReportPages pages(out);
-      char when[32];
-      const std::time_t now = std::time(nullptr);
-      std::tm utc{};
-      gmtime_r(&now, &utc);
-      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
-      pages.heading("Quorvelin study report");
-      pages.line(std::string("written ") + when + "; " + std::to_string(input.table.decks.size()) +
-                 " decks asked, " + std::to_string(input.effective.size()) + " in the table");
-      writeParameters(pages, input);
-      pages.heading("Source path");
-      pages.line("the source positions in path order over the phantom seen from above at the "
-                 "source height (x toward the phantom's left, y toward its back)");
-      drawPath(pages, input.effective, phantom);
-      for (const std::string& figure : input.figures)
-        if (!pages.picture(figure, 330))
-          pages.line(figure + ": cannot be read, not embedded");
-      writeOrganTable(pages, input.table);
-      writeEffectiveDoses(pages, input.effective);
-      if (input.path)
-        writePath(pages, *input.path);
-      writeChecks(pages, input.table);
-      writeNotes(pages, input);
-      pages.finish();
-      if (pages.failed())
-        throw FileError(file, 0, "cannot be written: " + pages.problem());
-    }
-    out.commit();
-  } catch (const workdir::FileError& error) {
-    const std::string whole = error.what();
-    const std::size_t problem = whole.find(": ", error.file().size());
-    throw FileError(error.file(), error.line(),
-                    problem == std::string::npos ? whole : whole.substr(problem + 2));
+  // FileError (the working directory's) names the file and the reason.
+  workdir::AtomicFile out(file);
+  {
+    ReportPages pages(out);
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
+    pages.heading("Quorvelin study report");
+    pages.line(std::string("written ") + when + "; " + std::to_string(input.table.decks.size()) +
+               " decks asked, " + std::to_string(input.effective.size()) + " in the table");
+    writeParameters(pages, input);
+    pages.heading("Source path");
+    pages.line("the source positions in path order over the phantom seen from above at the "
+               "source height (x toward the phantom's left, y toward its back)");
+    drawPath(pages, input.effective, phantom);
+    for (const std::string& figure : input.figures)
+      if (!pages.picture(figure, 330))
+        pages.line(figure + ": cannot be read, not embedded");
+    writeOrganTable(pages, input.table);
+    writeEffectiveDoses(pages, input.effective);
+    if (input.path)
+      writePath(pages, *input.path);
+    writeChecks(pages, input.table);
+    writeNotes(pages, input);
+    pages.finish();
+    if (pages.failed())
+      throw FileError(file, 0, "cannot be written: " + pages.problem());
   }
+  out.commit();
 }
 
 } // namespace dosetable
