@@ -189,6 +189,55 @@ TEST_F(Study, RunForSomeDecksUpdatesTheirRowsAndKeepsTheOthers) {
   EXPECT_EQ(readFile("doses.csv"), "something else\n1,2\n");
 }
 
+// A deck with every organ cell tallied (organs.tmp "all"): with the same
+// deposition in every bin, every tissue has that dose, and the effective
+// dose is it times the weights the male phantom covers, 0.87.
+TEST(EveryOrganStudy, EffectiveDoseCoversAllButTheAbsentTissues) {
+  testing_support::WorkDir dir;
+  const int extraCells[] = {4,  6,  13, 14, 18, 19, 20, 21, 24, 25,
+                            26, 28, 29, 49, 50, 52, 53, 62, 63, 64};
+  std::string deck = test_outputs::deckAt(GOLDEN_DIR, -100, 0, -80);
+  std::string cards;
+  std::vector<test_outputs::WrittenTally> tallies;
+  const double mevPerGram = 1e-5;
+  for (const auto& organ : test_outputs::organTallyBins()) {
+    test_outputs::WrittenTally tally{organ.number, {}, {}};
+    for (const std::string& bin : organ.bins)
+      tally.bins.push_back({bin, mevPerGram, 0.02, {}});
+    tally.passed.fill(true);
+    tallies.push_back(tally);
+  }
+  int k = 14;
+  for (int cell : extraCells) {
+    for (int kind : {4, 6}) {
+      const int number = 10 * k + kind;
+      cards += "fc" + std::to_string(number) + " tally in cell " + std::to_string(cell) + "\n";
+      cards += "f" + std::to_string(number) + ":p " + std::to_string(cell) + "\n";
+      test_outputs::WrittenTally tally{number, {{std::to_string(cell), mevPerGram, 0.02, {}}}, {}};
+      tally.passed.fill(true);
+      tallies.push_back(tally);
+    }
+    ++k;
+  }
+  deck.insert(deck.find("nps "), cards);
+  writeFile("0001.i", deck);
+  writeFile("0001.o", test_outputs::outputText(tallies, test_outputs::Ending::finished, 1000000,
+                                               test_outputs::sdefEcho(-100, 0, -80)));
+  const auto run = runCommand(kDosetable + " 1 --no-plots");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto effective = rowsWhere("tissue_doses.csv", 4, "effective dose, male phantom");
+  ASSERT_EQ(effective.size(), 1u);
+  EXPECT_EQ(effective[0][5], "0.87");
+  EXPECT_NEAR(std::stod(effective[0][8]) / (0.87 * mevPerGram * kGrayPerMevPerGram), 1, 1e-5);
+  for (const char* tissue : {"red bone marrow", "colon", "lungs", "oesophagus", "urinary bladder",
+                             "bone surface", "thymus", "adrenals", "gall bladder"}) {
+    const auto row = rowsWhere("tissue_doses.csv", 4, tissue);
+    ASSERT_EQ(row.size(), 1u) << tissue;
+    EXPECT_NEAR(std::stod(row[0][8]) / (mevPerGram * kGrayPerMevPerGram), 1, 1e-5) << tissue;
+  }
+  EXPECT_EQ(rowsWhere("tissue_doses.csv", 4, "breast")[0][8], "");
+}
+
 // The report read back as text: its sections, and the numbers of the tables.
 TEST_F(Study, ReportHoldsTheSectionsAndTheTablesNumbers) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
