@@ -17,6 +17,7 @@
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
+#include "workdir/run_list.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -292,16 +293,6 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
   int status = 0;
   auto write = [&](const std::string& file, const std::string& text) {
     try {
-      dosetable::writeFileWhole(inOutdir(options, file), text);
-      written.push_back(inOutdir(options, file));
-    } catch (const dosetable::FileError& error) {
-      reportProblem(error.what());
-      status = 1;
-    }
-  };
-  // The files of the study go through the working directory's one writer.
-  auto writeStudyFile = [&](const std::string& file, const std::string& text) {
-    try {
       workdir::writeFileAtomically(inOutdir(options, file), text);
       written.push_back(inOutdir(options, file));
     } catch (const dosetable::FileError& error) {
@@ -309,24 +300,24 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
       status = 1;
     }
   };
-  auto writeMerged = [&](const std::string& file, const std::string& text, auto& writer) {
+  auto writeMerged = [&](const std::string& file, const std::string& text) {
     const std::string path = inOutdir(options, file);
     try {
-      writer(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
+      write(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
     } catch (const dosetable::FileError& error) {
       reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
       status = 1;
     }
   };
   const bool withRate = options.sourceRate.has_value();
-  writeMerged("doses.csv", dosetable::doseCsv(table, withRate), write);
-  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective), writeStudyFile);
+  writeMerged("doses.csv", dosetable::doseCsv(table, withRate));
+  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective));
   if (options.json)
     write("doses.json", dosetable::doseJson(table, withRate));
   if (path) {
-    writeStudyFile("path_dose.csv", dosetable::pathDoseCsv(*path));
+    write("path_dose.csv", dosetable::pathDoseCsv(*path));
     if (options.json)
-      writeStudyFile("path_dose.json", dosetable::pathDoseJson(*path));
+      write("path_dose.json", dosetable::pathDoseJson(*path));
   }
   return status;
 }
@@ -407,12 +398,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
 int makeTable(Options& options) {
   int status = 0;
   if (options.decks.empty()) {
-    const dosetable::RunList list = dosetable::decksOfRunList("sequence.dat");
-    for (const std::string& problem : list.problems) {
-      reportProblem(problem);
-      status = 1;
-    }
-    options.decks = list.decks;
+    options.decks = dosetable::decksOfRunList(workdir::kRunList);
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
   for (const dosetable::DeckReport& deck : table.decks)
