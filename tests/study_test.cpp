@@ -52,10 +52,8 @@ std::vector<std::vector<std::string>> rowsWhere(const std::string& file, std::si
 
 TEST(Study, EveryOrganDecksThroughTheStandInGiveTheEffectiveDoseAlongThePath) {
   testing_support::WorkDir dir;
-  testing_support::writeParameters({{"organs.tmp", "all"},
-                                    {"n.tmp", "3"},
-                                    {"x.tmp", "-100\n-140\n-180"},
-                                    {"y.tmp", "0\n0\n0"}});
+  testing_support::writeParameters(
+      {{"organs.tmp", "all"}, {"n.tmp", "3"}, {"x.tmp", "-100\n-140\n-180"}, {"y.tmp", "0\n0\n0"}});
   auto run = runCommand("'" DECKMAKER_PATH "' </dev/null");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* deck : {"0001", "0002", "0003"}) {
@@ -108,8 +106,7 @@ TEST(Study, EveryOrganDecksThroughTheStandInGiveTheEffectiveDoseAlongThePath) {
     }
   }
   for (const char* deck : {"0001", "0002", "0003"}) {
-    EXPECT_NE(flat.find(std::string(deck) + ", every organ: stand-in, not MCNP"),
-              std::string::npos)
+    EXPECT_NE(flat.find(std::string(deck) + ", every organ: stand-in, not MCNP"), std::string::npos)
         << deck;
   }
 }
