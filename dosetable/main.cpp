@@ -2,6 +2,7 @@
 // table, pictures and a summary; or every tally bin of MCNP outputs alone.
 
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "dosetable/bin_listing.h"
 #include "dosetable/dose_plots.h"
 #include "dosetable/dose_table.h"
@@ -15,19 +16,18 @@
 #include "dosetable/table_merge.h"
 #include "mcnp/merge.h"
 #include "workdir/atomic_file.h"
-#include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/run_list.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,32 +59,38 @@ const cli::ProgramInfo kProgram{
     "and a summary on standard output. Tables and pictures are written whole or not at all;\n"
     "doses.csv and tissue_doses.csv keep the rows of decks not read this time.\n"
     "\n"
-    "  --json            also write doses.json\n"
-    "  --source-rate S   source particles per second: adds the dose rate in Gy/h\n"
-    "  --activity BQ     the source's activity, with --yield Y particles per decay:\n"
-    "                    A x Y source particles per second\n"
-    "  --dwell FILE      seconds at each position, one line per deck in table order\n"
-    "  --dwell-seconds S the same seconds at every position\n"
-    "  --speed CM_PER_S  the source moves at this speed: each position holds the time\n"
-    "                    to cover half the distance to each neighbour\n"
-    "  --report          also write study_report.pdf\n"
-    "  --outdir DIR      write every file into DIR (made when missing; default: here)\n"
-    "  --map ORGAN       draw the map of this organ only (repeatable; default every organ)\n"
-    "  --no-plots        write no pictures\n"
-    "  --outputs FILE... read MCNP outputs or MCTAL files on their own, no deck needed,\n"
-    "                    and print every tally bin as CSV on standard output\n"
-    "  --merge FILE...   the same for the merge of runs of one deck with other seeds:\n"
-    "                    each bin's history-weighted mean and the relative error of it\n"
-    "\n"
     "A deck's MCTAL file (NNNN.mctal or NNNN.m beside NNNN.o) gives its values when it\n"
-    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n"
-    "\n"
+    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n",
+    {{"--json", "", "also write doses.json"},
+     {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
+     {"--activity", "BQ",
+      "the source's activity; with --yield, A x Y source\nparticles per second"},
+     {"--yield", "Y", "source particles per decay"},
+     {"--dwell", "FILE", "seconds at each position, one line per deck in table\norder"},
+     {"--dwell-seconds", "S", "the same seconds at every position"},
+     {"--speed", "CM_PER_S",
+      "the source moves at this speed: each position holds\nthe time to cover half the distance to each neighbour"},
+     {"--report", "", "also write study_report.pdf"},
+     {"--outdir", "DIR",
+      "write every file into DIR (made when missing;\ndefault: the working directory)"},
+     {"--map", "ORGAN", "draw the map of this organ only (repeatable;\ndefault every organ)", true},
+     {"--no-plots", "", "write no pictures"},
+     {"--outputs", "",
+      "the arguments are MCNP outputs or MCTAL files, read on\n"
+      "their own (no deck needed): every tally bin as CSV on\n"
+      "standard output"},
+     {"--merge", "",
+      "the same for the merge of the arguments, runs of one\n"
+      "deck with other seeds: each bin's history-weighted mean\n"
+      "and the relative error of it"}},
     "A deck that cannot be read (output missing, unfinished, ended in a fatal error, of\n"
     "another problem, or not readable) is named on standard error and left out; the other\n"
     "decks still go into the table.\n"
     "\n"
     "Exit status: 0 every deck is in the table and every file was written; 1 a deck was\n"
-    "left out, or a file could not be read or written; 2 wrong arguments.\n"};
+    "left out, or a file could not be written; 2 wrong arguments, or a run list\n"
+    "sequence.dat that cannot be read (nothing is written then).\n",
+    true};
 
 // The scale of the phantom's picture under the maps.
 constexpr double kPhantomPixelsPerCm = 4;
@@ -109,100 +115,70 @@ void reportProblem(const std::string& line) {
   std::fprintf(stderr, "dosetable: %s\n", line.c_str());
 }
 
-// Returns the usage status when the arguments are wrong.
+// Returns the status to exit with (--help, --version, wrong arguments).
 std::optional<int> parseArguments(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc)
-        return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    // A positive finite number after the option; false (usage written)
-    // otherwise.
-    auto positive = [&](const std::string& option, const char* unit, std::optional<double>& into) {
-      const auto text = value();
-      if (!text) {
-        cli::usageError(kProgram, option + " needs a number of " + unit);
-        return false;
-      }
-      char* end = nullptr;
-      const double number = std::strtod(text->c_str(), &end);
-      if (text->empty() || *end != '\0' || !std::isfinite(number) || number <= 0) {
-        cli::usageError(kProgram, option + " '" + *text + "' is no positive number of " + unit);
-        return false;
-      }
-      into = number;
-      return true;
-    };
-    if (options.outputMode) {
-      options.outputs.push_back(argument);
-    } else if (argument == "--outputs" || argument == "--merge") {
-      options.outputMode = true;
-      options.merge = argument == "--merge";
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--no-plots") {
-      options.plots = false;
-    } else if (argument == "--map") {
-      const auto organ = value();
-      if (!organ)
-        return cli::usageError(kProgram, "--map needs an organ");
-      options.maps.push_back(*organ);
-    } else if (argument == "--source-rate") {
-      if (!positive("--source-rate", "particles per second", options.sourceRate))
-        return 2;
-    } else if (argument == "--activity") {
-      if (!positive("--activity", "becquerel", options.activity))
-        return 2;
-    } else if (argument == "--yield") {
-      if (!positive("--yield", "particles per decay", options.yield))
-        return 2;
-    } else if (argument == "--dwell-seconds" || argument == "--speed") {
-      std::optional<double> number;
-      const bool speed = argument == "--speed";
-      if (!positive(argument, speed ? "cm per second" : "seconds", number))
-        return 2;
-      if (options.timing)
-        return cli::usageError(kProgram, "give one of --dwell, --dwell-seconds and --speed");
-      options.timing = dosetable::PathTiming{speed ? dosetable::PathTiming::Kind::speed
-                                                   : dosetable::PathTiming::Kind::fixedSeconds,
-                                             "", *number};
-    } else if (argument == "--dwell") {
-      const auto file = value();
-      if (!file || file->empty())
-        return cli::usageError(kProgram, "--dwell needs a file of seconds per deck");
-      if (options.timing)
-        return cli::usageError(kProgram, "give one of --dwell, --dwell-seconds and --speed");
-      options.timing = dosetable::PathTiming{dosetable::PathTiming::Kind::dwellFile, *file, 0};
-    } else if (argument == "--outdir") {
-      const auto dir = value();
-      if (!dir || dir->empty())
-        return cli::usageError(kProgram, "--outdir needs a directory");
-      options.outdir = *dir;
-    } else if (argument == "--report") {
-      options.report = true;
-    } else if (!argument.empty() && argument[0] == '-') {
-      return cli::usageError(kProgram, "unknown option '" + argument + "'");
-    } else {
-      try {
-        for (int deck : dosetable::decksOfArgument(argument))
-          if (std::find(options.decks.begin(), options.decks.end(), deck) == options.decks.end())
-            options.decks.push_back(deck);
-      } catch (const std::invalid_argument& error) {
-        return cli::usageError(kProgram, error.what());
-      }
-    }
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus)
+    return command.exitStatus;
+  const cli::Arguments& given = command.arguments;
+  options.json = given.has("--json");
+  options.plots = !given.has("--no-plots");
+  options.maps = given.values("--map");
+  options.merge = given.has("--merge");
+  options.outputMode = options.merge || given.has("--outputs");
+  // A positive number after the option; the usage status otherwise.
+  auto positive = [&](const char* option, const char* unit,
+                      std::optional<double>& into) -> std::optional<int> {
+    const auto text = given.value(option);
+    if (!text)
+      return std::nullopt;
+    const auto number = cli::numberOf(*text);
+    if (!number || *number <= 0)
+      return cli::usageError(kProgram, std::string(option) + " " + cli::quoted(*text) +
+                                           " is no positive number of " + unit);
+    into = number;
+    return std::nullopt;
+  };
+  std::optional<double> dwellSeconds, speed;
+  for (const auto& [option, unit, into] :
+       {std::tuple<const char*, const char*, std::optional<double>*>{
+            "--source-rate", "particles per second", &options.sourceRate},
+        {"--activity", "becquerel", &options.activity},
+        {"--yield", "particles per decay", &options.yield},
+        {"--dwell-seconds", "seconds", &dwellSeconds},
+        {"--speed", "cm per second", &speed}})
+    if (const auto status = positive(option, unit, *into))
+      return status;
+  options.report = given.has("--report");
+  if (const auto dir = given.value("--outdir")) {
+    if (dir->empty())
+      return cli::usageError(kProgram, "--outdir needs a directory");
+    options.outdir = *dir;
   }
-  const char* mode = options.merge ? "--merge" : "--outputs";
-  if (options.outputMode && options.outputs.size() < (options.merge ? 2u : 1u))
-    return cli::usageError(kProgram,
-                           std::string(mode) + (options.merge ? " needs at least two files"
-                                                              : " needs at least one file"));
-  if (options.outputMode && (options.json || options.sourceRate || !options.maps.empty() ||
-                             !options.decks.empty() || options.activity || options.yield ||
-                             options.timing || options.report || options.outdir != "."))
-    return cli::usageError(kProgram, std::string(mode) + " takes files only");
+  const auto dwellFile = given.value("--dwell");
+  if ((dwellFile ? 1 : 0) + (dwellSeconds ? 1 : 0) + (speed ? 1 : 0) > 1)
+    return cli::usageError(kProgram, "give one of --dwell, --dwell-seconds and --speed");
+  using Kind = dosetable::PathTiming::Kind;
+  if (dwellFile)
+    options.timing = dosetable::PathTiming{Kind::dwellFile, *dwellFile, 0};
+  else if (dwellSeconds)
+    options.timing = dosetable::PathTiming{Kind::fixedSeconds, "", *dwellSeconds};
+  else if (speed)
+    options.timing = dosetable::PathTiming{Kind::speed, "", *speed};
+  if (options.outputMode) {
+    const std::string mode = options.merge ? "--merge" : "--outputs";
+    options.outputs = given.arguments();
+    if (options.merge && given.has("--outputs"))
+      return cli::usageError(kProgram, "--outputs and --merge go alone");
+    if (options.outputs.size() < (options.merge ? 2u : 1u))
+      return cli::usageError(kProgram, mode + (options.merge ? " needs at least two files"
+                                                             : " needs at least one file"));
+    if (options.json || options.sourceRate || !options.maps.empty() || !options.plots ||
+        options.activity || options.yield || options.timing || options.report ||
+        given.has("--outdir"))
+      return cli::usageError(kProgram, mode + " takes files only");
+    return std::nullopt;
+  }
   if (options.activity.has_value() != options.yield.has_value())
     return cli::usageError(kProgram, "--activity and --yield go together");
   if (options.activity && options.sourceRate)
@@ -212,6 +188,15 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   if (options.timing && !options.sourceRate)
     return cli::usageError(kProgram, "the dose along the path needs the source strength: "
                                      "--activity and --yield, or --source-rate");
+  for (const std::string& argument : given.arguments()) {
+    try {
+      for (int deck : dosetable::decksOfArgument(argument))
+        if (std::find(options.decks.begin(), options.decks.end(), deck) == options.decks.end())
+          options.decks.push_back(deck);
+    } catch (const std::invalid_argument& error) {
+      return cli::usageError(kProgram, error.what());
+    }
+  }
   return std::nullopt;
 }
 
@@ -398,7 +383,15 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
 int makeTable(Options& options) {
   int status = 0;
   if (options.decks.empty()) {
-    options.decks = dosetable::decksOfRunList(workdir::kRunList);
+    // A run list that cannot be read, or holds a line that names no deck
+    // or one listed again, is not this run's list: nothing is read or
+    // written from it.
+    try {
+      options.decks = dosetable::decksOfRunList(workdir::kRunList);
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      return 2;
+    }
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
   for (const dosetable::DeckReport& deck : table.decks)
@@ -463,8 +456,6 @@ int makeTable(Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
-    return *status;
   Options options;
   if (const auto status = parseArguments(argc, argv, options))
     return *status;
