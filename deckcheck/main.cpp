@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <omp.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -44,7 +45,8 @@ const cli::ProgramInfo kProgram{
       "gaps and overlaps larger than this are errors,\n"
       "smaller ones warnings (default 0.001)"},
      {"--no-volumes", "", "do not measure the cell volumes"},
-     {"--threads", "N", "threads for the surveys, up to 1024 (default 0:\nall cores)"},
+     {"--threads", "N",
+      "threads for the surveys, up to 1024 (default 0:\nevery CPU this process may use)"},
      {"--max-seconds", "S",
       "time the surveys of one deck may take; what is not\n"
       "done by then is an error naming it (default 60, 0: no\n"
@@ -131,6 +133,10 @@ private:
 };
 
 int run(const Arguments& args) {
+  // Every part of the engine sizes its threads by OpenMP's limit, the
+  // point locator's build too.
+  if (args.options.threads > 0)
+    omp_set_num_threads(args.options.threads);
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
