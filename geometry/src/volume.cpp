@@ -22,12 +22,25 @@ constexpr int kBatchesPerAxis = 6;
 constexpr int kBatches = 3 * kBatchesPerAxis;
 
 // Cells of up to this many surfaces are evaluated directly at a point, a
-// few surface values; larger ones (many "#n") through the point locator.
+// few surface values, and so are cells of as many own surfaces and at most
+// kDirectComplements "#n" (a chain of "#n" is mostly decided by the cell's
+// own surfaces); others (many "#n") through the point locator.
 constexpr std::size_t kDirectSurfaces = 16;
+constexpr int kDirectComplements = 2;
+
+bool evaluatedDirectly(const Model& model, const PointLocator& locator, int cell) {
+  if (locator.cellSurfaces()[cell].size() <= kDirectSurfaces)
+    return true;
+  const std::vector<RegionNode>& nodes = model.cells[cell].region.nodes;
+  const auto complements = std::count_if(nodes.begin(), nodes.end(), [](const RegionNode& n) {
+    return n.kind == RegionNode::Kind::cellComplement;
+  });
+  return locator.ownSurfaces()[cell].size() <= kDirectSurfaces && complements <= kDirectComplements;
+}
 
 bool holds(const Model& model, const PointLocator& locator, int cell, Vec3 point,
            std::vector<int>& cells) {
-  if (locator.cellSurfaces()[cell].size() <= kDirectSurfaces) {
+  if (evaluatedDirectly(model, locator, cell)) {
     auto context =
         directContext(model, [&](int s) { return model.surfaces[s].positive(point) ? 1 : -1; });
     return evaluateRegion(model.cells[cell].region, context) > 0;
