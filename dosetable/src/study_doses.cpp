@@ -64,6 +64,8 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weight);
     if (!problem.empty() && weight.value)
       dose.notes.push_back("no cell masses: " + problem);
+    else if (problem.empty())
+      dose.notes.push_back("cell masses: the vol card's volumes times the cells' densities");
     dose.deck = deck;
     dose.x = rows.front().x;
     dose.y = rows.front().y;
