@@ -28,6 +28,7 @@
 #include <iterator>
 #include <omp.h>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -55,6 +56,14 @@ std::vector<geometry::Vec3> bodyPoints(std::size_t count) {
   return points;
 }
 
+// The CPU time of all the process's threads so far (s).
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 // Points are classified batch after batch into the same buffers (no
 // allocation in the loop), one batch of a million points per thread.
 void BM_CellsAtOneCore(benchmark::State& state) {
@@ -79,6 +88,7 @@ void BM_CellsAtAllCores(benchmark::State& state) {
   std::vector<std::size_t> held(threads, 0);
 #pragma omp parallel num_threads(threads)
   parts[omp_get_thread_num()] = bodyPoints(1 << 20); // each thread's memory its own
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) {
 #pragma omp parallel num_threads(threads)
     {
@@ -87,9 +97,14 @@ void BM_CellsAtAllCores(benchmark::State& state) {
       held[t] += cells[t].cells.size();
     }
   }
+  const double cpu = processCpuSeconds() - cpuBefore;
   const std::size_t total = parts.size() * parts[0].size();
   benchmark::DoNotOptimize(held.data());
   state.counters["threads"] = threads;
+  // Points per second of CPU the threads got: beside one core's rate, what
+  // running side by side costs each thread, whatever else shares the
+  // machine.
+  state.counters["per_cpu_second"] = double(state.iterations()) * double(total) / cpu;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 BENCHMARK(BM_CellsAtAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
