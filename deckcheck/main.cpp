@@ -46,12 +46,16 @@ const cli::ProgramInfo kProgram{
       "smaller ones warnings (default 0.001)"},
      {"--no-volumes", "", "do not measure the cell volumes"},
      {"--threads", "N",
-      "threads for the surveys, up to 1024 (default 0:\nevery CPU this process may use)"}},
+      "threads for the surveys, up to 1024 (default 0:\nevery CPU this process may use)"},
+     {"--max-seconds", "S",
+      "time the surveys of one deck may take; what is not\n"
+      "done by then is an error naming it (default 60, 0: no\n"
+      "limit)"}},
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
     "the world box, an undefined reference, a particle outside the mode or a mode\n"
-    "particle without importance) or the report cannot be written, 2 a usage\n"
-    "error or a deck that cannot be read.\n",
+    "particle without importance, a survey not finished in time) or the report\n"
+    "cannot be written, 2 a usage error or a deck that cannot be read.\n",
     true};
 
 struct Arguments {
@@ -79,6 +83,14 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
                                        "not " +
                                            cli::quoted(*text));
     args.options.tolerance = *tolerance;
+  }
+  if (const auto text = given.value("--max-seconds")) {
+    const auto seconds = cli::numberOf(*text);
+    if (!seconds || *seconds < 0)
+      return cli::usageError(kProgram, "--max-seconds takes a time in seconds that is not "
+                                       "negative, not " +
+                                           cli::quoted(*text));
+    args.options.maxSeconds = *seconds;
   }
   if (const auto text = given.value("--threads")) {
     const auto threads = cli::wholeNumberOf(*text);
