@@ -68,7 +68,7 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
   return lines;
 }
 
-TEST(Faults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
+TEST(RunnerFaults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
   const struct {
     const char* name;
     std::function<void()> plant;
@@ -168,7 +168,7 @@ TEST(Faults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
 }
 
 // A FIFO where the runner reads a file would leave it waiting for ever.
-TEST(Faults, FifosAreRefusedWithoutWaiting) {
+TEST(RunnerFaults, FifosAreRefusedWithoutWaiting) {
   const struct {
     const char* name;
     std::function<void()> plant;
@@ -201,7 +201,7 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
   }
 }
 
-TEST(Faults, FullDiskGivesTheCauseAndCutsNothing) {
+TEST(RunnerFaults, FullDiskGivesTheCauseAndCutsNothing) {
   // The runner's lock takes one block, the copy of a deck four.
   const struct {
     const char* name;
@@ -254,7 +254,7 @@ TEST(Faults, FullDiskGivesTheCauseAndCutsNothing) {
 // its decks ends with it; the next run brings back the output a deck had
 // finished in its scratch directory and runs only the deck it had not, so
 // no deck runs twice beside itself.
-TEST(Faults, KilledRunLeavesNoProcessAndTheResumeRunsEachDeckOnce) {
+TEST(RunnerFaults, KilledRunLeavesNoProcessAndTheResumeRunsEachDeckOnce) {
   const struct {
     int signal;
     int status;
@@ -303,7 +303,7 @@ TEST(Faults, KilledRunLeavesNoProcessAndTheResumeRunsEachDeckOnce) {
 // Children a run script leaves running, in its process group, in a session
 // of their own or orphaned, end with their deck, while the runner goes on
 // with the others; so do those of a deck whose keeper was killed.
-TEST(Faults, BackgroundChildrenDoNotOutliveTheirDeck) {
+TEST(RunnerFaults, BackgroundChildrenDoNotOutliveTheirDeck) {
   WorkDir dir;
   writeStudy(3);
   writeFile("0001.sh", "sleep 300 & echo $! > group.pid\n"
@@ -340,7 +340,7 @@ TEST(Faults, BackgroundChildrenDoNotOutliveTheirDeck) {
 
 // A deck whose earlier run still has a process alive (its runner killed
 // with everything it started, say) is not started beside it.
-TEST(Faults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
+TEST(RunnerFaults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
   WorkDir dir;
   writeStudy(2);
   const std::string log = dir.path() + "/runs.log";
