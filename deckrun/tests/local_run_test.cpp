@@ -2,6 +2,9 @@
 // cleanly before or while decks run.
 
 #include "run_cases.h"
+#include "small_disk.h"
+
+#include <sys/stat.h>
 
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
@@ -141,6 +144,72 @@ TEST(LocalRun, AChangedDeckOrAFailedLatestRunIsNotDone) {
   EXPECT_EQ(linesOf(readFile(log)).back(), "0002.o");
   const ProgramRun again = runDeckrun({}, {{"MCNP_STANDIN_LOG", log}});
   EXPECT_TRUE(contains(again.out, "all 3 decks are done")) << again.out;
+}
+
+// Files of the working directory that are no regular files, or links: a
+// FIFO is never waited on, a link never followed, a full disk named.
+TEST(LocalRun, FilesThatAreNoRegularFilesOrLinksAreRefusedOrReplaced) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    int status;
+    const char* expected; // in standard output or standard error
+  } cases[] = {
+      {".deckrun a link",
+       [] {
+         mkdir("elsewhere", 0755);
+         symlink("elsewhere", ".deckrun");
+       },
+       1, "deckrun: .deckrun: is a symbolic link"},
+      {"the lock a link",
+       [] {
+         mkdir(".deckrun", 0755);
+         symlink("../victim", ".deckrun/lock");
+       },
+       1, "deckrun: .deckrun/lock: is a symbolic link; the lock is not taken through it"},
+      {"the run list a FIFO",
+       [] {
+         std::remove("sequence.dat");
+         mkfifo("sequence.dat", 0644);
+       },
+       2, "deckrun: sequence.dat: a FIFO, not a regular file"},
+      {"a deck listed twice", [] { writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0001.sh\n"); },
+       2, "deckrun: sequence.dat:3: deck 0001 is listed twice (first on line 1)"},
+      {"an output a FIFO", [] { mkfifo("0001.o", 0644); }, 0, "2 done, 0 failed"},
+      {"the output record a link", [] { symlink("victim", "outputs.tsv"); }, 1,
+       "deckrun: outputs.tsv: is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir;
+    writeStudy(2);
+    writeFile("victim", "victim\n");
+    c.prepare();
+    const ProgramRun run = runDeckrun({});
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out << run.err;
+    EXPECT_TRUE(contains(run.out + run.err, c.expected)) << c.name << "\n" << run.out << run.err;
+    EXPECT_EQ(readFile("victim"), "victim\n") << c.name;
+    if (exists("elsewhere")) {
+      EXPECT_EQ(system("test -z \"$(ls -A elsewhere)\""), 0) << c.name;
+    }
+    if (c.status == 0) {
+      EXPECT_TRUE(contains(readFile("0001.o"), "computer time =")) << c.name;
+    }
+  }
+}
+
+TEST(LocalRun, AFullDiskStartsNoDeckAndSaysWhy) {
+  WorkDir dir;
+  testing_support::SmallDisk disk("2m");
+  if (!disk.mounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here (needs root): full-disk faults not tested";
+  writeStudy(2);
+  // Room for the lock and what deckrun prints, not for a copy of a deck.
+  testing_support::leaveFreeBlocks(4);
+  const ProgramRun run = runDeckrun({});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(contains(run.out + run.err, "No space left on device")) << run.out << run.err;
+  EXPECT_FALSE(exists("0001.o"));
+  EXPECT_FALSE(exists("0002.o"));
 }
 
 TEST(LocalRun, DecksOfTheParallelGeneratorRunTheirBatLine) {
