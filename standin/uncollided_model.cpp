@@ -34,6 +34,14 @@ struct CellPoints {
   double step = kFineStep;
 };
 
+// The box grown to hold the point.
+void include(std::optional<geometry::Box>& box, geometry::Vec3 p) {
+  if (!box)
+    box = geometry::Box{p, p};
+  box->lo = {std::min(box->lo.x, p.x), std::min(box->lo.y, p.y), std::min(box->lo.z, p.z)};
+  box->hi = {std::max(box->hi.x, p.x), std::max(box->hi.y, p.y), std::max(box->hi.z, p.z)};
+}
+
 // The box holding every cell of importance other than zero, as seen along
 // 26 directions from the source.
 std::optional<geometry::Box> worldBox(const geometry::Model& model, geometry::Vec3 source) {
@@ -51,15 +59,8 @@ std::optional<geometry::Box> worldBox(const geometry::Model& model, geometry::Ve
           const geometry::Cell& cell = model.cells[static_cast<std::size_t>(segment.cells[0])];
           if (cell.importance && *cell.importance == 0)
             continue;
-          for (double t : {segment.start, segment.end}) {
-            const geometry::Vec3 p = source + t * d;
-            if (!box)
-              box = geometry::Box{p, p};
-            box->lo = {std::min(box->lo.x, p.x), std::min(box->lo.y, p.y),
-                       std::min(box->lo.z, p.z)};
-            box->hi = {std::max(box->hi.x, p.x), std::max(box->hi.y, p.y),
-                       std::max(box->hi.z, p.z)};
-          }
+          for (double t : {segment.start, segment.end})
+            include(box, source + t * d);
         }
       }
   return box;
@@ -103,13 +104,7 @@ CellPoints findCells(const geometry::Model& model, geometry::Vec3 source,
       const bool isTallied = std::find(cells.begin(), cells.end(), cell) != cells.end();
       if (!isTallied && (cell == filling || (importance && *importance == 0)))
         continue;
-      const geometry::Vec3 p = coarsePoints[i];
-      if (!tallied)
-        tallied = geometry::Box{p, p};
-      tallied->lo = {std::min(tallied->lo.x, p.x), std::min(tallied->lo.y, p.y),
-                     std::min(tallied->lo.z, p.z)};
-      tallied->hi = {std::max(tallied->hi.x, p.x), std::max(tallied->hi.y, p.y),
-                     std::max(tallied->hi.z, p.z)};
+      include(tallied, coarsePoints[i]);
     }
   if (!tallied)
     return found;
