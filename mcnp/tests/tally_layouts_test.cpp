@@ -97,7 +97,7 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
                    "                         1.00000E+00 2.00000E+00 3.00000E+00\n\n"
                    " cell  2\n"
                    "                 2.36018E-03 0.5992\n"
-                   " cell (42 43)\n"
+                   " cell ( 42 43)\n"
                    "                 1.00000E-04 0.1000\n"
                    " cell  total\n"
                    "                 2.46018E-03 0.5800\n") +
@@ -106,7 +106,7 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
        4,
        "cell",
        "1/cm**2",
-       {"2 2.36018E-03 0.5992", "(42 43) 1.00000E-04 0.1000", "total 2.46018E-03 0.5800"}},
+       {"2 2.36018E-03 0.5992", "( 42 43) 1.00000E-04 0.1000", "total 2.46018E-03 0.5800"}},
       {"point detector with its uncollided part and tables that are no bins",
        std::string(
            "1tally        5        nps =        1000\n"
