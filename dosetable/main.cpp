@@ -259,11 +259,13 @@ std::string inOutdir(const Options& options, const std::string& file) {
   return options.outdir == "." ? file : options.outdir + "/" + file;
 }
 
-// The text of a table file written before, "" when there is none (or no
-// regular file stands there: writing over it then says what is wrong).
+// The text of a table file written before, "" when there is none, or when
+// no regular file of its own stands there: a link planted under the name is
+// neither read as the earlier table nor written through; the new table
+// replaces it.
 std::string earlierTable(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     return "";
   return workdir::readInputFile(path, workdir::kRunListLimit);
 }
