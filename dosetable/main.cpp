@@ -290,7 +290,14 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
   auto writeMerged = [&](const std::string& file, const std::string& text) {
     const std::string path = inOutdir(options, file);
     try {
-      write(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
+      const std::string earlier = earlierTable(path);
+      if (!earlier.empty() && !dosetable::isDeckTable(earlier)) {
+        // Not a table of this program: no rows to keep.
+        reportProblem(path + ": no table of dosetable (no first column \"deck\"): replaced");
+        write(file, text);
+        return;
+      }
+      write(file, dosetable::mergedTable(earlier, path, text, options.decks));
     } catch (const dosetable::FileError& error) {
       reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
       status = 1;
