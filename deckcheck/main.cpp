@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <omp.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -44,7 +45,8 @@ const cli::ProgramInfo kProgram{
       "gaps and overlaps larger than this are errors,\n"
       "smaller ones warnings (default 0.001)"},
      {"--no-volumes", "", "do not measure the cell volumes"},
-     {"--threads", "N", "threads for the surveys, up to 1024 (default 0:\nall cores)"}},
+     {"--threads", "N",
+      "threads for the surveys, up to 1024 (default 0:\nevery CPU this process may use)"}},
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
     "the world box, an undefined reference, a particle outside the mode or a mode\n"
@@ -119,6 +121,10 @@ private:
 };
 
 int run(const Arguments& args) {
+  // Every part of the engine sizes its threads by OpenMP's limit, the
+  // point locator's build too.
+  if (args.options.threads > 0)
+    omp_set_num_threads(args.options.threads);
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
