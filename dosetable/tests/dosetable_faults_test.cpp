@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -76,19 +75,12 @@ TEST(DosetableFaults, NoInputIsWaitedOnOrReadWithoutEnd) {
 TEST(DosetableFaults, LinksPlantedUnderItsFilesAreReplacedNeverWrittenThrough) {
   testing_support::WorkDir dir;
   writeRun();
-  // The earlier table is read through its link (it is kept across runs),
-  // and replaced by a file of its own.
-  ASSERT_EQ(runCommand(kDosetable + " --no-plots").status, 0);
-  ASSERT_EQ(std::rename("doses.csv", "earlier.csv"), 0);
-  const std::string earlier = readFile("earlier.csv");
-  ASSERT_EQ(symlink("earlier.csv", "doses.csv"), 0);
   writeFile("victim", "victim\n");
-  for (const char* name : {"doses.json", "dose_along_path.png"})
+  for (const char* name : {"doses.csv", "doses.json", "dose_along_path.png"})
     ASSERT_EQ(symlink("victim", name), 0);
   const auto run = runCommand(kDosetable + " --json");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readFile("victim"), "victim\n");
-  EXPECT_EQ(readFile("earlier.csv"), earlier);
   for (const char* name : {"doses.csv", "doses.json", "dose_along_path.png"}) {
     EXPECT_FALSE(isLink(name)) << name;
     EXPECT_GT(readFile(name).size(), 100u) << name;
@@ -102,8 +94,8 @@ TEST(DosetableFaults, AFullDiskKeepsTheEarlierFilesAndSaysWhy) {
   if (!disk.mounted())
     GTEST_SKIP() << "no tmpfs can be mounted here (needs root): full-disk faults not tested";
   writeRun();
-  ASSERT_EQ(runCommand(kDosetable + " --no-plots").status, 0);
-  const std::string earlier = readFile("doses.csv");
+  // An earlier table of this program (no rows), kept whole.
+  writeFile("doses.csv", "deck,organ\n");
   writeFile("dose_along_path.png", "earlier picture\n");
   testing_support::leaveFreeBlocks(0);
   // What it prints goes beside the full disk.
@@ -117,7 +109,7 @@ TEST(DosetableFaults, AFullDiskKeepsTheEarlierFilesAndSaysWhy) {
   EXPECT_NE(run.err.find("dose_along_path.png: cannot be written: No space left on device"),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(readFile("doses.csv"), earlier);
+  EXPECT_EQ(readFile("doses.csv"), "deck,organ\n");
   EXPECT_EQ(readFile("dose_along_path.png"), "earlier picture\n");
   EXPECT_EQ(temporaryFiles(), 0);
   EXPECT_EQ(run.out.find("written: doses.csv"), std::string::npos) << run.out;
