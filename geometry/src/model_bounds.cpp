@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
 
 namespace geometry {
 namespace {
@@ -103,17 +102,18 @@ std::vector<std::vector<int>> cellSurfaces(const Model& model) {
   std::function<void(int)> collect = [&](int c) {
     if (done[c])
       return;
-    std::set<int> surfaces;
+    done[c] = true; // a "#n" cycle adds nothing more
+    std::vector<int>& surfaces = result[c];
     for (const RegionNode& node : model.cells[c].region.nodes) {
       if (node.kind == RegionNode::Kind::halfspace && node.surface >= 0)
-        surfaces.insert(node.surface);
-      if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0) {
+        surfaces.push_back(node.surface);
+      if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0 && node.cell != c) {
         collect(node.cell);
-        surfaces.insert(result[node.cell].begin(), result[node.cell].end());
+        surfaces.insert(surfaces.end(), result[node.cell].begin(), result[node.cell].end());
       }
     }
-    result[c].assign(surfaces.begin(), surfaces.end());
-    done[c] = true;
+    std::sort(surfaces.begin(), surfaces.end());
+    surfaces.erase(std::unique(surfaces.begin(), surfaces.end()), surfaces.end());
   };
   for (std::size_t c = 0; c < n; ++c)
     collect(static_cast<int>(c));
