@@ -151,7 +151,8 @@ int run(const Arguments& args) {
     std::string masses;
     try {
       const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
-      options.cacheDirectory = geometry::deckDirectory(args.decks[i]);
+      // Kept in the working directory, wherever the deck lies.
+      options.cacheDirectory = ".";
       report = geometry::checkDeck(model, options);
       if (args.masses)
         masses = deckcheck::massTable(model, report);

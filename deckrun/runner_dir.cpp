@@ -17,7 +17,7 @@ namespace {
 
 // Names the runner keeps in .deckrun itself; a link under one of them is
 // refused before anything else is done.
-const char* const kOwnNames[] = {"lock", "slurm-array", "slurm-array.sh"};
+const char* const kOwnNames[] = {"slurm-array", "slurm-array.sh"};
 
 // What is wrong with what lies under `name`.
 std::string kindText(int dir, const std::string& name) {

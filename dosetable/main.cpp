@@ -259,11 +259,13 @@ std::string inOutdir(const Options& options, const std::string& file) {
   return options.outdir == "." ? file : options.outdir + "/" + file;
 }
 
-// The text of a table file written before, "" when there is none (or no
-// regular file stands there: writing over it then says what is wrong).
+// The text of a table file written before, "" when there is none, or when
+// no regular file of its own stands there: a link planted under the name is
+// neither read as the earlier table nor written through; the new table
+// replaces it.
 std::string earlierTable(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     return "";
   return workdir::readInputFile(path, workdir::kRunListLimit);
 }
@@ -288,7 +290,14 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
   auto writeMerged = [&](const std::string& file, const std::string& text) {
     const std::string path = inOutdir(options, file);
     try {
-      write(file, dosetable::mergedTable(earlierTable(path), path, text, options.decks));
+      const std::string earlier = earlierTable(path);
+      if (!earlier.empty() && !dosetable::isDeckTable(earlier)) {
+        // Not a table of this program: no rows to keep.
+        reportProblem(path + ": no table of dosetable (no first column \"deck\"): replaced");
+        write(file, text);
+        return;
+      }
+      write(file, dosetable::mergedTable(earlier, path, text, options.decks));
     } catch (const dosetable::FileError& error) {
       reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
       status = 1;

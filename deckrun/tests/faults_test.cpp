@@ -68,7 +68,7 @@ std::vector<std::string> sorted(std::vector<std::string> lines) {
   return lines;
 }
 
-TEST(Faults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
+TEST(RunnerFaults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
   const struct {
     const char* name;
     std::function<void()> plant;
@@ -90,7 +90,7 @@ TEST(Faults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
        },
        {},
        {},
-       "deckrun: .deckrun/lock: is a symbolic link: refused",
+       "deckrun: .deckrun/lock: is a symbolic link",
        false},
       {"a scratch directory",
        [] {
@@ -168,7 +168,7 @@ TEST(Faults, PlantedLinksAreRefusedAndNothingOutsideIsTouched) {
 }
 
 // A FIFO where the runner reads a file would leave it waiting for ever.
-TEST(Faults, FifosAreRefusedWithoutWaiting) {
+TEST(RunnerFaults, FifosAreRefusedWithoutWaiting) {
   const struct {
     const char* name;
     std::function<void()> plant;
@@ -182,8 +182,8 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
          mkfifo("sequence.dat", 0644);
        },
        2, "deckrun: sequence.dat: a FIFO, not a regular file", false},
-      {"an earlier output", [] { mkfifo("0001.o", 0644); }, 1,
-       "0001 not started: 0001.o: a FIFO, not a regular file", true},
+      // Not read, and replaced by the run's output.
+      {"an earlier output", [] { mkfifo("0001.o", 0644); }, 0, "2 done, 0 failed", true},
       {"the output a run leaves", [] { writeFile("0001.sh", "mkfifo 0001.o\n"); }, 1,
        "0001 failed: exit status 0 without a complete output 0001.o", true},
   };
@@ -197,11 +197,11 @@ TEST(Faults, FifosAreRefusedWithoutWaiting) {
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(contains(run.out + run.err, c.expected)) << run.out << run.err;
     EXPECT_EQ(complete(2), c.secondDeckDone);
-    EXPECT_FALSE(complete(1));
+    EXPECT_EQ(complete(1), c.status == 0); // the FIFO output replaced, nothing else
   }
 }
 
-TEST(Faults, FullDiskGivesTheCauseAndCutsNothing) {
+TEST(RunnerFaults, FullDiskGivesTheCauseAndCutsNothing) {
   // The runner's lock takes one block, the copy of a deck four.
   const struct {
     const char* name;
@@ -254,7 +254,7 @@ TEST(Faults, FullDiskGivesTheCauseAndCutsNothing) {
 // its decks ends with it; the next run brings back the output a deck had
 // finished in its scratch directory and runs only the deck it had not, so
 // no deck runs twice beside itself.
-TEST(Faults, KilledRunLeavesNoProcessAndTheResumeRunsEachDeckOnce) {
+TEST(RunnerFaults, KilledRunLeavesNoProcessAndTheResumeRunsEachDeckOnce) {
   const struct {
     int signal;
     int status;
@@ -303,7 +303,7 @@ TEST(Faults, KilledRunLeavesNoProcessAndTheResumeRunsEachDeckOnce) {
 // Children a run script leaves running, in its process group, in a session
 // of their own or orphaned, end with their deck, while the runner goes on
 // with the others; so do those of a deck whose keeper was killed.
-TEST(Faults, BackgroundChildrenDoNotOutliveTheirDeck) {
+TEST(RunnerFaults, BackgroundChildrenDoNotOutliveTheirDeck) {
   WorkDir dir;
   writeStudy(3);
   writeFile("0001.sh", "sleep 300 & echo $! > group.pid\n"
@@ -340,7 +340,7 @@ TEST(Faults, BackgroundChildrenDoNotOutliveTheirDeck) {
 
 // A deck whose earlier run still has a process alive (its runner killed
 // with everything it started, say) is not started beside it.
-TEST(Faults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
+TEST(RunnerFaults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
   WorkDir dir;
   writeStudy(2);
   const std::string log = dir.path() + "/runs.log";

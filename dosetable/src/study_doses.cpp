@@ -28,6 +28,10 @@ std::string joinedNotes(const std::vector<std::string>& notes) {
 
 } // namespace
 
+std::string inDirectory(const std::string& directory, const std::string& file) {
+  return directory == "." ? file : directory + "/" + file;
+}
+
 std::vector<int> decksOf(const DoseTable& table) {
   std::vector<int> decks;
   for (const DoseRow& row : table.rows)
@@ -45,7 +49,7 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     for (const DoseRow& row : table.rows)
       if (row.deck == deck)
         rows.push_back(row);
-    const std::string path = deckDirectory + "/" + numberText(deck) + ".i";
+    const std::string path = inDirectory(deckDirectory, numberText(deck) + ".i");
     RadiationWeight weight{std::nullopt, ""};
     CellMasses masses;
     std::string problem;
@@ -60,6 +64,8 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weight);
     if (!problem.empty() && weight.value)
       dose.notes.push_back("no cell masses: " + problem);
+    else if (problem.empty())
+      dose.notes.push_back("cell masses: the vol card's volumes times the cells' densities");
     dose.deck = deck;
     dose.x = rows.front().x;
     dose.y = rows.front().y;
@@ -203,7 +209,7 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
     for (std::size_t i = 0; i < decksAsked.size(); ++i) {
       try {
         const DeckFacts facts =
-            readDeckFacts(deckDirectory + "/" + numberText(decksAsked[i]) + ".i");
+            readDeckFacts(inDirectory(deckDirectory, numberText(decksAsked[i]) + ".i"));
         positions.push_back({facts.x, facts.y, facts.z});
         index.push_back(i);
       } catch (const FileError&) {

@@ -2,6 +2,7 @@
 
 #include "dosetable/file_error.h"
 #include "dosetable/phantom_view.h"
+#include "dosetable/study_doses.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
 #include "dosetable/text_fields.h"
@@ -264,10 +265,10 @@ std::string modificationTime(const std::string& path) {
 
 void writeParameters(ReportPages& pages, const StudyReportInput& input) {
   pages.heading("Run parameters");
-  const auto made = deckMadeTimes(input.workingDirectory + "/" + workdir::kRunRecord);
+  const auto made = deckMadeTimes(inDirectory(input.workingDirectory, workdir::kRunRecord));
   std::optional<workdir::OutputRecord> runs;
   try {
-    runs = workdir::OutputRecord::read(input.workingDirectory + "/" + workdir::kOutputRecord);
+    runs = workdir::OutputRecord::read(inDirectory(input.workingDirectory, workdir::kOutputRecord));
   } catch (const workdir::FileError&) {
   }
   if (input.particlesPerSecond)
@@ -277,7 +278,7 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
              padded("energy", 20) + padded("histories", 10) + padded("made (runs.tsv)", 21) +
              "run (outputs.tsv)");
   for (const DeckReport& deck : input.table.decks) {
-    const std::string name = input.workingDirectory + "/" + numberText(deck.deck);
+    const std::string name = inDirectory(input.workingDirectory, numberText(deck.deck));
     std::string position = "-", particle = "-", energy = "-", histories = "-";
     try {
       const DeckFacts facts = readDeckFacts(name + ".i");
@@ -297,8 +298,8 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
   }
   pages.line("-: not in the record (a deck made or run by other means); the output written "
              "at " +
-             modificationTime(input.workingDirectory + "/" +
-                              numberText(input.table.decks.front().deck) + ".o") +
+             modificationTime(inDirectory(input.workingDirectory,
+                                          numberText(input.table.decks.front().deck) + ".o")) +
              " for the first deck");
 }
 
@@ -436,9 +437,9 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
   std::optional<MapBackground> phantom;
   if (!input.effective.empty()) {
     try {
-      phantom = phantomTopView(input.workingDirectory + "/" +
-                                   numberText(input.effective.front().deck) + ".i",
-                               input.effective.front().z, 2);
+      phantom = phantomTopView(
+          inDirectory(input.workingDirectory, numberText(input.effective.front().deck) + ".i"),
+          input.effective.front().z, 2);
     } catch (const FileError&) {
       // The path is drawn without the phantom.
     }

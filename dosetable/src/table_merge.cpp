@@ -79,6 +79,10 @@ std::vector<std::vector<std::string>> csvRecords(const std::string& text, const 
   return records;
 }
 
+bool isDeckTable(const std::string& text) {
+  return text.compare(0, 5, "deck,") == 0 || text.compare(0, 5, "deck\n") == 0;
+}
+
 std::string mergedTable(const std::string& oldText, const std::string& oldFile,
                         const std::string& newText, const std::vector<int>& replaced) {
   const auto oldRecords = csvRecords(oldText, oldFile);

@@ -94,7 +94,8 @@ TEST(DosetableFaults, AFullDiskKeepsTheEarlierFilesAndSaysWhy) {
   if (!disk.mounted())
     GTEST_SKIP() << "no tmpfs can be mounted here (needs root): full-disk faults not tested";
   writeRun();
-  writeFile("doses.csv", "earlier table\n");
+  // An earlier table of this program (no rows), kept whole.
+  writeFile("doses.csv", "deck,organ\n");
   writeFile("dose_along_path.png", "earlier picture\n");
   testing_support::leaveFreeBlocks(0);
   // What it prints goes beside the full disk.
@@ -108,7 +109,7 @@ TEST(DosetableFaults, AFullDiskKeepsTheEarlierFilesAndSaysWhy) {
   EXPECT_NE(run.err.find("dose_along_path.png: cannot be written: No space left on device"),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(readFile("doses.csv"), "earlier table\n");
+  EXPECT_EQ(readFile("doses.csv"), "deck,organ\n");
   EXPECT_EQ(readFile("dose_along_path.png"), "earlier picture\n");
   EXPECT_EQ(temporaryFiles(), 0);
   EXPECT_EQ(run.out.find("written: doses.csv"), std::string::npos) << run.out;

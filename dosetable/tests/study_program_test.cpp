@@ -180,13 +180,21 @@ TEST_F(Study, RunForSomeDecksUpdatesTheirRowsAndKeepsTheOthers) {
   EXPECT_EQ(tissues[1], tissuesBefore[1]);
   EXPECT_EQ(tissues.back(), tissuesBefore.back());
 
-  // A doses.csv that is no table of this program is left as it was.
-  writeFile("doses.csv", "something else\n1,2\n");
+  // A table of this program whose rows cannot be read is left as it was;
+  // a file that is no such table has no rows to keep and is replaced.
+  const std::string broken = "deck,organ\nfive,skin\n";
+  writeFile("doses.csv", broken);
   const auto refused = runCommand(kDosetable + " 5 --no-plots");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "dosetable: doses.csv:1: not a table of this program (no first column "
-                         "\"deck\") (doses.csv left as it was)\n");
-  EXPECT_EQ(readFile("doses.csv"), "something else\n1,2\n");
+  EXPECT_EQ(refused.err, "dosetable: doses.csv: row 2: 'five' is no deck number (doses.csv left "
+                         "as it was)\n");
+  EXPECT_EQ(readFile("doses.csv"), broken);
+  writeFile("doses.csv", "something else\n1,2\n");
+  const auto replaced = runCommand(kDosetable + " 5 --no-plots");
+  EXPECT_EQ(replaced.status, 0);
+  EXPECT_EQ(replaced.err,
+            "dosetable: doses.csv: no table of dosetable (no first column \"deck\"): replaced\n");
+  EXPECT_EQ(linesOf(readFile("doses.csv")).size(), 1u + 16u);
 }
 
 // A deck with every organ cell tallied (organs.tmp "all"): with the same

@@ -52,6 +52,9 @@ TEST(MergedTable, RowsOfTheDecksAskedReplacedOthersKeptByColumnName) {
   for (const Case& c : cases)
     EXPECT_EQ(dosetable::mergedTable(c.old, "doses.csv", c.fresh, c.asked), c.merged) << c.what;
 
+  EXPECT_TRUE(dosetable::isDeckTable("deck,organ\n"));
+  EXPECT_FALSE(dosetable::isDeckTable("decks,organ\n"));
+  EXPECT_FALSE(dosetable::isDeckTable("something else\n"));
   for (const char* bad : {"something else\n1,2\n", "deck,dose\nfive,1\n"}) {
     EXPECT_THROW(dosetable::mergedTable(bad, "doses.csv", "deck,dose\n0001,1\n", {1}),
                  dosetable::FileError)

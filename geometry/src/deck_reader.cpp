@@ -584,11 +584,4 @@ Model readDeck(const std::string& path, ReadMode mode) {
   return parseDeck(text, path, mode);
 }
 
-std::string deckDirectory(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace geometry

@@ -12,6 +12,10 @@
 
 namespace dosetable {
 
+// A file of the directory: the bare name in the working directory ("."), as
+// the diagnostics name it.
+std::string inDirectory(const std::string& directory, const std::string& file);
+
 // One per deck in the table, in table order. Each deck's NNNN.i (in
 // `deckDirectory`) gives its source particle and energy and, through its
 // vol card and densities, the cell masses; a deck whose masses cannot be

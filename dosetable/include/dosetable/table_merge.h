@@ -13,6 +13,9 @@ namespace dosetable {
 // the file and line of a quote that is never closed.
 std::vector<std::vector<std::string>> csvRecords(const std::string& text, const std::string& file);
 
+// Whether a text is a table of this program: its first column is "deck".
+bool isDeckTable(const std::string& text);
+
 // `newText` (a header and rows whose first column is the deck number) with
 // the rows of `oldText` whose deck is not in `replaced` added, every row in
 // deck order (a deck's rows in their order). Old rows are mapped onto the new
