@@ -243,38 +243,45 @@ void tighten(const Model& model, const PointLocator& locator, int cell, const Bo
   }
 }
 
-// Marks the surfaces of `all` that pass through a box of a 2^depth grid
-// the cell (its own region, "#n" taken as true: a bound of the cell) may
-// occupy.
+// Marks the surfaces of `passing` (indices into the cell's surfaces, those
+// passing through the enclosing box) that pass through a box of a 2^depth
+// grid the cell (its own region, "#n" taken as true: a bound of the cell)
+// may occupy.
 void markStraddling(const Model& model, const PointLocator& locator, int cell, const Box& box,
                     std::vector<std::int8_t> signs, int depth, const std::vector<int>& all,
-                    std::vector<char>& marked) {
+                    const std::vector<int>& passing, std::vector<char>& marked) {
   std::vector<std::int8_t> values;
   classifyBox(model, locator.ownSurfaces(), box, {cell}, signs, values);
   if (values[cell] < 0)
     return;
+  std::vector<int> here;
+  for (int i : passing)
+    if (signOverBox(model.surfaces[all[i]], box) == 0)
+      here.push_back(i);
   if (values[cell] > 0 || depth == 0) {
-    for (std::size_t i = 0; i < all.size(); ++i)
-      if (!marked[i] && signOverBox(model.surfaces[all[i]], box) == 0)
-        marked[i] = 1;
+    for (int i : here)
+      marked[i] = 1;
     return;
   }
   for (int octant = 0; octant < 8; ++octant)
-    markStraddling(model, locator, cell, box.octant(octant), signs, depth - 1, all, marked);
+    markStraddling(model, locator, cell, box.octant(octant), signs, depth - 1, all, here, marked);
 }
 
 // The cell's surfaces that a line inside the cell can cross: for a cell of
 // many surfaces (a long "#n" chain), those passing through the boxes of a
-// 16^3 grid over its tight box that the cell may occupy; a surface of
+// 64^3 grid over its tight box that the cell may occupy; a surface of
 // constant sign over all of them never changes sign inside the cell.
 std::vector<int> relevantSurfaces(const Model& model, const PointLocator& locator, int cell,
                                   const Box& box) {
   const std::vector<int>& all = locator.cellSurfaces()[cell];
   if (all.size() <= kDirectSurfaces)
     return all;
+  std::vector<int> every(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    every[i] = static_cast<int>(i);
   std::vector<char> marked(all.size(), 0);
-  markStraddling(model, locator, cell, box, std::vector<std::int8_t>(model.surfaces.size(), 0), 4,
-                 all, marked);
+  markStraddling(model, locator, cell, box, std::vector<std::int8_t>(model.surfaces.size(), 0), 6,
+                 all, every, marked);
   std::vector<int> relevant;
   for (std::size_t i = 0; i < all.size(); ++i)
     if (marked[i])
