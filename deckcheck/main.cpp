@@ -1,7 +1,10 @@
 // deckcheck: checks MCNP input decks before MCNP time is spent on them:
 // references, card layout, gaps and overlaps, the vol card against the
-// measured volumes, and the source sphere. Decks that share their fixed
-// geometry (a run) have it surveyed once.
+// measured volumes, the source sphere and the particles; or prints the
+// decks' masses. Decks that share their fixed geometry (a run) have it
+// surveyed once.
+
+#include "mass_table.h"
 
 #include "cli/command_line.h"
 #include "deck/phantom.h"
@@ -19,19 +22,24 @@
 namespace {
 
 const cli::ProgramInfo kProgram{
-    "deckcheck", "[--json] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
+    "deckcheck", "[--json | --masses] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
     "Checks each MCNP input deck DECK: cells naming undefined surfaces, cells or\n"
     "transformations; surfaces and transformations defined but not used; card text\n"
     "past column 80; gaps and overlaps of the geometry (cells, volume, a point);\n"
     "vol-card values more than 3 sigma and 2 % away from the measured volume\n"
-    "(tallied cells marked); and the source sphere (cell 1): the cells it reaches\n"
-    "besides the source and air cells, and whether it leaves the world box.\n"
+    "(tallied cells marked); the source sphere (cell 1): the cells it reaches\n"
+    "besides the source and air cells, and whether it leaves the world box; and\n"
+    "the source particle, tally particles and importances against the mode card.\n"
     "Decks whose cells, surfaces and transformations differ only in the source\n"
     "sphere share one survey of the geometry. Reads only the decks; writes the\n"
     "report to standard output, a progress bar to standard error on a terminal.\n"
     "\n"
     "Options:\n"
     "  --json            the report as JSON\n"
+    "  --masses          instead of the report, the masses of each deck's tissue\n"
+    "                    cells (measured volume, density of the card) beside the\n"
+    "                    ICRP 89 reference adult-male masses of the phantom's\n"
+    "                    organs, as a Markdown table; no gap and overlap search\n"
     "  --tolerance CM3   gaps and overlaps larger than this are errors, smaller ones\n"
     "                    warnings (default 0.001)\n"
     "  --no-volumes      do not measure the cell volumes\n"
@@ -39,11 +47,12 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
-    "the world box, an undefined reference), 2 usage error or a deck that cannot be\n"
-    "read.\n"};
+    "the world box, an undefined reference, a particle outside the mode or a mode\n"
+    "particle without importance), 2 usage error or a deck that cannot be read.\n"};
 
 struct Arguments {
   bool json = false;
+  bool masses = false;
   geometry::CheckOptions options;
   std::vector<std::string> decks;
 };
@@ -61,6 +70,9 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
     double value = 0;
     if (arg == "--json") {
       args.json = true;
+    } else if (arg == "--masses") {
+      args.masses = true;
+      args.options.searchGapsAndOverlaps = false;
     } else if (arg == "--no-volumes") {
       args.options.measureVolumes = false;
     } else if (arg == "--tolerance" || arg == "--threads") {
@@ -80,6 +92,8 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
   }
   if (args.decks.empty())
     return cli::usageError(kProgram, "no deck given");
+  if (args.masses && (args.json || !args.options.measureVolumes))
+    return cli::usageError(kProgram, "--masses takes neither --json nor --no-volumes");
   return std::nullopt;
 }
 
@@ -120,9 +134,12 @@ int run(const Arguments& args) {
   for (std::size_t i = 0; i < args.decks.size(); ++i) {
     bar.update(i);
     geometry::CheckReport report;
+    std::string masses;
     try {
       const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
       report = geometry::checkDeck(model, options);
+      if (args.masses)
+        masses = deckcheck::massTable(model, report);
     } catch (const geometry::DeckError& error) {
       unreadable = true;
       report.deck = args.decks[i];
@@ -136,7 +153,11 @@ int run(const Arguments& args) {
       std::fprintf(stderr, "%s\n", error.what());
     }
     errors = errors || report.hasErrors();
-    if (!args.json) {
+    if (args.masses) {
+      bar.clear();
+      std::fputs((i > 0 && !masses.empty() ? "\n" + masses : masses).c_str(), stdout);
+      std::fflush(stdout);
+    } else if (!args.json) {
       bar.clear();
       std::fputs(deckcheck::reportText(report).c_str(), stdout);
       std::fflush(stdout);

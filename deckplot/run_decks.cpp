@@ -1,47 +1,22 @@
 #include "run_decks.h"
 
+#include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
+#include "workdir/run_list.h"
+
 #include <filesystem>
-#include <fstream>
 
 namespace deckplot {
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) {
-    return "";
-  }
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-} // namespace
-
 std::vector<std::string> decksOfRunList(const std::string& directory) {
-  const std::string listName = (std::filesystem::path(directory) / "sequence.dat").string();
-  std::ifstream list(listName);
-  if (!list) {
-    throw RunListError(listName + ": cannot be read");
-  }
+  const std::filesystem::path folder(directory);
   std::vector<std::string> decks;
-  int lineNumber = 0;
-  for (std::string line; std::getline(list, line);) {
-    ++lineNumber;
-    const std::string script = trimmed(line);
-    if (script.empty()) {
-      continue;
-    }
-    // Entries are bare names of run scripts in the directory itself.
-    const std::filesystem::path name(script);
-    const std::string suffix = name.extension().string();
-    if (script.find('/') != std::string::npos || (suffix != ".sh" && suffix != ".bat")) {
-      throw RunListError(listName + ":" + std::to_string(lineNumber) + ": \"" + script +
-                         "\" is not the name of a run script");
-    }
-    decks.push_back((std::filesystem::path(directory) / name.stem()).string() + ".i");
-  }
-  if (decks.empty()) {
-    throw RunListError(listName + ": names no run script");
+  try {
+    for (const workdir::RunListEntry& entry :
+         workdir::readRunList((folder / workdir::kRunList).string()))
+      decks.push_back((folder / workdir::deckName(entry.deck)).string());
+  } catch (const workdir::FileError& error) {
+    throw RunListError(error.what());
   }
   return decks;
 }

@@ -2,7 +2,8 @@
 
 // The decks of a run, in path order: the decks named on the command line,
 // or, for a working directory, the decks of the run scripts its
-// sequence.dat lists (0001.sh or 0001.bat gives 0001.i beside it).
+// sequence.dat lists (0001.sh or 0001.bat gives 0001.i beside it; the run
+// list is read by the working directory's rules, workdir/run_list.h).
 
 #include <stdexcept>
 #include <string>

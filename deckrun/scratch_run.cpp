@@ -17,7 +17,6 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <ftw.h>
 #include <iterator>
 #include <spawn.h>
@@ -158,7 +157,8 @@ pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawnattr_t attributes;
@@ -249,12 +249,35 @@ std::string waitStatusText(int waitStatus) {
 }
 
 std::vector<std::string> lastLinesOf(const std::string& path, std::size_t count) {
-  std::ifstream in(path, std::ios::binary);
+  // Only the end of the file is read, and only from a regular file: a log
+  // or output may be huge, or something planted that would never end.
+  constexpr std::size_t kTail = 1 << 16;
+  std::string text;
+  bool fromStart = true;
+  try {
+    workdir::InputFile file(path, workdir::kOutputLimit);
+    if (file.size() > kTail) {
+      fromStart = false;
+      if (lseek(file.fd(), static_cast<off_t>(file.size() - kTail), SEEK_SET) < 0)
+        return {};
+    }
+    std::string buffer(kTail, '\0');
+    for (std::string_view block = file.read(buffer); !block.empty() && text.size() < 4 * kTail;
+         block = file.read(buffer))
+      text.append(block);
+  } catch (const workdir::FileError&) {
+    return {};
+  }
   std::deque<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
+  std::size_t start = 0;
+  if (!fromStart) // the first line is cut
+    start = text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
     if (lines.size() > count)
       lines.pop_front();
+    start = end == std::string::npos ? text.size() : end + 1;
   }
   return {lines.begin(), lines.end()};
 }

@@ -11,6 +11,8 @@
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
 #include "mcnp/merge.h"
+#include "workdir/atomic_file.h"
+#include "workdir/run_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +199,7 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
   int status = 0;
   auto write = [&](const std::string& file, const std::string& text) {
     try {
-      dosetable::writeFileWhole(file, text);
+      workdir::writeFileAtomically(file, text);
       written.push_back(file);
     } catch (const dosetable::FileError& error) {
       reportProblem(error.what());
@@ -267,12 +269,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
 int makeTable(Options& options) {
   int status = 0;
   if (options.decks.empty()) {
-    const dosetable::RunList list = dosetable::decksOfRunList("sequence.dat");
-    for (const std::string& problem : list.problems) {
-      reportProblem(problem);
-      status = 1;
-    }
-    options.decks = list.decks;
+    options.decks = dosetable::decksOfRunList(workdir::kRunList);
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
   for (const dosetable::DeckReport& deck : table.decks)

@@ -1,5 +1,9 @@
 #include "mcnp_chain.h"
 
+#include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
+#include "workdir/run_list.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -7,18 +11,13 @@
 namespace frontpanel {
 
 QStringList chainDecks(const QString& chainFile) {
-  QFile file(chainFile);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {};
-  }
-  static const QRegularExpression chainLine(R"(^\./(\d{4})\.sh\s*&&\s*$)");
   QStringList decks;
-  // A chain of 1001 decks is some 15 kB; anything far longer is not one.
-  for (const QString& line : QString::fromUtf8(file.read(1 << 20)).split('\n')) {
-    const QRegularExpressionMatch match = chainLine.match(line);
-    if (match.hasMatch()) {
-      decks << match.captured(1);
+  try {
+    for (const int deck : workdir::decksOfMasterScript(chainFile.toStdString())) {
+      decks << QString::fromStdString(workdir::numberText(deck));
     }
+  } catch (const workdir::FileError&) {
+    return {};
   }
   return decks;
 }

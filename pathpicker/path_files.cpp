@@ -1,11 +1,9 @@
 #include "path_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <string>
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <string>
 
 namespace pathpicker {
 namespace {
@@ -14,30 +12,13 @@ constexpr const char* kXFile = "x.tmp";
 constexpr const char* kYFile = "y.tmp";
 constexpr const char* kCountFile = "n.tmp";
 
-// Writes `text` under a temporary name beside `name` and renames it over
-// `name`; the reason of the first failure, or nothing.
+// Replaces `name` with `text`, whole or not at all (workdir/atomic_file.h);
+// the reason of a failure, or nothing.
 std::string replaceWhole(const char* name, const std::string& text) {
-  const std::string temporary = std::string(".") + name + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    return std::string("cannot be replaced: ") + std::strerror(errno);
-  }
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const int saved = errno;
-  const bool written = done == text.size() && ::fsync(fd) == 0;
-  const int reason = written ? 0 : (errno ? errno : saved);
-  ::close(fd);
-  if (!written || ::rename(temporary.c_str(), name) != 0) {
-    const int cause = written ? errno : reason;
-    ::unlink(temporary.c_str());
-    return std::string("cannot be replaced: ") + std::strerror(cause);
+  try {
+    workdir::writeFileAtomically(name, text);
+  } catch (const workdir::FileError& error) {
+    return error.problem();
   }
   return {};
 }

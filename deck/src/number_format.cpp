@@ -42,6 +42,19 @@ std::string integerField(long long value, int width) {
   return rightAligned(std::string(buffer, end), width);
 }
 
+std::string scientificText(double value, int decimals) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals)
+          .ptr;
+  std::string text(buffer, end);
+  const std::size_t exponent = text.find('e');
+  if (exponent != std::string::npos) {
+    text[exponent] = 'E';
+  }
+  return text;
+}
+
 std::string shortestReal(float value) {
   // The fewest significant digits (as %g writes them) that read back as
   // the same value.

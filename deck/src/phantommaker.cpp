@@ -2,6 +2,7 @@
 
 #include "deck/cards.h"
 #include "deck/deck_values.h"
+#include "deck/particle_options_check.h"
 #include "deck/runfilegen.h"
 #include "deck/source_position_check.h"
 
@@ -35,6 +36,7 @@ WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceTy
                          ParameterFiles& files, const SourceSphereCheck* spheres) {
   DeckInputs inputs = readDeckInputs(files, sourceType, variant);
   checkDeckValues(inputs, sourceType);
+  checkParticleOptions(inputs.transport);
   if (spheres) {
     spheres->checkDeck(point, inputs.radius);
   }

@@ -2,6 +2,7 @@
 
 #include "deck/deck_numbering.h"
 #include "deck/deck_values.h"
+#include "deck/particle_options_check.h"
 
 namespace deck {
 
@@ -15,8 +16,12 @@ CheckedRun checkRun(ParameterFiles& files, const DeckVariant& variant) {
   }
   run.firstDeck = readDeckInputs(files, run.inputs.sourceType, variant);
   checkDeckValues(run.firstDeck, run.inputs.sourceType);
+  checkParticleOptions(run.firstDeck.transport);
   checkFreeDeckNumbers(static_cast<int>(run.inputs.xs.size()));
   run.warnings = valueWarnings(run.inputs, run.firstDeck, files);
+  for (std::string& warning : particleOptionWarnings(run.firstDeck.transport)) {
+    run.warnings.push_back(std::move(warning));
+  }
   return run;
 }
 

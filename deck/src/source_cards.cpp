@@ -43,7 +43,9 @@ std::string spectrumCards(const std::vector<float>& energies,
   for (std::size_t i = 0; i < probabilities.size(); ++i) {
     cards += (i == 0 ? "sp1 d " : "    ") + fixedField(probabilities[i], 8, 3) + "\n";
   }
-  cards += "si2 0 " + shortestReal(radius) + "\nsp2 0 1\n";
+  // Radius from 0 to the sphere's, sampled with density r^2 (sp2 -21 2):
+  // uniform over the sphere's volume.
+  cards += "si2 0 " + shortestReal(radius) + "\nsp2 -21 2\n";
   return cards;
 }
 

@@ -93,10 +93,10 @@ TEST(SourceCards, SpectrumLinesAndSourceRadius) {
                                                                          "sp1 d    0.851\n"
                                                                          "       1.000\n"
                                                                          "si2 0 1\n"
-                                                                         "sp2 0 1\n");
-  EXPECT_EQ(deck::spectrumCards({}, {}, 2.5f), "si2 0 2.5\nsp2 0 1\n");
+                                                                         "sp2 -21 2\n");
+  EXPECT_EQ(deck::spectrumCards({}, {}, 2.5f), "si2 0 2.5\nsp2 -21 2\n");
   EXPECT_EQ(deck::spectrumCards({0.661f}, {1000.0f}, 1.0f),
-            "si1 l    0.661\nsp1 d 1000.000\nsi2 0 1\nsp2 0 1\n");
+            "si1 l    0.661\nsp1 d 1000.000\nsi2 0 1\nsp2 -21 2\n");
 }
 
 TEST(ModeCard, KeepsTheWholeTenCharacterField) {
@@ -125,10 +125,10 @@ TEST(VolumeCard, FirstLinesAndLastLine) {
   const std::vector<std::string> lines = linesOf(deck::volumeAndTransformationCards());
   ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[0], "vol j 16800.00 j  2520.00  2920.00  1810.00 &");
-  EXPECT_EQ(lines[1], "    1560.00  1830.00   180.00   250.00 &");
+  EXPECT_EQ(lines[1], "    1560.00  1830.00   152.00   250.00 &");
   EXPECT_EQ(lines[2], "      45.70   203.00    37.60  1370.00    44.70 j &");
-  EXPECT_EQ(lines[4], "      10.80   606.00   605.00   983.00   309.00 &");
-  EXPECT_EQ(lines[5], "     492.00     8.24   288.00    90.70   176.00 &");
+  EXPECT_EQ(lines[4], "     202.00   606.00   694.00   983.00   309.00 &");
+  EXPECT_EQ(lines[5], "     492.00    13.13   288.00    90.70   176.00 &");
   EXPECT_EQ(lines[8], "      27.40   111.00  1060.00 30500.00   159.00 j");
   EXPECT_EQ(lines[14], "     -0.192791 0.952789");
 }
@@ -150,7 +150,7 @@ TEST(Materials, VariantFollowsFractionsAndParticle) {
 TEST(Materials, SourceMaterialLine) {
   const std::vector<std::string> lines =
       linesOf(deck::materialCards("55137 1.0", deck::MaterialVariant::atomElements));
-  ASSERT_EQ(lines.size(), 18u);
+  ASSERT_EQ(lines.size(), 19u); // m5 takes one line more with atom fractions
   EXPECT_EQ(lines[1], "m1 55137 1.0 $source");
   EXPECT_EQ(lines[2], "m2  7000 0.8 8000 0.2 $air");
   EXPECT_EQ(linesOf(deck::materialCards("", deck::MaterialVariant::weightNuclides)).size(), 19u);

@@ -40,6 +40,14 @@ TEST(IntegerFields, AlignOrAsterisks) {
   EXPECT_EQ(deck::integerField(1000000000, 9), "*********");
 }
 
+TEST(ScientificText, AsPercentPoint4E) {
+  EXPECT_EQ(deck::scientificText(0.63110249, 4), "6.3110E-01");
+  EXPECT_EQ(deck::scientificText(5.45104e-6, 4), "5.4510E-06");
+  EXPECT_EQ(deck::scientificText(0.999996, 4), "1.0000E+00"); // rounds into the next power
+  EXPECT_EQ(deck::scientificText(123456, 4), "1.2346E+05");
+  EXPECT_EQ(deck::scientificText(1e-120, 4), "1.0000E-120");
+}
+
 TEST(ShortestReal, ReadsBackAsTheSameFloat) {
   EXPECT_EQ(deck::shortestReal(1.0f), "1");
   EXPECT_EQ(deck::shortestReal(2.5f), "2.5");

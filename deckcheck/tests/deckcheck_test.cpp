@@ -30,7 +30,7 @@ std::string withSourceSphere(const std::string& line) {
 // 78 cm3 between.
 std::string gapDeck() {
   return "gap\n1 0 -1 -3 imp:p=1\n2 0 -1 4 imp:p=1\n3 0 1 imp:p=0\n\n"
-         "1 s 0.5 0.5 0.5 5\n3 pz 0\n4 pz 1\n\n";
+         "1 s 0.5 0.5 0.5 5\n3 pz 0\n4 pz 1\n\nmode p\n";
 }
 
 TEST(Deckcheck, DefaultDeckPassesWithTheSliverWarning) {
@@ -82,6 +82,56 @@ TEST(Deckcheck, JsonReport) {
       << run.out;
 }
 
+// The three ways a deck's particles stop MCNP are errors, an importance
+// outside the mode a warning; the four decks share one geometry survey.
+TEST(Deckcheck, ParticlesOutsideTheMode) {
+  WorkDir dir;
+  const std::string deck = defaultDeck();
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string text = deck;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+      text.replace(at, from.size(), to), at += to.size();
+    return text;
+  };
+  writeFile("source.i", changed("par 2", "par 1"));
+  writeFile("tally.i", changed("\nf4:p ", "\nf4:n "));
+  writeFile("mode.i", changed("\nmode p   ", "\nmode n p "));
+  writeFile("imp.i", changed("imp:p=", "imp:n,p="));
+  const ProgramRun run = runCommand(kDeckcheck + " --no-volumes source.i tally.i mode.i imp.i");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  for (const char* line :
+       {"source.i:282: error: the source particle (sdef par) is n (neutron), but the mode card "
+        "lists p\n",
+        "tally.i:285: error: tally f4 counts n (neutron), but the mode card lists p\n",
+        "mode.i:280: error: mode particle n (neutron) has no importance (imp:n) on no cell\n",
+        "imp.i:3: warning: importances for n (neutron), which MCNP does not transport: the mode "
+        "card lists p\n",
+        "imp.i: 0 errors, 2 warnings\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+}
+
+// A sphere of tissue of radius 2 in air: 33.5 cm3, 33.5 g at 1 g/cm3; the
+// air and the void are not tissue, and no cell is one of the phantom's.
+TEST(Deckcheck, MassesOfAnyDeck) {
+  WorkDir dir;
+  writeFile("ball.i", "ball\n1 3 -1.0 -1 imp:p=1 $ball\n2 2 -0.00129 1 -2 imp:p=1 $air\n"
+                      "3 0 2 imp:p=0\n\n1 so 2\n2 so 10\n\nmode p\nsdef cel 2 par 2\n");
+  const ProgramRun run = runCommand(kDeckcheck + " --masses ball.i");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Masses of the tissue cells of ball.i", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\n| 1 | ball | 1.00 | 33."), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("| 2 | air"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n| all |  |  | 33."), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("ICRP 89 organ |"), run.out.find("ICRP")) << run.out;
+  EXPECT_EQ(run.out.find("whole body"), std::string::npos) << run.out;
+
+  for (const char* args : {"--masses --json ball.i", "--masses --no-volumes ball.i"}) {
+    const ProgramRun refused = runCommand(kDeckcheck + " " + args);
+    EXPECT_EQ(refused.status, 2) << args;
+    EXPECT_NE(refused.err.find("--masses takes neither"), std::string::npos) << refused.err;
+  }
+}
+
 TEST(Deckcheck, UnreadableDecksAndUsage) {
   WorkDir dir;
   writeFile("bad.i", "title\n1 0 -1\n\n1 xyz 2\n\n");
@@ -89,7 +139,7 @@ TEST(Deckcheck, UnreadableDecksAndUsage) {
   ProgramRun run = runCommand(kDeckcheck + " --no-volumes bad.i gap.i missing.i");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
-            "bad.i:4: surface mnemonic 'xyz' not supported\nmissing.i: cannot open the deck\n");
+            "bad.i:4: surface mnemonic 'xyz' not supported\nmissing.i: cannot be opened: No such file or directory\n");
   EXPECT_NE(run.out.find("gap.i: 1 error"), std::string::npos) << run.out;
 
   for (const char* args : {"", "--frobnicate x.i", "--tolerance", "--threads -1 gap.i"}) {

@@ -242,6 +242,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "position 1 (451.5, 0, -80): the source sphere of radius 1 leaves the world box"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Transport options MCNP would stop on: a source or tally particle outside
+// the mode, a mode particle without importance.
+INSTANTIATE_TEST_SUITE_P(
+    Particles, DeckmakerBadInput,
+    ::testing::Values(
+        BadInput{"neutron_source_in_mode_p",
+                 {{"part.tmp", "neutron"}},
+                 "part.tmp",
+                 "the source particle neutron (n) is not in mode.tmp's mode 'p': MCNP stops"},
+        BadInput{"photon_source_in_mode_n",
+                 {{"mode.tmp", "n"}, {"imp.tmp", "n"}, {"tally.tmp", "n"}},
+                 "part.tmp",
+                 "photon (p) is not in mode.tmp's mode 'n'"},
+        BadInput{"blank_mode", {{"mode.tmp", "   "}}, "part.tmp", "mode.tmp's mode ''"},
+        BadInput{"neutron_tally_in_mode_p",
+                 {{"tally.tmp", "n"}},
+                 "tally.tmp",
+                 "the tally particle n is not in mode.tmp's mode 'p': MCNP stops"},
+        BadInput{"two_tally_particles_in_mode_p",
+                 {{"tally.tmp", "n,e"}},
+                 "tally.tmp",
+                 "the tally particle n and e are not in mode.tmp's mode 'p'"},
+        BadInput{"mode_n_p_with_imp_p",
+                 {{"mode.tmp", "n p"}},
+                 "imp.tmp",
+                 "the importances ('p') leave out n of mode.tmp's mode 'n p': MCNP stops"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An importance for a particle outside the mode is written, with a warning.
+TEST(DeckmakerWarnings, ImportanceOutsideTheMode) {
+  WorkDir dir;
+  writeParameters({{"imp.tmp", "n,p"}});
+  const ProgramRun run = runDeckmaker();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "deckmaker: imp.tmp: warning: importance for n, which mode.tmp's mode 'p' "
+                     "does not list: MCNP does not transport it\n");
+  EXPECT_NE(readFile("0001.i").find(" imp:n,p=1 $source\n"), std::string::npos);
+}
+
 // A probability written as 0.000 is kept, with a warning.
 TEST(DeckmakerWarnings, ProbabilityWrittenAsZero) {
   WorkDir dir;
@@ -297,8 +336,12 @@ TEST(RunRecord, TwoRunsAndARefusedOneAddTheirDecks) {
   WorkDir dir;
   writeParameters({{"n.tmp", "2"}, {"x.tmp", "-100\n60.5"}, {"y.tmp", "0\n-35"}});
   ASSERT_EQ(runDeckmaker().status, 0);
-  writeParameters(spectrumWith(
-      {{"z.tmp", "20"}, {"r.tmp", "2.5"}, {"nps.tmp", "5000"}, {"part.tmp", "neutron"}}));
+  writeParameters(spectrumWith({{"z.tmp", "20"},
+                                {"r.tmp", "2.5"},
+                                {"nps.tmp", "5000"},
+                                {"part.tmp", "neutron"},
+                                {"mode.tmp", "n p"},
+                                {"imp.tmp", "n,p"}}));
   ASSERT_EQ(runDeckmaker().status, 0);
   const std::string afterTwo = readFile("runs.tsv");
   writeParameters({{"nps.tmp", "0"}});

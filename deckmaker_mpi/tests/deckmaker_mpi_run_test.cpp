@@ -189,6 +189,8 @@ TEST_P(JobDeckMatchesDeckmaker, ByteForByte) {
     EXPECT_NE(deck.find("\nmode p         \n"), std::string::npos);
     EXPECT_NE(deck.find("sdef cel 1 par 2 "), std::string::npos);
     EXPECT_NE(deck.find("\nf4:p 8   $Rlung\n"), std::string::npos);
+    // The tissues as atom fractions: soft tissue's hydrogen by number.
+    EXPECT_NE(deck.find("\nm3  1000 6.3110E-01 6000 1.1482E-01 "), std::string::npos);
   }
   EXPECT_FALSE(exists(numberText(static_cast<int>(serialDecks.size()) + 1) + ".i"));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <dirent.h>
 
 #include <set>
@@ -76,6 +78,8 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
   // A cell naming a surface the deck does not define, on line 2.
   writeFile("broken.i", "broken\n1 3 -1.04 -77 imp:p=1\n2 0 77 imp:p=0\n\n1 so 5\n\n");
   writeFile("sequence.dat", " 0001.sh\n ../x/0002.sh\n");
+  mkdir("twice", 0755);
+  writeFile("twice/sequence.dat", " 0001.sh\n 0001.sh\n");
   struct Case {
     std::string arguments;
     int status;
@@ -85,6 +89,7 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
       {"ball.i broken.i", 1, "deckplot: broken.i:2:"},
       {"missing.i", 1, "missing.i"},
       {".", 1, "sequence.dat:2:"},
+      {"twice", 1, "twice/sequence.dat:2: deck 0001 is listed twice"},
       {"--view back ball.i", 2, "unknown view"},
       {"--scale 0 ball.i", 2, "--scale"},
       {"--extent 1,0,0,1 ball.i", 2, "--extent"},

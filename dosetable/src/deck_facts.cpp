@@ -1,9 +1,11 @@
 #include "dosetable/deck_facts.h"
 
 #include "dosetable/file_error.h"
+
 #include "dosetable/text_fields.h"
 #include "geometry/deck_cards.h"
 #include "geometry/deck_error.h"
+#include "workdir/input_file.h"
 
 #include <array>
 #include <cctype>
@@ -293,13 +295,7 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
 }
 
 DeckFacts readDeckFacts(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw FileError(path, 0, "cannot be opened");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw FileError(path, 0, "read failed");
-  return parseDeckFacts(text, path);
+  return parseDeckFacts(workdir::readInputFile(path, workdir::kDeckLimit), path);
 }
 
 } // namespace dosetable

@@ -2,6 +2,8 @@
 
 #include "dosetable/file_error.h"
 
+#include "workdir/atomic_file.h"
+
 #include <plstream.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -64,19 +65,36 @@ std::string plotText(const std::string& text) {
   return shown;
 }
 
-// One picture file: a PLplot stream writing into a temporary file that is
-// renamed to its name by finish().
+// What a PLplot stream writes: its bytes, gathered in memory through a C
+// stream of our own, so that no file is opened by the plotting library.
+struct PictureBytes {
+  std::string bytes;
+  bool closed = false;
+
+  static ssize_t write(void* cookie, const char* data, std::size_t size) {
+    static_cast<PictureBytes*>(cookie)->bytes.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  static int close(void* cookie) {
+    static_cast<PictureBytes*>(cookie)->closed = true;
+    return 0;
+  }
+};
+
+// One picture file: a PLplot stream drawing into memory; finish() writes
+// the picture as every file is written (workdir/atomic_file.h), whole or
+// not at all, never through a link.
 class Picture {
 public:
-  Picture(const std::string& file, const std::string& format)
-      : file_(file), partial_(file + ".partial") {
-    const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-      throw FileError(file_, 0, std::string("cannot be written: ") + std::strerror(errno));
-    ::close(fd);
+  Picture(const std::string& file, const std::string& format) : file_(file) {
+    const cookie_io_functions_t functions{nullptr, &PictureBytes::write, nullptr,
+                                          &PictureBytes::close};
     stream_ = std::make_unique<plstream>();
+    output_ = fopencookie(&bytes_, "w", functions);
+    if (output_ == nullptr)
+      throw FileError(file_, 0, std::string("cannot be drawn: ") + std::strerror(errno));
     stream_->sdev(deviceOf(format));
-    stream_->sfnam(partial_.c_str());
+    stream_->sfile(output_);
     stream_->spage(0, 0, kWidth, kHeight, 0, 0);
     int red[kColourCount], green[kColourCount], blue[kColourCount];
     for (int i = 0; i < kColourCount; ++i) {
@@ -89,12 +107,7 @@ public:
     stream_->scmap0(red, green, blue, kColourCount);
     stream_->init();
   }
-  ~Picture() {
-    if (stream_) {
-      stream_.reset();
-      std::remove(partial_.c_str());
-    }
-  }
+  ~Picture() { end(); }
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
@@ -102,16 +115,22 @@ public:
   plstream* operator->() { return stream_.get(); }
 
   void finish() {
-    stream_.reset(); // closes the file
-    if (std::rename(partial_.c_str(), file_.c_str()) != 0) {
-      const std::string reason = std::strerror(errno);
-      std::remove(partial_.c_str());
-      throw FileError(file_, 0, "cannot be written: " + reason);
-    }
+    end();
+    workdir::writeFileAtomically(file_, bytes_.bytes);
   }
 
 private:
-  std::string file_, partial_;
+  // Ends the stream, which closes its C stream (or this does).
+  void end() {
+    stream_.reset();
+    if (output_ != nullptr && !bytes_.closed)
+      std::fclose(output_);
+    output_ = nullptr;
+  }
+
+  std::string file_;
+  PictureBytes bytes_;
+  FILE* output_ = nullptr;
   std::unique_ptr<plstream> stream_;
 };
 

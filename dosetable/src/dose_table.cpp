@@ -3,6 +3,9 @@
 #include "dosetable/file_error.h"
 #include "mcnp/mctal.h"
 
+#include "workdir/output_state.h"
+#include "workdir/records.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -151,12 +154,6 @@ std::string binName(const std::string& key) {
 
 } // namespace
 
-std::string numberText(int deck) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", deck);
-  return text;
-}
-
 bool DoseTable::complete() const {
   for (const DeckReport& report : decks)
     if (!report.included)
@@ -241,17 +238,20 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
 
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate) {
   DoseTable table;
+  const workdir::OutputRecord record = workdir::OutputRecord::read();
   for (int deck : decks) {
     DeckReport report;
     report.deck = deck;
-    const std::string deckName = numberText(deck) + ".i";
-    const std::string outputName = numberText(deck) + ".o";
+    const std::string deckName = workdir::deckName(deck);
+    const std::string outputName = workdir::outputName(deck);
     try {
       const DeckFacts facts = readDeckFacts(deckName);
       if (access(outputName.c_str(), F_OK) != 0) {
         report.notRun = true;
         throw FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
       }
+      if (const auto objection = workdir::recordObjection(deck, record))
+        throw FileError(outputName, 0, *objection);
       McnpOutput output = readMcnpOutput(outputName);
       // The values of the run's MCTAL file, when it has one.
       for (const char* suffix : {".mctal", ".m"}) {

@@ -2,12 +2,7 @@
 
 #include "dosetable/file_error.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dosetable {
 
@@ -113,44 +108,6 @@ std::string doseJson(const DoseTable& table, bool withRate) {
   }
   text += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return text;
-}
-
-void writeFileWhole(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0)
-    throw FileError(path, 0, std::string("cannot be written: ") + std::strerror(errno));
-  auto failed = [&](const char* step) {
-    const std::string reason = std::strerror(errno);
-    ::close(fd);
-    std::remove(temporary.c_str());
-    throw FileError(path, 0, std::string(step) + ": " + reason);
-  };
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR)
-        continue;
-      failed("write failed");
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  // mkstemp makes the file private; a table is as readable as other files.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0 || fsync(fd) != 0)
-    failed("write failed");
-  if (::close(fd) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    throw FileError(path, 0, "write failed: " + reason);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    throw FileError(path, 0, "cannot replace: " + reason);
-  }
 }
 
 } // namespace dosetable

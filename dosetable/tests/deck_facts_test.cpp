@@ -92,16 +92,16 @@ TEST(DeckFacts, NamesTheFileAndLineOfACardItCannotRead) {
   };
   const Case cases[] = {
       {"position", replaced(deck, "pos  -100.000", "pos *********"),
-       "0004.i:281: the sdef position '*********' is not a number"},
+       "0004.i:282: the sdef position '*********' is not a number"},
       {"history count", replaced(deck, "nps   1000000", "nps *********"),
-       "0004.i:339: the history count '*********' is not a whole number"},
+       "0004.i:340: the history count '*********' is not a whole number"},
       {"no source", replaced(deck, "sdef cel 1", "c sdef cel 1"),
        "0004.i: no sdef card with a source position (pos)"},
       // MCNP's card rules: five blanks continue a card, none is there to continue.
       {"continuation first", replaced(deck, "\nvol j", "\n     vol j"),
        "0004.i:246: continuation line with no card before it"},
       {"continued past the end", replaced(deck, "nps   1000000", "nps   1000000 &"),
-       "0004.i:339: the last card continues past the end of the deck"},
+       "0004.i:340: the last card continues past the end of the deck"},
   };
   for (const Case& c : cases) {
     try {

@@ -3,6 +3,7 @@
 #include "dosetable/table_files.h"
 #include "run_dir.h"
 #include "work_dir.h"
+#include "workdir/records.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,29 @@ TEST(DoseTable, LeavesOutEachBadDeckWithOneLineAndKeepsTheOthers) {
     EXPECT_EQ(report.problem.find('\n'), std::string::npos) << report.problem;
     EXPECT_EQ(report.notRun, e.deck == 2) << e.deck;
   }
+}
+
+// An output counts only as that of the deck as it is now: not when the
+// deck changed since the run that made it, nor when the deck's latest run
+// failed (the output there is an older run's).
+TEST(DoseTable, OnlyTheOutputOfTheDeckAsItIsNowIsRead) {
+  testing_support::WorkDir dir;
+  for (int deck = 1; deck <= 4; ++deck)
+    test_outputs::writeRunDeck(GOLDEN_DIR, deck, -100, 10.0 * deck, -80);
+  const auto hashOf = [](int deck) {
+    return workdir::deckHash(testing_support::readFile(numberText(deck) + ".i"));
+  };
+  workdir::recordOutputRun({"", 1, hashOf(1), true, ""});
+  workdir::recordOutputRun({"", 2, hashOf(1), true, ""});
+  workdir::recordOutputRun({"", 3, hashOf(3), true, ""});
+  workdir::recordOutputRun({"", 3, hashOf(3), false, "exit status 1"});
+  const DoseTable table = buildDoseTable({1, 2, 3, 4}, std::nullopt);
+  ASSERT_EQ(table.decks.size(), 4u);
+  EXPECT_TRUE(table.decks[0].included);
+  EXPECT_EQ(table.decks[1].problem, "0002.o: 0002.i has changed since its output 0002.o was made");
+  EXPECT_EQ(table.decks[2].problem, "0003.o: the latest run of 0003.i failed (exit status 1)");
+  EXPECT_TRUE(table.decks[3].included); // an output the record does not know
+  EXPECT_EQ(table.rows.size(), 2u * 16u);
 }
 
 TEST(DoseTable, EnergyBinnedTallyGivesItsTotal) {

@@ -91,6 +91,21 @@ TEST_F(Run, ADecksMctalFileGivesItsValuesAndTheSameRowsAsItsOutput) {
   EXPECT_EQ(csv[1].rfind("0004,-100.000,0.000,-80.000,Rlung,4,8.00000e-06,", 0), 0u) << csv[1];
 }
 
+TEST(StandInRun, EveryRowReadFromTheStandInSaysSo) {
+  testing_support::WorkDir dir;
+  writeFile("0001.i", test_outputs::deckAt(GOLDEN_DIR, -60, 0, 40));
+  writeRunList({1});
+  ASSERT_EQ(runCommand(std::string(MCNP_STANDIN_PATH) + " i=0001.i o=0001.o").status, 0);
+  const auto run = runCommand(kDosetable + " --no-plots");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto csv = linesOf(readFile("doses.csv"));
+  ASSERT_EQ(csv.size(), 1u + 16u);
+  for (std::size_t i = 1; i < csv.size(); ++i) {
+    EXPECT_NE(csv[i].find("stand-in, not MCNP"), std::string::npos) << csv[i];
+    EXPECT_EQ(csv[i].find(",no energy deposited"), std::string::npos) << csv[i];
+  }
+}
+
 TEST_F(Run, MissingOutputIsListedAsNotRunAndTheOthersStay) {
   std::remove("0005.o");
   const auto run = runCommand(kDosetable + " --no-plots");
@@ -105,7 +120,7 @@ TEST_F(Run, NothingReadKeepsTheEarlierTable) {
   writeFile("doses.csv", "earlier table\n");
   const auto run = runCommand(kDosetable + " 9");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "dosetable: 0009.i: cannot be opened\n"
+  EXPECT_EQ(run.err, "dosetable: 0009.i: cannot be opened: No such file or directory\n"
                      "dosetable: no organ doses were read: doses.csv and the pictures are left as "
                      "they were\n");
   EXPECT_EQ(readFile("doses.csv"), "earlier table\n");
@@ -151,7 +166,7 @@ TEST_F(Run, UnwritableTableIsReportedAndNothingLeftHalfWritten) {
   ASSERT_EQ(mkdir("doses.csv", 0755), 0);
   const auto run = runCommand(kDosetable + " --no-plots --json");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "dosetable: doses.csv: cannot replace: Is a directory\n");
+  EXPECT_EQ(run.err, "dosetable: doses.csv: cannot be replaced: Is a directory\n");
   EXPECT_TRUE(exists("doses.json"));
   EXPECT_EQ(system("ls | grep -q 'doses.csv.'"), 256) << "a temporary file was left";
 }
@@ -161,6 +176,17 @@ TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
   const auto run = runCommand(kDosetable);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
+  EXPECT_FALSE(exists("doses.csv"));
+}
+
+// A run list naming a deck twice would count its doses twice: refused with
+// its line, before anything is written.
+TEST_F(Run, ADeckListedTwiceIsRefusedNamingTheLine) {
+  writeRunList({4, 5, 4});
+  const auto run = runCommand(kDosetable + " --no-plots");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("dosetable: sequence.dat:3: deck 0004 is listed twice", 0), 0u)
+      << run.err;
   EXPECT_FALSE(exists("doses.csv"));
 }
 

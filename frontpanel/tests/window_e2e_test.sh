@@ -104,7 +104,7 @@ for deck in 0001 0002; do
   [ -f $deck.i ] || fail "no deck $deck.i"
   expect_file $deck.sh "$standin i=$deck.i o=$deck.o
 "
-  grep -qxF "deck $deck.i" $deck.o 2>/dev/null || fail "no MCNP output $deck.o for $deck.i"
+  grep -qF "run of the stand-in on deck $deck.i" $deck.o 2>/dev/null || fail "no MCNP output $deck.o for $deck.i"
 done
 [ -e 0003.i ] && fail "a third deck was written"
 grep -qxF '1 s  -100.000     0.000   -80.000     1.000' 0001.i || fail "0001.i: no source sphere at (-100, 0, -80)"

@@ -1,6 +1,7 @@
 #include "geometry/deck_check.h"
 
 #include "geometry/gap_search.h"
+#include "geometry/particle_check.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
 
@@ -296,7 +297,8 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
     v.cell = cell.number;
     v.volume = measured.volume;
     v.sigma = measured.sigma;
-    v.card = model.volumes[c];
+    if (c < model.volumes.size()) // no vol card: no values
+      v.card = model.volumes[c];
     v.mass = cell.density < 0 ? -cell.density * measured.volume : 0;
     v.tallied = tallied.count(cell.number) > 0;
     report.volumes.push_back(v);
@@ -351,6 +353,8 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   CheckReport report;
   report.deck = model.name;
   checkReferences(model, report);
+  for (Finding& finding : checkParticles(model))
+    report.findings.push_back(std::move(finding));
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 

@@ -1,8 +1,11 @@
 #include "geometry/deck_reader.h"
 
 #include "geometry/deck_cards.h"
+#include "geometry/particle_check.h"
 #include "region_parser.h"
 #include "surface_kinds.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -145,6 +148,12 @@ private:
           key == "*trcl")
         fail(items[i].line, "cell parameter '" + items[i].text +
                                 "' (universes, lattices, cell transformations) not supported");
+      if (key == "imp") {
+        const std::size_t colon = items[i].text.find(':');
+        if (colon != std::string::npos)
+          cell.importanceParticles =
+              particleDesignators(cell.importanceParticles + items[i].text.substr(colon + 1));
+      }
       if (key == "imp" && !cell.importance && i + 1 < items.size()) {
         double value;
         if (parseNumber(items[i + 1].text, value))
@@ -217,6 +226,15 @@ private:
       readVolumes(card);
     } else if (name == "sdef") {
       readSource(card);
+    } else if (name == "mode") {
+      std::string list;
+      for (std::size_t i = 1; i < card.words.size(); ++i)
+        list += " " + card.words[i].text;
+      model_.mode = ParticleList{particleDesignators(list), card.line, 0};
+    } else if (name.compare(0, 4, "imp:") == 0) {
+      // imp:n 1 1 0 ...: importances of every cell for these particles.
+      for (Cell& cell : model_.cells)
+        cell.importanceParticles = particleDesignators(cell.importanceParticles + name.substr(4));
     } else if (name[0] == 'f' || (name[0] == '*' && name.size() > 1 && name[1] == 'f')) {
       readTally(card, name);
     }
@@ -321,6 +339,8 @@ private:
       double x, y, z;
       if (key == "cel" && i + 1 < items.size() && parseInteger(items[i + 1], cell)) {
         source.cell = cell;
+      } else if (key == "par" && i + 1 < items.size()) {
+        source.particle = sourceParticle(items[i + 1]);
       } else if (key == "pos" && i + 3 < items.size() && parseNumber(items[i + 1], x) &&
                  parseNumber(items[i + 2], y) && parseNumber(items[i + 3], z)) {
         source.position = Vec3{x, y, z};
@@ -338,6 +358,8 @@ private:
     if (colon == std::string::npos || !parseInteger(name.substr(start, colon - start), number) ||
         number <= 0)
       return;
+    model_.tallyParticles.push_back(
+        {particleDesignators(name.substr(colon + 1)), card.line, number});
     const int kind = number % 10;
     if (kind != 4 && kind != 6 && kind != 7 && kind != 8)
       return;
@@ -498,12 +520,14 @@ Model parseDeck(std::string_view text, const std::string& name, ReadMode mode) {
 }
 
 Model readDeck(const std::string& path, ReadMode mode) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw DeckError(path, 0, "cannot open the deck");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw DeckError(path, 0, "cannot read the deck");
+  // Read as every input file is: a regular file of at most 64 MiB, so that
+  // a FIFO, a device or a huge file is refused at once.
+  std::string text;
+  try {
+    text = workdir::readInputFile(path, workdir::kDeckLimit);
+  } catch (const workdir::FileError& error) {
+    throw DeckError(path, 0, error.problem());
+  }
   return parseDeck(text, path, mode);
 }
 

@@ -66,7 +66,7 @@ TEST(CheckDeck, SourceSphereOutOfTheWorldBox) {
 
 TEST(CheckDeck, ReferencesAndLayout) {
   const std::string text = deckText("1 0 -1 #9 imp:p=1\n2 0 1 -7 imp:p=1\n",
-                                    "1 so 1\n2 so 3\n3 2 pz 0\n", "tr1 0 0 0\n");
+                                    "1 so 1\n2 so 3\n3 2 pz 0\n", "mode p\ntr1 0 0 0\n");
   const CheckReport report = checkDeck(parseDeck(text, "r.i", ReadMode::lenient), referencesOnly());
   EXPECT_EQ(kinds(report),
             (std::vector<std::string>{"undefined-surface error", "undefined-cell error",
@@ -74,7 +74,7 @@ TEST(CheckDeck, ReferencesAndLayout) {
                                       "unused-surface warning", "unused-transformation warning"}));
   // Cell 5 is the air around the source sphere.
   const std::string fixed =
-      deckText("1 0 -1 imp:p=1\n5 0 1 imp:p=1\n", "1 so 1\n2 so 3\n", "tr1 0 0 0\n");
+      deckText("1 0 -1 imp:p=1\n5 0 1 imp:p=1\n", "1 so 1\n2 so 3\n", "mode p\ntr1 0 0 0\n");
   const CheckReport clean = checkDeck(parseDeck(fixed, "f.i"), referencesOnly());
   EXPECT_EQ(kinds(clean),
             (std::vector<std::string>{"unused-surface warning", "unused-transformation warning"}));

@@ -42,7 +42,7 @@ TEST(DeckReader, ReadsTheDefaultDeck) {
     EXPECT_FALSE(m.volumes[m.cellIndex(number)]) << number;
   EXPECT_EQ(m.volumes[m.cellIndex(4)], 16800.0);
   EXPECT_EQ(m.volumes[m.cellIndex(63)], 30500.0);
-  EXPECT_EQ(m.volumes[m.cellIndex(44)], 8.24);
+  EXPECT_EQ(m.volumes[m.cellIndex(44)], 13.13);
   EXPECT_EQ(m.volumeLine, 246);
 
   EXPECT_EQ(m.tallies.size(), 28u);
@@ -204,7 +204,7 @@ TEST(DeckReader, MissingFileNamesIt) {
     readDeck("/nonexistent/deck.i");
     FAIL();
   } catch (const DeckError& error) {
-    EXPECT_STREQ(error.what(), "/nonexistent/deck.i: cannot open the deck");
+    EXPECT_STREQ(error.what(), "/nonexistent/deck.i: cannot be opened: No such file or directory");
   }
 }
 

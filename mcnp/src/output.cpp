@@ -1,5 +1,7 @@
 #include "mcnp/output.h"
 
+#include "workdir/output_state.h"
+
 #include "mcnp/file_error.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/mctal.h"
@@ -120,6 +122,7 @@ struct McnpOutputParser::State {
   };
 
   McnpOutput output;
+  workdir::OutputEnd end; // when a run finished: the working directory's one rule
   Mode mode = Mode::outside;
   Tally current;
   TallyBin at;                          // the labels in effect
@@ -266,6 +269,9 @@ void McnpOutputParser::State::line(std::string_view text) {
   ++output.lines;
   if (!text.empty() && text.back() == '\r')
     text.remove_suffix(1);
+  end.line(text);
+  output.terminated = end.terminated();
+  output.computerTime = end.complete();
   const std::string_view t = trimmed(text);
   if (t.empty())
     return;
@@ -317,7 +323,6 @@ bool McnpOutputParser::State::endsMessage(std::string_view t) {
     return true;
   }
   if (t[0] == 'r' && startsWith(t, "run terminated when")) {
-    output.terminated = true;
     mode = Mode::outside;
     std::string_view rest = t.substr(19);
     if (auto n = parseInteger(nextWord(rest)); n && startsWith(trimmed(rest), "particle histories"))
@@ -400,10 +405,6 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
         tally->checks = passed;
       return;
     }
-    break;
-  case 'c':
-    if (output.terminated && startsWith(t, "computer time ="))
-      output.computerTime = true;
     break;
   default:
     break;

@@ -1,9 +1,12 @@
 #include "render/picture_file.h"
 
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace render {
@@ -24,7 +27,7 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& fileName) {
 
 namespace {
 
-bool paintPng(QSaveFile& file, const geometry::Model& model, const PictureContent& content) {
+bool paintPng(QIODevice& file, const geometry::Model& model, const PictureContent& content) {
   QImage image(pictureSize(model, content), QImage::Format_RGB32);
   QPainter painter(&image);
   paintPicture(painter, model, content);
@@ -33,7 +36,7 @@ bool paintPng(QSaveFile& file, const geometry::Model& model, const PictureConten
 }
 
 // SVG and PDF at 72 units per inch: one picture pixel is one point.
-bool paintSvg(QSaveFile& file, const geometry::Model& model, const PictureContent& content) {
+bool paintSvg(QIODevice& file, const geometry::Model& model, const PictureContent& content) {
   const QSize size = pictureSize(model, content);
   QSvgGenerator generator;
   generator.setOutputDevice(&file);
@@ -49,7 +52,7 @@ bool paintSvg(QSaveFile& file, const geometry::Model& model, const PictureConten
   return painter.end();
 }
 
-bool paintPdf(QSaveFile& file, const geometry::Model& model, const PictureContent& content) {
+bool paintPdf(QIODevice& file, const geometry::Model& model, const PictureContent& content) {
   const QSize size = pictureSize(model, content);
   QPdfWriter writer(&file);
   writer.setResolution(72);
@@ -69,26 +72,32 @@ bool paintPdf(QSaveFile& file, const geometry::Model& model, const PictureConten
 
 void writePicture(const std::string& fileName, PictureFormat format, const geometry::Model& model,
                   const PictureContent& content) {
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw PictureError(fileName + ": " + file.errorString().toStdString());
-  }
+  // The picture is made in memory and then written as every file is
+  // (workdir/atomic_file.h): whole or not at all, never through a link.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   bool painted = false;
   switch (format) {
   case PictureFormat::png:
-    painted = paintPng(file, model, content);
+    painted = paintPng(buffer, model, content);
     break;
   case PictureFormat::svg:
-    painted = paintSvg(file, model, content);
+    painted = paintSvg(buffer, model, content);
     break;
   case PictureFormat::pdf:
-    painted = paintPdf(file, model, content);
+    painted = paintPdf(buffer, model, content);
     break;
   }
-  if (!painted || !file.commit()) {
-    file.cancelWriting();
-    throw PictureError(fileName +
-                       ": cannot write the picture: " + file.errorString().toStdString());
+  buffer.close();
+  if (!painted) {
+    throw PictureError(fileName + ": the picture cannot be drawn");
+  }
+  try {
+    workdir::writeFileAtomically(
+        fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const workdir::FileError& error) {
+    throw PictureError(error.what());
   }
 }
 

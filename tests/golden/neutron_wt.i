@@ -1,66 +1,66 @@
 c Quorvelin - Adult male
 c Cell Cards
-1 1  -1.87000 -1  imp:p=1 $source
-4 3 -1.04 ((-13 20 -5):(-213 20 -5)) #21  imp:p=1 $ legs
+1 1  -1.87000 -1  imp:n=1 $source
+4 3 -1.04 ((-13 20 -5):(-213 20 -5)) #21  imp:n=1 $ legs
 5 2 -.00129 (((313 4 -5 413):-4):(11 5 -6):(21 6 -22): &
-   (14 22 -12):(24 12 -15)) 1 2 7 -8 9 -10 #64 #15  imp:p=1 $outsides
+   (14 22 -12):(24 12 -15)) 1 2 7 -8 9 -10 #64 #15  imp:n=1 $outsides
 6 3 -1.04 ((-23 6 -22 114) #44 #18 #118 ):(-21 22 -322 114):((322 -12 -18 116) &
-   #41 #43 #17):((-524 12 116) #43 #42)  imp:p=1 $head neck
+   #41 #43 #17):((-524 12 116) #43 #42)  imp:n=1 $head neck
 7 3 -1.04 (-5 20 -313 13):(213 -413 -5 20):(4 -20 -313):(4 -20 -413): &
      (-11 16 5 -19):(-11 19 -6 21): &
-     (-21 23 6 -22):(22 -322 21 -14):(-14 18 322 -12):(12 -24 524) imp:p=1 $skin
-8 4 -0.30 (-27:28:-29:30) -25 31  imp:p=1 $right lung
-9 4 -0.30 (33:34:32) -26 31  imp:p=1 $left lung
-10 3 -1.04 -35 36 -37 -38  imp:p=1 $liver
-11 3 -1.04 -39 40 #47  imp:p=1 $stomach
-12 3 -1.04 -40  imp:p=1 $contents
-13 3 -1.04 -41 42  imp:p=1 $urinary bladder
-14 3 -1.04 -42  imp:p=1 $contents
-15 3 -1.04 (-43):(-44)  imp:p=1 $testes
-17 3 -1.04 -45  imp:p=1 $brain
-18 3 -1.04 (-48 175 37 -19):(-176 177 -178)  imp:p=1 $esophagus:thoracic+abdom
-118 0  -175 37 -19  imp:p=1 $void in esophagus
+     (-21 23 6 -22):(22 -322 21 -14):(-14 18 322 -12):(12 -24 524) imp:n=1 $skin
+8 4 -0.30 (-27:28:-29:30) -25 31  imp:n=1 $right lung
+9 4 -0.30 (33:34:32) -26 31  imp:n=1 $left lung
+10 3 -1.04 -35 36 -37 -38  imp:n=1 $liver
+11 3 -1.04 -39 40 #47  imp:n=1 $stomach
+12 3 -1.04 -40  imp:n=1 $contents
+13 3 -1.04 -41 42  imp:n=1 $urinary bladder
+14 3 -1.04 -42  imp:n=1 $contents
+15 3 -1.04 (-43):(-44)  imp:n=1 $testes
+17 3 -1.04 -45  imp:n=1 $brain
+18 3 -1.04 (-48 175 37 -19):(-176 177 -178)  imp:n=1 $esophagus:thoracic+abdom
+118 0  -175 37 -19  imp:n=1 $void in esophagus
 19 3 -1.04 (-49 50 51 -52):(-53 54 -55 56):(-57 58 59 -52):(-61 62 -59 65): &
-    (-63 64 -65 5)  imp:p=1 $colon:ascending, transve
+    (-63 64 -65 5)  imp:n=1 $colon:ascending, transve
 20 3 -1.04 (-50 51 -52):(-54 -55 56):(-58 59 -52):(-62 -59 65): &
-    (-64 -65 5)  imp:p=1  $contents-colon
-21 5 -1.40 (-66 20 -5):(20 -5 -67) imp:p=1 $leg bones
-24 5 -1.40 (-68 5 -70 -16):(-69 5 -70 -16)  imp:p=1 $arm bones
-25 5 -1.40 (-71 272 -72 -119):(-71 -73 -273 -119)  imp:p=1 $clavicles
-26 5 -1.40 (75 -74 78 -79 119 80 -81):(75 -74 78 -79 119 -76 77)  imp:p=1 $scapulae
-28 5 -1.40 ((-83 82 -86 87 5 -85):(82 -83 87 85 -84))  imp:p=1 $pelvis
+    (-64 -65 5)  imp:n=1  $contents-colon
+21 5 -1.40 (-66 20 -5):(20 -5 -67) imp:n=1 $leg bones
+24 5 -1.40 (-68 5 -70 -16):(-69 5 -70 -16)  imp:n=1 $arm bones
+25 5 -1.40 (-71 272 -72 -119):(-71 -73 -273 -119)  imp:n=1 $clavicles
+26 5 -1.40 (75 -74 78 -79 119 80 -81):(75 -74 78 -79 119 -76 77)  imp:n=1 $scapulae
+28 5 -1.40 ((-83 82 -86 87 5 -85):(82 -83 87 85 -84))  imp:n=1 $pelvis
 29 5 -1.40 ((-75 89 90 -91):(-75 89 92 -93):(-75 89 94 -95):(-75 89 31 -96): &
     (-75 89 97 -98):(-75 89 99 -100):(-75 89 101 -102):(-75 89 103 -104):  &
     (-75 89 105 -106):(-75 89 107 -108):(-75 89 109 -110):(-75 89 111 -79)) &
-    #10 #24 #25 #26 imp:p=1 $rib cage
-41 5 -1.40 (-112 84 -90):(-112 90 -19):(19 -113 -114)  imp:p=1 $spine
-42 5 -1.40 -116 45 -12 #18  imp:p=1 $skull-cranium
-43 5 -1.40 (-116 45 12 #18):(118 -117 120 -121 -119 116)  imp:p=1 $facial-skeleton
+    #10 #24 #25 #26 imp:n=1 $rib cage
+41 5 -1.40 (-112 84 -90):(-112 90 -19):(19 -113 -114)  imp:n=1 $spine
+42 5 -1.40 -116 45 -12 #18  imp:n=1 $skull-cranium
+43 5 -1.40 (-116 45 12 #18):(118 -117 120 -121 -119 116)  imp:n=1 $facial-skeleton
 44 3 -1.04 (((-125 134 -122 6 -133 123 127):(-126 128 -122 123 -134 6 -133)): &
      ((-129 131 134 -122 123 133 -47):(-130 132 -134 -122 123 133 -47))) ( &
-     -122 123 -23 -124 6 -47) imp:p=1 $thyroid
-45 3 -1.04 (-135 65):(-136 -137)  imp:p=1 $kidneys
-47 3 -1.04 (-138 139 -65):(-138 65 140)  imp:p=1 $pancreas
-48 3 -1.04 -141  imp:p=1 $spleen
-49 3 -1.04 -142  imp:p=1 $thymus
-50 3 -1.04 (-143 145):(-144 145)  imp:p=1 $adrenals
-52 3 -1.04 (-146 147 -148):(-149 150 148 -348)  imp:p=1 $gall-bladder
-53 3 -1.04 (-147 -148):(-150 148 -145)  imp:p=1 $gall-bladder-contents
-54 3 -1.04 -151 152 153  #56 #57  imp:p=1 $heart-left-ventricle
-55 3 -1.04 -152 153 #56 #57  imp:p=1 $heart-left ventricle-con
-56 3 -1.04 -154 155 153 -156 151  imp:p=1 $right-ventricle
-57 3 -1.04 -155 153 -156 151  imp:p=1 $right ventricle-contents
-58 3 -1.04 (-157 158 -153 156):(-159 160 -153 -156)  imp:p=1 $left atrium-part 1 and 2
-59 3 -1.04 (-158 -153 156):(-160 -153 -156)  imp:p=1 $contents of the left atr
-60 3 -1.04 -161 162 -153 -156 159  imp:p=1 $right atrium
-61 3 -1.04 -162 -153 -156 159  imp:p=1 $contents-right atrium
-62 3 -1.04 ((-82 164 -165 52 -36):(-82 49 164 -165 166 -52)) #19 #20  imp:p=1 $small intestine
+     -122 123 -23 -124 6 -47) imp:n=1 $thyroid
+45 3 -1.04 (-135 65):(-136 -137)  imp:n=1 $kidneys
+47 3 -1.04 (-138 139 -65):(-138 65 140)  imp:n=1 $pancreas
+48 3 -1.04 -141  imp:n=1 $spleen
+49 3 -1.04 -142  imp:n=1 $thymus
+50 3 -1.04 (-143 145):(-144 145)  imp:n=1 $adrenals
+52 3 -1.04 (-146 147 -148):(-149 150 148 -348)  imp:n=1 $gall-bladder
+53 3 -1.04 (-147 -148):(-150 148 -145)  imp:n=1 $gall-bladder-contents
+54 3 -1.04 -151 152 153  #56 #57  imp:n=1 $heart-left-ventricle
+55 3 -1.04 -152 153 #56 #57  imp:n=1 $heart-left ventricle-con
+56 3 -1.04 -154 155 153 -156 151  imp:n=1 $right-ventricle
+57 3 -1.04 -155 153 -156 151  imp:n=1 $right ventricle-contents
+58 3 -1.04 (-157 158 -153 156):(-159 160 -153 -156)  imp:n=1 $left atrium-part 1 and 2
+59 3 -1.04 (-158 -153 156):(-160 -153 -156)  imp:n=1 $contents of the left atr
+60 3 -1.04 -161 162 -153 -156 159  imp:n=1 $right atrium
+61 3 -1.04 -162 -153 -156 159  imp:n=1 $contents-right atrium
+62 3 -1.04 ((-82 164 -165 52 -36):(-82 49 164 -165 166 -52)) #19 #20  imp:n=1 $small intestine
 63 3 -1.04 ((-16 5 -19):(19 -6 -21 114)) #8 #9 #10 #11 #12 #13 #14  &
       #18 #19 #20 #24 #25 #26 #28 #29 &
       #41 #45 #47 #48 #49 #50 #52 #53 #54 #55 &
-       #56 #57 #58 #59 #60 #61 #62 #118 imp:p=1 $trunk
-64 3 -1.04 ((171 -5)(172 -170)(-119 169)(313 413)) 43 44  imp:p=1 $male genitalia
-65 0         -2:-7:8:-9:10:15 imp:p=0
+       #56 #57 #58 #59 #60 #61 #62 #118 imp:n=1 $trunk
+64 3 -1.04 ((171 -5)(172 -170)(-119 169)(313 413)) 43 44  imp:n=1 $male genitalia
+65 0         -2:-7:8:-9:10:15 imp:n=0
 c end of cell Cards
 
 c Surface Cards
@@ -105,7 +105,7 @@ c Surface Cards
 36 pz 27
 37 pz 43
 38 p 0.028571 0.022222 -0.023256 -1   $end def liver
-39 sq 576 896 144 0 0 0 -9216 8 -4 35 $ stomach-wall
+39 sq 576 1024 144 0 0 0 -9216 8 -4 35 $ stomach-wall
 40 sq 310.914543 625.988841 65.363490 0 0 0 -3566.739812 8 -4 35 $ stomach-contents
 41 sq 142.988120 293.942933 293.942933 0 0 0 -3514.900218 0 -4.50 8 $urinary bladder-wall
 42 sq 105.646247 227.630725 227.630725 0 0 0 -2339.687839 0 -4.50 8 $bladder-content
@@ -146,8 +146,8 @@ c Surface Cards
 73 p -0.89415 1 0 11.1
 272 p 7.0342 1 0 11.1
 273 p 7.0342 -1 0 -11.1
-75 sq 94.09 289 0 0 0 0 -27192.01 0 0 0   $scapulae
-74 sq 95.8441 289 0 0 0 0 -27698.94 0 0 0
+75 sq 96.04 289 0 0 0 0 -27755.56 0 0 0   $scapulae
+74 sq 96.04 361 0 0 0 0 -34670.44 0 0 0
 76 p 0.25 -1 0 0 $left
 77 p 0.80 -1 0 0
 78 pz 50.9
@@ -200,7 +200,7 @@ c Surface Cards
 127 gq 1 1 -0.109807 -2 0 0 -8 8 16.3102 -589.661  $thyroi out
 128 gq 1 1 -0.109807 2 0 0 8 8 16.3102 -589.661  $thyroid out
 129 gq 1 1 -0.0590516 -2 0 0 -8 8 7.34563 -212.437   $thyroid (inside R)
-130 gq 1 1 -0.0590516 2 0 0 -8 8 7.34563 212.437   $thyroid (inside R)
+130 gq 1 1 -0.0590516 2 0 0 8 8 7.34563 -212.437   $thyroid (inside R)
 131 gq 1 1 -0.0122007 -2 0 0 -8 8 1.51769 -31.1977  $thyroid (outside r)
 132 gq 1 1 -0.0122007 2 0 0 8 8 1.51769 -31.1977    $thyroid (outside r)
 133 pz 71.25
@@ -244,11 +244,11 @@ c Surface Cards
 c end surface cards
 
 vol j 16800.00 j  2520.00  2920.00  1810.00 &
-    1560.00  1830.00   180.00   250.00 &
+    1560.00  1830.00   152.00   250.00 &
       45.70   203.00    37.60  1370.00    44.70 j &
      372.50   360.90  2800.00   956.00    54.70 &
-      10.80   606.00   605.00   983.00   309.00 &
-     492.00     8.24   288.00    90.70   176.00 &
+     202.00   606.00   694.00   983.00   309.00 &
+     492.00    13.13   288.00    90.70   176.00 &
       20.10    15.70    10.10    53.60   177.00 &
      102.00    67.20   108.00    31.60   115.00 &
       27.40   111.00  1060.00 30500.00   159.00 j
@@ -277,64 +277,64 @@ m5  1001 -7.337E-02 6000 -25.475E-02 7014 -3.057E-02 8016 &
     15031 -5.095E-02 16000 -0.173E-02 17000 -0.143E-02 19000 &
     -0.153E-02 20000 -10.190E-02 26000 -0.008E-02 30000 -0.005E-02 &
     37085 -0.002E-02 82000 -0.004E-02  $skeleton
-mode p         
+mode n         
 c Source Cards
 sdef cel 1 par 1 erg    0.661 pos  -100.000     0.000   -80.000
 c Tally Cards
 fc4 tally average flux in Rlung
-f4:p 8   $Rlung
+f4:n 8   $Rlung
 fc6 tally energy deposition in Rlung
-f6:p 8   $Rlung
+f6:n 8   $Rlung
 fc14 tally average flux in Llung
-f14:p 9   $Llung
+f14:n 9   $Llung
 fc16 tally energy deposition in Llung
-f16:p 9   $Llung
+f16:n 9   $Llung
 fc24 tally average flux in skin
-f24:p 7  $skin
+f24:n 7  $skin
 fc26 tally energy deposition in skin
-f26:p 7  $skin
+f26:n 7  $skin
 fc34 tally average flux in liver
-f34:p 10 $liver
+f34:n 10 $liver
 fc36 tally energy deposition in liver
-f36:p 10 $liver
+f36:n 10 $liver
 fc44 tally average flux in stomach
-f44:p 11   $stomach and contens
+f44:n 11   $stomach and contens
 fc46 tally energy deposition in stomach contents
-f46:p 11 12 t  $stomach and contens
+f46:n 11 12 t  $stomach and contens
 fc54 tally average flux in testes
-f54:p 15   $testes
+f54:n 15   $testes
 fc56 tally energy deposition in testes
-f56:p 15   $testes
+f56:n 15   $testes
 fc64 tally average flux in brain
-f64:p 17  $brain
+f64:n 17  $brain
 fc66 tally energy deposition in brain
-f66:p 17  $brain
+f66:n 17  $brain
 fc74 tally average flux in spine
-f74:p 41  $spine
+f74:n 41  $spine
 fc76 tally energy deposition in spine
-f76:p 41  $spine
+f76:n 41  $spine
 fc84 tally average flux in skull
-f84:p (42 43)  $skull
+f84:n (42 43)  $skull
 fc86 tally energy deposition in skull
-f86:p (42 43)  $skull
+f86:n (42 43)  $skull
 fc94 tally average flux in thyroid
-f94:p 44 $thyroid
+f94:n 44 $thyroid
 fc96 tally energy deposition in thyroid
-f96:p 44 $thyroid
+f96:n 44 $thyroid
 fc104 tally average flux in kidneys
-f104:p 45   $kidneys
+f104:n 45   $kidneys
 fc106 tally energy deposition in kidneys
-f106:p 45   $kidneys
+f106:n 45   $kidneys
 fc114 tally average flux in pancreas
-f114:p 47   $pancreas
+f114:n 47   $pancreas
 fc116 tally energy deposition in pancreas
-f116:p 47   $pancreas
+f116:n 47   $pancreas
 fc124 tally average flux in spleen
-f124:p 48 $spleen
+f124:n 48 $spleen
 fc126 tally energy deposition in spleen
-f126:p 48 $spleen
+f126:n 48 $spleen
 fc134 tally average flux in heart
-f134:p (54 55 56 57 58 59 60 61) $heart
+f134:n (54 55 56 57 58 59 60 61) $heart
 fc136 tally energy deposition in heart
-f136:p (54 55 56 57 58 59 60 61) $heart
+f136:n (54 55 56 57 58 59 60 61) $heart
 nps   1000000

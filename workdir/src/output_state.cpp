@@ -12,7 +12,7 @@ namespace workdir {
 namespace {
 
 bool beginsWith(std::string_view text, std::string_view start) {
-  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t first = text.find_first_not_of(" \t");
   return first != std::string_view::npos && text.substr(first, start.size()) == start;
 }
 

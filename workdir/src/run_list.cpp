@@ -30,7 +30,10 @@ template <typename Take> void forEachLine(std::string_view text, Take take) {
 } // namespace
 
 std::vector<RunListEntry> readRunList(const std::string& path) {
-  const std::string text = readInputFile(path, kRunListLimit);
+  return parseRunList(readInputFile(path, kRunListLimit), path);
+}
+
+std::vector<RunListEntry> parseRunList(std::string_view text, const std::string& path) {
   std::vector<RunListEntry> entries;
   std::vector<long> listedOn(kLastDeckNumber + 1, 0);
   forEachLine(text, [&](std::string_view line, long number) {

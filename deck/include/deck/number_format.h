@@ -16,6 +16,11 @@ std::string fixedField(double value, int width, int decimals);
 // not fit.
 std::string integerField(long long value, int width);
 
+// The value in scientific notation with `decimals` digits after the point
+// and an upper-case exponent of at least two digits, as C's "%.4E" writes it
+// for 4 (0.6311 gives "6.3110E-01").
+std::string scientificText(double value, int decimals);
+
 // The shortest decimal text that reads back as the same single-precision
 // value (1 gives "1", 2.5 gives "2.5").
 std::string shortestReal(float value);

@@ -6,6 +6,8 @@
 #include "dosetable/deck_facts.h"
 #include "dosetable/mcnp_output.h"
 
+#include "workdir/deck_numbers.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,10 +54,12 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
                               std::optional<double> sourceRate);
 
 // Reads NNNN.i and NNNN.o of each deck in the current directory. A deck that
-// cannot be read is left out with its problem; the others go on.
+// cannot be read, or whose output is not that of the deck as it is now (the
+// deck changed since, or its latest run failed: workdir/output_state.h), is
+// left out with its problem; the others go on.
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate);
 
 // "0005" for deck 5.
-std::string numberText(int deck);
+using workdir::numberText;
 
 } // namespace dosetable

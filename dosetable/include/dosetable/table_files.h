@@ -1,6 +1,6 @@
 #pragma once
 
-// The dose table as CSV and JSON text, and writing a file whole or not at all.
+// The dose table as CSV and JSON text (written by workdir/atomic_file.h).
 
 #include "dosetable/dose_table.h"
 
@@ -17,9 +17,5 @@ std::string doseJson(const DoseTable& table, bool withRate);
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text);
-
-// Writes the text into a new file beside `path` and renames it over `path`,
-// so `path` is either the old file or the whole new one. Throws FileError.
-void writeFileWhole(const std::string& path, const std::string& text);
 
 } // namespace dosetable

@@ -68,7 +68,7 @@ struct Finding {
   Severity severity = Severity::warning;
   // "unreadable", "undefined-surface", "unused-surface", "undefined-cell",
   // "undefined-transformation", "unused-transformation", "long-line",
-  // "gap", "overlap", "volume", "source-sphere"
+  // "gap", "overlap", "volume", "source-sphere", "particle"
   std::string kind;
   std::string message;          // one line, without the deck's name
   int line = 0;                 // the deck line concerned, 0 for none

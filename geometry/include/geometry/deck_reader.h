@@ -2,7 +2,8 @@
 
 // Reads an MCNP input deck into a Model: the title line, the cell block, the
 // surface block, and of the data block the TRn/*TRn cards, the vol card, the
-// cell tallies and the sdef card (other data cards are passed over).
+// cell tallies, the sdef card, the mode card, imp cards and every tally's
+// particles (other data cards are passed over).
 // Continuation by "&" and by five leading blanks, "c" comment lines and "$"
 // comments are understood. Anything the reader cannot take throws DeckError
 // naming the file and line.

@@ -43,7 +43,10 @@ struct Cell {
   std::string comment; // the first "$" comment of the card, trimmed ("thyroid")
   Region region;
   std::optional<double> importance; // the first imp value of the card
-  int line = 0;                     // the card's first line
+  // Particle designators given an importance, on the card ("imp:n,p=1") or
+  // by an imp data card ("imp:e 1 1 0"), lower case, each once: "np".
+  std::string importanceParticles;
+  int line = 0; // the card's first line
 };
 
 // TRn: the primed (auxiliary) frame. A point p of the main frame has the
@@ -67,7 +70,16 @@ struct Tally {
 struct SourceDefinition {
   std::optional<int> cell;
   std::optional<Vec3> position;
+  std::optional<char> particle; // par, as its designator: "par 2" gives 'p'
   int line = 0;
+};
+
+// Particle designators a card names, lower case, each once ("np"), and
+// where: the mode card, or a tally ("f4:n,p" names n and p).
+struct ParticleList {
+  std::string particles;
+  int line = 0;
+  int tally = 0; // the tally's number; 0 for the mode card
 };
 
 // A reference to something the deck does not define (kept only when the
@@ -125,6 +137,8 @@ struct Model {
 
   std::vector<Tally> tallies;
   std::optional<SourceDefinition> source;
+  std::optional<ParticleList> mode;         // none: no mode card (MCNP then runs neutrons)
+  std::vector<ParticleList> tallyParticles; // every tally with a particle designator
 
   // Lines whose card text (before any "$") passes column 80.
   std::vector<int> longLines;

@@ -15,6 +15,7 @@
 // one before it succeeded ("./0005.sh &&"), and ends with "echo run done!".
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace workdir {
@@ -35,6 +36,9 @@ struct RunListEntry {
 // (and the line) when it cannot be read, names no deck, holds a line that is
 // no run script name, or lists a deck twice.
 std::vector<RunListEntry> readRunList(const std::string& path = kRunList);
+
+// The same for a run list's text; `name` names it in the errors.
+std::vector<RunListEntry> parseRunList(std::string_view text, const std::string& name);
 
 // A run list's text from the run scripts' names, and its line for one.
 std::string runListText(const std::vector<std::string>& scripts);

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Runs the commands of README.md's "A first study" as they stand, in a
+# scratch folder, and checks that doses.csv has the organ doses of the six
+# decks, each row marked as read from the stand-in.
+# Usage: first_study_test.sh README BUILD_DIR
+set -eu
+readme=$1 build=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The walkthrough runs from the source folder, whose build/ it names.
+ln -s "$build" "$scratch/build"
+sed -n '/^## A first study/,/^```$/p' "$readme" | sed -n '/^```sh$/,/^```$/p' | sed '1d;$d' \
+  > "$scratch/walkthrough.sh"
+grep -q 'dosetable' "$scratch/walkthrough.sh" || { echo "no walkthrough found in $readme" >&2; exit 1; }
+sed -i "s|/tmp/first-study|$scratch/study|g" "$scratch/walkthrough.sh"
+# deckmaker.app pauses at its end unless told not to; an older one without
+# the option reads its pause from standard input.
+if ! "$build/bin/deckmaker" --help 2>/dev/null | grep -q -- '--no-pause'; then
+  sed -i 's|\./deckmaker.app --no-pause|./deckmaker.app </dev/null|' "$scratch/walkthrough.sh"
+fi
+(cd "$scratch" && sh -e walkthrough.sh >"$scratch/log" 2>&1) || {
+  tail -n 30 "$scratch/log"; echo "the walkthrough failed" >&2; exit 1; }
+csv=$scratch/study/doses.csv
+[ -f "$csv" ] || { echo "no doses.csv" >&2; exit 1; }
+rows=$(($(wc -l < "$csv") - 1))
+marked=$(grep -c 'stand-in, not MCNP"$' "$csv" || true)
+echo "doses.csv: $rows rows, $marked marked as from the stand-in"
+[ "$rows" -ge 6 ] && [ "$marked" -eq "$rows" ] || { head -n 5 "$csv"; exit 1; }
+for deck in 0001 0002 0003 0004 0005 0006; do
+  grep -q "^$deck," "$csv" || { echo "no rows of deck $deck" >&2; exit 1; }
+done
