@@ -6,8 +6,8 @@
 // directory. And the geometry check of the decks alone, which the runner
 // makes of every deck before it starts any.
 //
-// Targets: --jobs 15 within 1.3x of 2 s; the Slurm array within 2x of the
-// local run; the runner's overhead under 5 ms a deck.
+// Targets: --jobs 15 within 1.1x of 2 s (the decks checked before); the Slurm array within 2x of
+// the local run; the runner's overhead under 5 ms a deck.
 
 #include "bench_dir.h"
 #include "geometry/threads.h"
@@ -85,7 +85,10 @@ int run(const std::vector<std::string>& arguments, const std::string& sleep,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_SleepingDecks(benchmark::State& state, std::vector<std::string> options) {
+// `checkedBefore`: deckcheck has checked the decks first (as a study does
+// between writing and running them) and kept its survey in the directory.
+void BM_SleepingDecks(benchmark::State& state, std::vector<std::string> options,
+                      bool checkedBefore = false) {
   if (options[0] == "--slurm" && !cluster->ready()) {
     state.SkipWithError(("no Slurm cluster: " + cluster->problem()).c_str());
     return;
@@ -96,6 +99,8 @@ void BM_SleepingDecks(benchmark::State& state, std::vector<std::string> options)
     state.PauseTiming();
     {
       Study study(60);
+      if (checkedBefore)
+        run({DECKCHECK_PATH, "0001.i"}, "");
       state.ResumeTiming();
       if (run(arguments, "0.5") != 0)
         state.SkipWithError("the run failed");
@@ -151,8 +156,9 @@ void BM_ScriptsDirectly(benchmark::State& state) {
 }
 
 // The geometry check the runner makes of every deck before it starts any:
-// `decks` decks, on all cores, as the runner does it.
-void BM_GeometryChecks(benchmark::State& state) {
+// `decks` decks, on all cores, as the runner does it; in a fresh directory,
+// or (`kept`) after an earlier check kept its survey there.
+void BM_GeometryChecks(benchmark::State& state, bool kept) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -161,6 +167,8 @@ void BM_GeometryChecks(benchmark::State& state) {
       std::vector<deckrun::Deck> decks;
       for (int number = 1; number <= count; ++number)
         decks.push_back({number, Study::numberText(number) + ".sh"});
+      if (kept)
+        deckrun::geometryChecksOf({decks.front()}, 1);
       state.ResumeTiming();
       const auto failures = deckrun::geometryChecksOf(decks, geometry::usableThreads());
       benchmark::DoNotOptimize(failures.data());
@@ -176,16 +184,27 @@ BENCHMARK_CAPTURE(BM_SleepingDecks, local_jobs15, std::vector<std::string>{"--jo
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SleepingDecks, local_jobs15_checked_before,
+                  std::vector<std::string>{"--jobs", "15"}, true)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SleepingDecks, slurm_array, std::vector<std::string>{"--slurm"})
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunnerOneAtATime)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptsDirectly)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeometryChecks)
+BENCHMARK_CAPTURE(BM_GeometryChecks, fresh, false)
     ->ArgName("decks")
     ->Arg(60)
     ->Arg(100)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeometryChecks, kept, true)
+    ->ArgName("decks")
+    ->Arg(60)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

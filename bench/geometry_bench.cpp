@@ -1,11 +1,17 @@
 // The geometry engine on the default deck: point classification on one core
-// and on all cores, the source-sphere check of one path point, all cell
-// volumes to 0.1 %, and deckcheck's work on a run of 1000 decks.
+// and on all usable cores, the point locator built (1 thread, all) and read
+// back from its kept file, the source-sphere check of one path point, all
+// cell volumes to 0.1 %, and deckcheck's work on a run of 1000 decks (with
+// the survey in memory, and kept in the working directory by an earlier
+// program).
 //
-// Targets: at least 5 million points a second per core; a source-sphere
-// check under 1 ms; every cell of at least 10 cm3 measured to 0.1 % (one
-// sigma) in under 10 s; 1000 decks of one run checked in under 10 s after
-// the first.
+// Targets: at least 6 million points a second per core, and all cores at
+// 80 % of one core's rate each or better; a source-sphere check under 1 ms;
+// every cell of at least 10 cm3 measured to 0.1 % (one sigma) in under
+// 10 s; 1000 decks of one run checked in under 2 s after a kept first
+// survey.
+
+#include "run_of_decks.h"
 
 #include "deck/phantom.h"
 #include "geometry/deck_check.h"
@@ -17,11 +23,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <omp.h>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -49,12 +56,25 @@ std::vector<geometry::Vec3> bodyPoints(std::size_t count) {
   return points;
 }
 
+// The CPU time of all the process's threads so far (s).
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Points are classified batch after batch into the same buffers (no
+// allocation in the loop), one batch of a million points per thread.
 void BM_CellsAtOneCore(benchmark::State& state) {
   const geometry::Model& model = defaultModel();
   const std::vector<geometry::Vec3> points = bodyPoints(1 << 20);
+  geometry::PointCells cells;
   std::size_t held = 0;
-  for (auto _ : state)
-    held += geometry::classifyPoints(model, points).cells.size();
+  for (auto _ : state) {
+    geometry::classifyPoints(model, points, cells);
+    held += cells.cells.size();
+  }
   benchmark::DoNotOptimize(held);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points.size()));
 }
@@ -64,20 +84,64 @@ void BM_CellsAtAllCores(benchmark::State& state) {
   const geometry::Model& model = defaultModel();
   const int threads = geometry::usableThreads();
   std::vector<std::vector<geometry::Vec3>> parts(threads);
-  for (int t = 0; t < threads; ++t)
-    parts[t] = bodyPoints(1 << 20);
-  std::size_t held = 0;
+  std::vector<geometry::PointCells> cells(threads);
+  std::vector<std::size_t> held(threads, 0);
+#pragma omp parallel num_threads(threads)
+  parts[omp_get_thread_num()] = bodyPoints(1 << 20); // each thread's memory its own
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) {
-#pragma omp parallel for reduction(+ : held) schedule(static, 1)
-    for (int t = 0; t < threads; ++t)
-      held += geometry::classifyPoints(model, parts[t]).cells.size();
+#pragma omp parallel num_threads(threads)
+    {
+      const int t = omp_get_thread_num();
+      geometry::classifyPoints(model, parts[t], cells[t]);
+      held[t] += cells[t].cells.size();
+    }
   }
+  const double cpu = processCpuSeconds() - cpuBefore;
   const std::size_t total = parts.size() * parts[0].size();
-  benchmark::DoNotOptimize(held);
+  benchmark::DoNotOptimize(held.data());
   state.counters["threads"] = threads;
+  // Points per second of CPU the threads got: beside one core's rate, what
+  // running side by side costs each thread, whatever else shares the
+  // machine.
+  state.counters["per_cpu_second"] = double(state.iterations()) * double(total) / cpu;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 BENCHMARK(BM_CellsAtAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The point locator of the default deck built on 1 thread and on all
+// usable ones, and read back from its kept file instead.
+void BM_BuildLocator(benchmark::State& state) {
+  const geometry::Model& model = defaultModel();
+  const int threads = state.range(0) == 0 ? geometry::usableThreads() : 1;
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  for (auto _ : state) {
+    const geometry::Model fresh = model; // a copy starts without its locator
+    geometry::cellsAt(fresh, geometry::Vec3{0, 0, 0});
+  }
+  omp_set_num_threads(before);
+  state.counters["threads"] = threads;
+}
+BENCHMARK(BM_BuildLocator)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadKeptLocator(benchmark::State& state) {
+  char directory[] = "/tmp/quorvelin-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr)
+    std::abort();
+  geometry::Model kept = defaultModel();
+  kept.cacheDirectory = directory;
+  geometry::cellsAt(kept, geometry::Vec3{0, 0, 0});
+  geometry::keepLocator(kept);
+  for (auto _ : state) {
+    geometry::Model fresh = kept;
+    geometry::cellsAt(fresh, geometry::Vec3{0, 0, 0});
+    if (!fresh.locator.kept())
+      state.SkipWithError("the kept locator was not read");
+  }
+  std::system(("rm -rf " + std::string(directory)).c_str());
+}
+BENCHMARK(BM_ReadKeptLocator)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Path points around the body, near it and far from it (radius 1 cm).
 void BM_SourceSphereReach(benchmark::State& state) {
@@ -118,16 +182,7 @@ BENCHMARK(BM_AllVolumes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)
 // 1000 decks of one run (the source sphere moving along a path), checked as
 // deckcheck checks them; the first deck's survey is made before the clock.
 void BM_CheckRunOf1000Decks(benchmark::State& state) {
-  const std::string text = defaultText();
-  const std::size_t line = text.find("\n1 s ") + 1;
-  const std::size_t end = text.find('\n', line);
-  std::vector<std::string> decks;
-  for (int i = 0; i < 1000; ++i) {
-    char sphere[64];
-    std::snprintf(sphere, sizeof sphere, "1 s %9.3f %9.3f %9.3f %9.3f", -100.0 - 0.3 * i,
-                  0.2 * (i % 50), -80.0 + 0.15 * i, 1.0);
-    decks.push_back(text.substr(0, line) + sphere + text.substr(end));
-  }
+  const std::vector<std::string> decks = bench::runOfDecks(defaultText(), 1000);
   geometry::SurveyCache surveys;
   geometry::CheckOptions options;
   options.surveys = &surveys;
@@ -142,6 +197,31 @@ void BM_CheckRunOf1000Decks(benchmark::State& state) {
   state.counters["surveys"] = static_cast<double>(surveys.size());
 }
 BENCHMARK(BM_CheckRunOf1000Decks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same run checked by a later program: its survey kept in the working
+// directory by the first check, read back once per run (a fresh in-memory
+// cache each time, as in a new deckcheck process).
+void BM_CheckRunOf1000DecksKept(benchmark::State& state) {
+  const std::vector<std::string> decks = bench::runOfDecks(defaultText(), 1000);
+  char directory[] = "/tmp/quorvelin-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr)
+    std::abort();
+  geometry::CheckOptions options;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
+  options.cacheDirectory = directory;
+  geometry::checkDeck(geometry::parseDeck(decks[0], "0001.i"), options); // the first survey
+  int errors = 0;
+  for (auto _ : state) {
+    geometry::SurveyCache surveys;
+    options.surveys = &surveys;
+    for (const std::string& deck : decks)
+      errors += geometry::checkDeck(geometry::parseDeck(deck, "deck.i"), options).hasErrors();
+  }
+  state.counters["decks_with_errors"] = errors;
+  std::system(("rm -rf " + std::string(directory)).c_str());
+}
+BENCHMARK(BM_CheckRunOf1000DecksKept)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

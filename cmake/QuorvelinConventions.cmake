@@ -1,7 +1,9 @@
-# The command-line conventions of the programs (cli/): --help (usage, what the
-# program reads and writes, its exit statuses) and --version with status 0,
-# any other argument refused with the usage line and status 2, touching no
-# file.
+# The command-line conventions of the programs (cli/, doc/command-line.md):
+# --help (usage, options, what the program reads and writes, its exit
+# statuses) and --version with status 0; --opt=value as --opt value; "--"
+# ends the options; an unknown option refused with the usage line and status
+# 2, touching no file; an unreadable input with the program's status for it.
+# Each program's cases are its row in cli/tests/program_conventions_test.cpp.
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man/man1)
 

@@ -7,12 +7,12 @@
 #include "mass_table.h"
 
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "deck/phantom.h"
 #include "geometry/deck_reader.h"
 #include "report.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -22,7 +22,8 @@
 namespace {
 
 const cli::ProgramInfo kProgram{
-    "deckcheck", "[--json | --masses] [--tolerance CM3] [--no-volumes] [--threads N] DECK...",
+    "deckcheck",
+    "[OPTION]... DECK...",
     "Checks each MCNP input deck DECK: cells naming undefined surfaces, cells or\n"
     "transformations; surfaces and transformations defined but not used; card text\n"
     "past column 80; gaps and overlaps of the geometry (cells, volume, a point);\n"
@@ -32,23 +33,24 @@ const cli::ProgramInfo kProgram{
     "the source particle, tally particles and importances against the mode card.\n"
     "Decks whose cells, surfaces and transformations differ only in the source\n"
     "sphere share one survey of the geometry. Reads only the decks; writes the\n"
-    "report to standard output, a progress bar to standard error on a terminal.\n"
-    "\n"
-    "Options:\n"
-    "  --json            the report as JSON\n"
-    "  --masses          instead of the report, the masses of each deck's tissue\n"
-    "                    cells (measured volume, density of the card) beside the\n"
-    "                    ICRP 89 reference adult-male masses of the phantom's\n"
-    "                    organs, as a Markdown table; no gap and overlap search\n"
-    "  --tolerance CM3   gaps and overlaps larger than this are errors, smaller ones\n"
-    "                    warnings (default 0.001)\n"
-    "  --no-volumes      do not measure the cell volumes\n"
-    "  --threads N       threads for the surveys (default: all cores)\n"
-    "\n"
+    "report to standard output, a progress bar to standard error on a terminal.\n",
+    {{"--json", "", "the report as JSON"},
+     {"--masses", "",
+      "instead of the report, the masses of each deck's tissue\n"
+      "cells (measured volume, density of the card) beside the\n"
+      "ICRP 89 reference adult-male masses of the phantom's\n"
+      "organs, as a Markdown table; no gap and overlap search"},
+     {"--tolerance", "CM3",
+      "gaps and overlaps larger than this are errors,\n"
+      "smaller ones warnings (default 0.001)"},
+     {"--no-volumes", "", "do not measure the cell volumes"},
+     {"--threads", "N", "threads for the surveys, up to 1024 (default 0:\nall cores)"}},
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
     "the world box, an undefined reference, a particle outside the mode or a mode\n"
-    "particle without importance), 2 usage error or a deck that cannot be read.\n"};
+    "particle without importance) or the report cannot be written, 2 a usage\n"
+    "error or a deck that cannot be read.\n",
+    true};
 
 struct Arguments {
   bool json = false;
@@ -57,39 +59,33 @@ struct Arguments {
   std::vector<std::string> decks;
 };
 
-bool parseNumber(const char* text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
-
-// Returns a status to exit with on a usage error.
+// Returns a status to exit with (--help, --version, a usage error).
 std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    double value = 0;
-    if (arg == "--json") {
-      args.json = true;
-    } else if (arg == "--masses") {
-      args.masses = true;
-      args.options.searchGapsAndOverlaps = false;
-    } else if (arg == "--no-volumes") {
-      args.options.measureVolumes = false;
-    } else if (arg == "--tolerance" || arg == "--threads") {
-      if (i + 1 == argc || !parseNumber(argv[i + 1], value) || value < 0 ||
-          (arg == "--threads" && (value != static_cast<int>(value) || value > 1024)))
-        return cli::usageError(kProgram, arg + " needs a number that is not negative");
-      ++i;
-      if (arg == "--tolerance")
-        args.options.tolerance = value;
-      else
-        args.options.threads = static_cast<int>(value);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return cli::usageError(kProgram, "unknown option '" + arg + "'");
-    } else {
-      args.decks.push_back(arg);
-    }
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus)
+    return command.exitStatus;
+  const cli::Arguments& given = command.arguments;
+  args.json = given.has("--json");
+  args.masses = given.has("--masses");
+  if (args.masses)
+    args.options.searchGapsAndOverlaps = false;
+  args.options.measureVolumes = !given.has("--no-volumes");
+  if (const auto text = given.value("--tolerance")) {
+    const auto tolerance = cli::numberOf(*text);
+    if (!tolerance || *tolerance < 0)
+      return cli::usageError(kProgram, "--tolerance takes a volume in cm3 that is not negative, "
+                                       "not " +
+                                           cli::quoted(*text));
+    args.options.tolerance = *tolerance;
   }
+  if (const auto text = given.value("--threads")) {
+    const auto threads = cli::wholeNumberOf(*text);
+    if (!threads || *threads > 1024)
+      return cli::usageError(kProgram, "--threads takes a whole number from 0 to 1024, not " +
+                                           cli::quoted(*text));
+    args.options.threads = static_cast<int>(*threads);
+  }
+  args.decks = given.arguments();
   if (args.decks.empty())
     return cli::usageError(kProgram, "no deck given");
   if (args.masses && (args.json || !args.options.measureVolumes))
@@ -137,6 +133,7 @@ int run(const Arguments& args) {
     std::string masses;
     try {
       const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
+      options.cacheDirectory = geometry::deckDirectory(args.decks[i]);
       report = geometry::checkDeck(model, options);
       if (args.masses)
         masses = deckcheck::massTable(model, report);
@@ -150,7 +147,7 @@ int run(const Arguments& args) {
       finding.line = error.line();
       report.findings.push_back(finding);
       bar.clear();
-      std::fprintf(stderr, "%s\n", error.what());
+      std::fprintf(stderr, "deckcheck: %s\n", error.what());
     }
     errors = errors || report.hasErrors();
     if (args.masses) {
@@ -170,7 +167,7 @@ int run(const Arguments& args) {
     std::fputs(deckcheck::reportJson(reports).c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "deckcheck: cannot write the report\n");
-    return 2;
+    return 1;
   }
   return unreadable ? 2 : errors ? 1 : 0;
 }
@@ -178,8 +175,6 @@ int run(const Arguments& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
-    return *status;
   Arguments args;
   if (const auto status = parseArguments(argc, argv, args))
     return *status;
@@ -188,6 +183,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "deckcheck: %s\n", error.what());
-    return 2;
+    return 1;
   }
 }

@@ -1,6 +1,7 @@
 // deckmaker: writes one MCNP input deck and run script per point of the
 // source path, the run list sequence.dat, the master script fullrun.sh and
-// the run record runs.tsv, then shows the run scripts. All input comes from
+// the run record runs.tsv, then shows the run scripts (one a second, or
+// at once with --no-pause). All input comes from
 // the parameter files of the working directory; everything is read and
 // checked before the first file is written.
 
@@ -22,7 +23,8 @@
 namespace {
 
 const cli::ProgramInfo kProgram{
-    "deckmaker", "",
+    "deckmaker",
+    "[--no-pause]",
     "Writes one MCNP input deck per point of the source path, in the working\n"
     "directory, from the parameter files there.\n"
     "\n"
@@ -31,11 +33,14 @@ const cli::ProgramInfo kProgram{
     "        tally.tmp imp.tmp part.tmp\n"
     "Writes: NNNN.i (the next free numbers) and its run script NNNN.sh per point,\n"
     "        sequence.dat and fullrun.sh (replaced), one row per deck added to\n"
-    "        runs.tsv; then shows every run script, one per second.\n"
-    "\n"
+    "        runs.tsv; then shows every run script, one per second.\n",
+    {{"--no-pause", "",
+      "show the run scripts at once: no pause of one second\n"
+      "before each, the same bytes on standard output"}},
     "Exit status: 0 when every deck and list is written; 1 when a parameter\n"
     "file or value cannot be used (nothing is written then) or a file cannot be\n"
-    "written; 2 on a wrong command line.\n"};
+    "written; 2 on a wrong command line.\n",
+    false};
 
 void printWarnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) {
@@ -43,7 +48,7 @@ void printWarnings(const std::vector<std::string>& warnings) {
   }
 }
 
-void run() {
+void run(bool pause) {
   deck::ParameterFiles files;
   const deck::DeckVariant variant = deck::fileDrivenVariant();
   workdir::checkReplaceable(workdir::kRunList);
@@ -70,22 +75,28 @@ void run() {
     scripts.push_back(written.scriptName);
     rows.push_back(deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy));
   }
-  // Both lists are complete on disk before the run scripts are shown.
+  // The decks and run scripts reach the disk before the lists naming them;
+  // both lists are complete on disk before the run scripts are shown.
+  workdir::syncFolder(".");
   workdir::writeFileAtomically(workdir::kRunList, workdir::runListText(scripts));
   workdir::writeFileAtomically(workdir::kMasterScript, workdir::masterScriptText(scripts));
   workdir::appendRunRecord(rows);
   std::fflush(stderr);
-  deck::showRunScripts(scripts, 1);
+  if (pause)
+    deck::showRunScripts(scripts, 1);
+  else
+    deck::writeRunScripts(scripts);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
-    return *status;
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus) {
+    return *command.exitStatus;
   }
   try {
-    run();
+    run(!command.arguments.has("--no-pause"));
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "deckmaker: %s\n", error.what());

@@ -41,11 +41,12 @@ const cli::ProgramInfo kProgram{
     "        pspc.tmp smat.tmp nps.tmp sden.tmp\n"
     "Writes: NNNN.i (the next free numbers) and its run script NNNN.bat per point,\n"
     "        sequence.dat (replaced when the path has points), one row per deck\n"
-    "        added to runs.tsv.\n"
-    "\n"
+    "        added to runs.tsv.\n",
+    {},
     "Exit status: 0 when every deck and list is written; 1 when a parameter\n"
     "file or value cannot be used (nothing is written then), the processes read\n"
-    "different paths, or a file cannot be written; 2 on a wrong command line.\n"};
+    "different paths, or a file cannot be written; 2 on a wrong command line.\n",
+    false};
 
 void report(const std::string& problem) {
   std::fprintf(stderr, "deckmaker_mpi: %s\n", problem.c_str());
@@ -212,6 +213,8 @@ int runJob(int rank, int processCount) {
         const deck::WrittenDeck written =
             deck::phantommaker(point, checked.box, inputs.sourceType, inputs.energy, variant,
                                numbering, files, &spheres);
+        // On disk before the next turn's writer, maybe on another node, goes on.
+        workdir::syncFolder(".");
         mine.push_back(
             {static_cast<int>(i), written.scriptName,
              deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy)});
@@ -242,7 +245,7 @@ int runJob(int rank, int processCount) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
+  if (const auto status = cli::parseCommandLine(kProgram, argc, argv).exitStatus) {
     return *status;
   }
   MPI_Init(&argc, &argv);

@@ -9,71 +9,62 @@
 #include "run_decks.h"
 
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
+#include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
 
 #include <QGuiApplication>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 const cli::ProgramInfo kProgram{
-    "deckplot", "[OPTION]... DECK... | DIRECTORY",
+    "deckplot",
+    "[OPTION]... DECK... | DIRECTORY",
     "Draws a picture of MCNP input decks from their exact geometry.\n"
     "One deck: a slice through it. Several decks, or a working directory\n"
     "(its decks in the order of its sequence.dat): the run's source spheres,\n"
     "numbered in path order and joined, over the top view at the first\n"
-    "source's height and the front view at y = 0 of the first deck.\n"
-    "\n"
-    "Options:\n"
-    "  --view front|side|top   the slice: front (x-z plane at y), side (y-z\n"
-    "                          plane at x) or top (x-y plane at z); default front\n"
-    "  --at CM                 position of the slice plane; default 0 (for a\n"
-    "                          run: the top view's height, default the first\n"
-    "                          source's)\n"
-    "  --scale PIXELS          pixels per cm, 0.1 to 100; default 4\n"
-    "  --by material|cell      colour by material (default) or by cell\n"
-    "  --extent L,R,B,T        the part of the plane shown, in cm along the\n"
-    "                          picture's axes; default the phantom's body and\n"
-    "                          the run's source spheres\n"
-    "  --output FILE           the picture: FILE.png, .svg or .pdf (a name\n"
-    "                          without an ending gets .png); default the deck's\n"
-    "                          name with .png, run.png for a run, in the\n"
-    "                          current directory\n"
-    "  --help, --version\n"
-    "\n"
+    "source's height and the front view at y = 0 of the first deck.\n",
+    {{"--view", "front|side|top",
+      "the slice: front (x-z plane at y), side (y-z\n"
+      "plane at x) or top (x-y plane at z); default front"},
+     {"--at", "CM",
+      "position of the slice plane; default 0 (for a\n"
+      "run: the top view's height, default the first\n"
+      "source's)"},
+     {"--scale", "PIXELS", "pixels per cm, 0.1 to 100; default 4"},
+     {"--by", "material|cell", "colour by material (default) or by cell"},
+     {"--extent", "L,R,B,T",
+      "the part of the plane shown, in cm along the\n"
+      "picture's axes; default the phantom's body and\n"
+      "the run's source spheres"},
+     {"--output", "FILE",
+      "the picture: FILE.png, .svg or .pdf (a name\n"
+      "without an ending gets .png); default the deck's\n"
+      "name with .png, run.png for a run, in the\n"
+      "current directory"}},
     "Reads the decks (and sequence.dat of a directory). Writes the one\n"
     "picture, whole or not at all; a picture of more than 40 million pixels\n"
     "is refused.\n"
     "\n"
-    "Exit status: 0 picture written; 1 a deck or run list could not be read\n"
-    "or the picture not written (nothing is written); 2 usage error.\n"};
+    "Exit status: 0 picture written; 1 the picture could not be made or\n"
+    "written; 2 a usage error, or a deck or run list that cannot be read\n"
+    "(nothing is written then).\n",
+    true};
 
 struct Arguments {
   render::PlotOptions options;
   std::string output;
   std::vector<std::string> inputs;
 };
-
-std::optional<double> numberOf(const std::string& text) {
-  try {
-    std::size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used == text.size() && std::isfinite(value)) {
-      return value;
-    }
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
 
 std::optional<render::Extent> extentOf(const std::string& text) {
   double values[4];
@@ -83,7 +74,7 @@ std::optional<render::Extent> extentOf(const std::string& text) {
     if ((i < 3) != (comma != std::string::npos)) {
       return std::nullopt;
     }
-    const auto value = numberOf(text.substr(start, comma - start));
+    const auto value = cli::numberOf(text.substr(start, comma - start));
     if (!value) {
       return std::nullopt;
     }
@@ -96,65 +87,53 @@ std::optional<render::Extent> extentOf(const std::string& text) {
   return render::Extent{values[0], values[1], values[2], values[3]};
 }
 
-// Parses the options; a message for usageError on a mistake.
-std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    // Anything else beginning with "-" is an option (a deck of such a name
-    // is given as ./-name).
-    if (argument.size() < 2 || argument[0] != '-') {
-      arguments.inputs.push_back(argument);
-      continue;
+// Reads the option values; a message for usageError on a mistake.
+std::optional<std::string> readOptions(const cli::Arguments& given, Arguments& arguments) {
+  if (const auto value = given.value("--view")) {
+    const auto kind = render::viewKindNamed(*value);
+    if (!kind) {
+      return "unknown view " + cli::quoted(*value) + " (front, side or top)";
     }
-    static const std::set<std::string> kOptions{"--view", "--at",     "--scale",
-                                                "--by",   "--extent", "--output"};
-    if (kOptions.count(argument) == 0) {
-      return "unknown option " + argument;
+    arguments.options.view = *kind;
+  }
+  if (const auto value = given.value("--at")) {
+    const auto at = cli::numberOf(*value);
+    if (!at) {
+      return "--at takes a number of cm, not " + cli::quoted(*value);
     }
-    if (i + 1 >= argc) {
-      return argument + " needs a value";
+    arguments.options.position = *at;
+  }
+  if (const auto value = given.value("--scale")) {
+    const auto scale = cli::numberOf(*value);
+    if (!scale || *scale < 0.1 || *scale > 100) {
+      return "--scale takes pixels per cm from 0.1 to 100, not " + cli::quoted(*value);
     }
-    const std::string value = argv[++i];
-    if (argument == "--view") {
-      const auto kind = render::viewKindNamed(value);
-      if (!kind) {
-        return "unknown view \"" + value + "\" (front, side or top)";
-      }
-      arguments.options.view = *kind;
-    } else if (argument == "--at") {
-      const auto at = numberOf(value);
-      if (!at) {
-        return "--at takes a number of cm, not \"" + value + "\"";
-      }
-      arguments.options.position = *at;
-    } else if (argument == "--scale") {
-      const auto scale = numberOf(value);
-      if (!scale || *scale < 0.1 || *scale > 100) {
-        return "--scale takes pixels per cm from 0.1 to 100, not \"" + value + "\"";
-      }
-      arguments.options.pixelsPerCm = *scale;
-    } else if (argument == "--by") {
-      if (value == "material") {
-        arguments.options.colouring = render::Colouring::byMaterial;
-      } else if (value == "cell") {
-        arguments.options.colouring = render::Colouring::byCell;
-      } else {
-        return "--by takes material or cell, not \"" + value + "\"";
-      }
-    } else if (argument == "--extent") {
-      arguments.options.extent = extentOf(value);
-      if (!arguments.options.extent) {
-        return "--extent takes LEFT,RIGHT,BOTTOM,TOP in cm, left below right and bottom "
-               "below top, not \"" +
-               value + "\"";
-      }
+    arguments.options.pixelsPerCm = *scale;
+  }
+  if (const auto value = given.value("--by")) {
+    if (*value == "material") {
+      arguments.options.colouring = render::Colouring::byMaterial;
+    } else if (*value == "cell") {
+      arguments.options.colouring = render::Colouring::byCell;
     } else {
-      if (!render::pictureFormatOf(value) && !std::filesystem::path(value).extension().empty()) {
-        return "the picture must end in .png, .svg or .pdf: " + value;
-      }
-      arguments.output = value;
+      return "--by takes material or cell, not " + cli::quoted(*value);
     }
   }
+  if (const auto value = given.value("--extent")) {
+    arguments.options.extent = extentOf(*value);
+    if (!arguments.options.extent) {
+      return "--extent takes LEFT,RIGHT,BOTTOM,TOP in cm, left below right and bottom "
+             "below top, not " +
+             cli::quoted(*value);
+    }
+  }
+  if (const auto value = given.value("--output")) {
+    if (!render::pictureFormatOf(*value) && !std::filesystem::path(*value).extension().empty()) {
+      return "the picture must end in .png, .svg or .pdf: " + cli::quoted(*value);
+    }
+    arguments.output = *value;
+  }
+  arguments.inputs = given.arguments();
   if (arguments.inputs.empty()) {
     return "no deck given";
   }
@@ -184,7 +163,8 @@ int plot(const Arguments& arguments) {
 
   // Every deck is read before anything is drawn or written; the phantom is
   // drawn from the first.
-  const geometry::Model first = geometry::readDeck(decks.front());
+  geometry::Model first = geometry::readDeck(decks.front());
+  first.cacheDirectory = geometry::deckDirectory(decks.front());
   std::vector<render::SourceMark> path;
   if (run) {
     path.push_back(render::sourceSphereOf(first));
@@ -203,6 +183,7 @@ int plot(const Arguments& arguments) {
   const render::PictureContent content = run ? render::runPicture(first, path, arguments.options)
                                              : render::slicePicture(first, arguments.options);
   render::writePicture(output, format, first, content);
+  geometry::keepLocator(first);
   return 0;
 }
 
@@ -222,11 +203,12 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv)) {
-    return *status;
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus) {
+    return *command.exitStatus;
   }
   Arguments arguments;
-  if (const auto problem = parse(argc, argv, arguments)) {
+  if (const auto problem = readOptions(command.arguments, arguments)) {
     return cli::usageError(kProgram, *problem);
   }
   // Fonts and painting need a Qt application, never a display: the
@@ -239,6 +221,12 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   try {
     return plot(arguments);
+  } catch (const geometry::DeckError& error) {
+    std::fprintf(stderr, "deckplot: %s\n", error.what());
+    return 2;
+  } catch (const deckplot::RunListError& error) {
+    std::fprintf(stderr, "deckplot: %s\n", error.what());
+    return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "deckplot: %s\n", error.what());
     return 1;

@@ -38,14 +38,14 @@ std::optional<Deck> deckOfScriptName(const std::string& name) {
 std::vector<Deck> decksOfRunList(const std::string& runList) {
   struct stat info;
   if (lstat(runList.c_str(), &info) != 0 && errno == ENOENT)
-    throw RunError(runList,
-                   "no run list: generate the decks first, or name decks on the command line");
+    throw UnreadableInput(
+        runList, "no run list: generate the decks first, or name decks on the command line");
   std::vector<Deck> decks;
   try {
     for (const workdir::RunListEntry& entry : workdir::readRunList(runList))
       decks.push_back({entry.deck, entry.script});
   } catch (const workdir::FileError& error) {
-    throw RunError(error.what());
+    throw UnreadableInput(error.what());
   }
   return decks;
 }

@@ -26,8 +26,8 @@ std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments);
 // nothing when the name is not of that form.
 std::optional<Deck> deckOfScriptName(const std::string& name);
 
-// The decks of the run list (sequence.dat) in its order. Throws RunError
-// when the list is missing or unusable (workdir::readRunList).
+// The decks of the run list (sequence.dat) in its order. Throws
+// UnreadableInput when the list is missing or unusable (workdir::readRunList).
 std::vector<Deck> decksOfRunList(const std::string& runList);
 
 // The decks of the given numbers. A deck's run script is the one the run

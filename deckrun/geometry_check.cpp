@@ -30,6 +30,7 @@ std::optional<CheckFailure> geometryCheckOf(const Deck& deck, geometry::SurveyCa
     // Volumes only ever give warnings, and measuring them costs the most.
     options.measureVolumes = false;
     options.surveys = &surveys;
+    options.cacheDirectory = ".";
     options.sourceCell = deck::kSourceCell;
     options.sourceSphereCells = deck::sourceSphereCells();
     report = geometry::checkDeck(model, options);

@@ -11,7 +11,6 @@
 #include "slurm_follow.h"
 #include "summary.h"
 
-#include "cli/command_line.h"
 #include "geometry/threads.h"
 #include "workdir/records.h"
 #include "workdir/runner_lock.h"
@@ -24,50 +23,6 @@
 namespace {
 
 using namespace deckrun;
-
-const cli::ProgramInfo kProgram{
-    "deckrun", "[OPTION]... [DECK|FIRST-LAST]...",
-    "Runs the MCNP decks of the working directory: by default those of the run\n"
-    "list sequence.dat, in its order, or the deck numbers and ranges given\n"
-    "(deckrun 12-40 45). Each deck runs its run script NNNN.sh (or NNNN.bat)\n"
-    "with /bin/sh in its own scratch directory .deckrun/NNNN holding the deck;\n"
-    "on success its output NNNN.o and every other file it made (as NNNN.<name>)\n"
-    "come back and the scratch directory goes; on failure it stays. A deck is\n"
-    "done when NNNN.o is complete (a \"run terminated when\" line and, later, a\n"
-    "\"computer time =\" line) and is the output of the deck as it is now: every\n"
-    "run is noted in outputs.tsv with the deck's hash, so a deck changed since\n"
-    "its output, or whose latest run failed, is not done. Done decks are not run\n"
-    "again, so running deckrun again resumes. Before any deck runs, the geometry\n"
-    "engine checks it; a deck it cannot read or finds an error in (an undefined\n"
-    "surface or cell, a source sphere reaching into the body or out of the world\n"
-    "box) is not started and is named in the summary.\n"
-    "\n"
-    "Options:\n"
-    "  --jobs N, -j N       run N decks at once (default: the number of cores)\n"
-    "  --force              run done decks again\n"
-    "  --resume             run only the decks not done (the default)\n"
-    "  --slurm              submit one Slurm job array, one task per deck, and\n"
-    "                       follow it; Ctrl-C cancels it\n"
-    "  --max-running K      at most K tasks at once (sbatch --array=...%K)\n"
-    "  --partition P        the Slurm partition\n"
-    "  --time T             the time limit of each task (sbatch --time)\n"
-    "  --sbatch OPTION      an option passed on to sbatch as it is (repeatable)\n"
-    "  --no-wait            submit, print the job id and end\n"
-    "  --status             report on the array last submitted from here\n"
-    "  --slurm-task I SCRIPT...  used by the array's tasks: run the I-th deck\n"
-    "  --help, --version\n"
-    "\n"
-    "Reads sequence.dat, NNNN.i, NNNN.sh or NNNN.bat, NNNN.o and outputs.tsv;\n"
-    "writes NNNN.o, NNNN.<name>, a row of outputs.tsv per deck run, and .deckrun/\n"
-    "(the lock, scratch directories, run logs NNNN.log of failed decks, the Slurm\n"
-    "batch script and the record of the last array).\n"
-    "On a terminal a progress bar is shown, otherwise one line per finished deck;\n"
-    "at the end a summary names every deck not done, with the reason, its\n"
-    "scratch directory and the last lines of its output.\n"
-    "\n"
-    "Exit status: 0 every deck done (or nothing left to run); 1 a deck failed or\n"
-    "could not be started, or the run could not be made; 2 a bad command line;\n"
-    "130 or 143 stopped by SIGINT or SIGTERM (its decks left not done).\n"};
 
 std::string workingDirectory() {
   char here[PATH_MAX];
@@ -93,6 +48,10 @@ int finish(const std::vector<DeckOutcome>& outcomes, const PoolResult& result) {
 }
 
 int runDecks(const Options& options) {
+  // An unusable run list stops the run before anything is made; the plan
+  // reads it again under the lock.
+  if (options.deckNumbers.empty())
+    decksOfRunList("sequence.dat");
   makeRunnerDir();
   const workdir::RunnerLock lock(kRunnerDir);
   if (!lock.takenOver().empty())
@@ -173,13 +132,14 @@ int reportStatus() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
-    return *status;
+  const cli::ParsedCommandLine command = cli::parseCommandLine(program(), argc, argv);
+  if (command.exitStatus)
+    return *command.exitStatus;
   Options options;
   try {
-    options = parseOptions(argc, argv, geometry::usableThreads());
+    options = optionsOf(command.arguments, geometry::usableThreads());
   } catch (const UsageProblem& problem) {
-    return cli::usageError(kProgram, problem.what());
+    return cli::usageError(program(), problem.what());
   }
   try {
     switch (options.mode) {
@@ -191,6 +151,10 @@ int main(int argc, char** argv) {
       break;
     }
     return runDecks(options);
+  } catch (const UnreadableInput& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "deckrun: %s\n", error.what());
+    return 2;
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "deckrun: %s\n", error.what());

@@ -4,18 +4,16 @@
 
 #include "deck_outcome.h"
 
+#include "cli/command_line.h"
+
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace deckrun {
 
 // A command line that cannot be used; what() names the argument.
-class UsageProblem : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
+using UsageProblem = cli::UsageError;
 
 struct SlurmOptions {
   std::optional<int> maxRunning;          // --max-running K: at most K tasks at once
@@ -41,8 +39,15 @@ struct Options {
   std::vector<Deck> taskDecks;
 };
 
-// Parses argv[1] to argv[argc - 1]; `cores` is the default of --jobs.
-// Throws UsageProblem.
+// deckrun's option table and --help text.
+const cli::ProgramInfo& program();
+
+// The options of a command line read by program()'s table; `cores` is the
+// default of --jobs. Throws UsageProblem.
+Options optionsOf(const cli::Arguments& given, int cores);
+
+// Reads argv[1] to argv[argc - 1] and returns optionsOf them. Throws
+// UsageProblem.
 Options parseOptions(int argc, char** argv, int cores);
 
 } // namespace deckrun

@@ -14,6 +14,13 @@ public:
       : std::runtime_error(file + ": " + problem) {}
 };
 
+// An input of the whole run (the run list) that cannot be read or used:
+// the run stops before anything is made, with the usage status.
+class UnreadableInput : public RunError {
+public:
+  using RunError::RunError;
+};
+
 // The text of errno for a failed system call.
 std::string systemMessage(int error);
 

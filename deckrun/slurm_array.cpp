@@ -1,5 +1,7 @@
 #include "slurm_array.h"
 
+#include "cli/shown_text.h"
+
 #include "deck_selection.h"
 #include "program_call.h"
 #include "run_error.h"
@@ -129,7 +131,8 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
   }
   const std::string jobId = output.out.substr(0, output.out.find_first_of(";\n"));
   if (jobId.empty() || jobId.find_first_not_of("0123456789") != std::string::npos)
-    throw RunError("sbatch answered '" + firstLineOf(output.out) + "' instead of a job id");
+    throw RunError("sbatch answered " + cli::quoted(firstLineOf(output.out)) +
+                   " instead of a job id");
   ArrayRecord record{jobId, decks};
   writeArrayRecord(record);
   return record;

@@ -1,5 +1,7 @@
 #include "summary.h"
 
+#include "cli/shown_text.h"
+
 #include "deck_selection.h"
 
 namespace deckrun {
@@ -51,8 +53,9 @@ std::string detailsText(const std::vector<DeckOutcome>& outcomes) {
     if (!outcome.keptScratch.empty())
       text += " (scratch directory " + outcome.keptScratch + " kept)";
     text += "\n";
+    // What the deck printed is outside text: each line shown cut and escaped.
     for (const std::string& line : outcome.lastLines)
-      text += "    " + line + "\n";
+      text += "    " + cli::shownText(line) + "\n";
   }
   return text;
 }

@@ -2,6 +2,7 @@
 // table, pictures and a summary; or every tally bin of MCNP outputs alone.
 
 #include "cli/command_line.h"
+#include "cli/shown_text.h"
 #include "dosetable/bin_listing.h"
 #include "dosetable/dose_plots.h"
 #include "dosetable/dose_table.h"
@@ -15,9 +16,7 @@
 #include "workdir/run_list.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,24 +42,28 @@ const cli::ProgramInfo kProgram{
     "\n"
     "and a summary on standard output. Tables and pictures are written whole or not at all.\n"
     "\n"
-    "  --json            also write doses.json\n"
-    "  --source-rate S   source particles per second: adds the dose rate in Gy/h\n"
-    "  --map ORGAN       draw the map of this organ only (repeatable; default every organ)\n"
-    "  --no-plots        write no pictures\n"
-    "  --outputs FILE... read MCNP outputs or MCTAL files on their own, no deck needed,\n"
-    "                    and print every tally bin as CSV on standard output\n"
-    "  --merge FILE...   the same for the merge of runs of one deck with other seeds:\n"
-    "                    each bin's history-weighted mean and the relative error of it\n"
-    "\n"
     "A deck's MCTAL file (NNNN.mctal or NNNN.m beside NNNN.o) gives its values when it\n"
-    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n"
-    "\n"
+    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n",
+    {{"--json", "", "also write doses.json"},
+     {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
+     {"--map", "ORGAN", "draw the map of this organ only (repeatable;\ndefault every organ)", true},
+     {"--no-plots", "", "write no pictures"},
+     {"--outputs", "",
+      "the arguments are MCNP outputs or MCTAL files, read on\n"
+      "their own (no deck needed): every tally bin as CSV on\n"
+      "standard output"},
+     {"--merge", "",
+      "the same for the merge of the arguments, runs of one\n"
+      "deck with other seeds: each bin's history-weighted mean\n"
+      "and the relative error of it"}},
     "A deck that cannot be read (output missing, unfinished, ended in a fatal error, of\n"
     "another problem, or not readable) is named on standard error and left out; the other\n"
     "decks still go into the table.\n"
     "\n"
     "Exit status: 0 every deck is in the table and every file was written; 1 a deck was\n"
-    "left out, or a file could not be read or written; 2 wrong arguments.\n"};
+    "left out, or a file could not be written; 2 wrong arguments, or a run list\n"
+    "sequence.dat that cannot be read (nothing is written then).\n",
+    true};
 
 // The scale of the phantom's picture under the maps.
 constexpr double kPhantomPixelsPerCm = 4;
@@ -81,59 +84,45 @@ void reportProblem(const std::string& line) {
   std::fprintf(stderr, "dosetable: %s\n", line.c_str());
 }
 
-// Returns the usage status when the arguments are wrong.
+// Returns the status to exit with (--help, --version, wrong arguments).
 std::optional<int> parseArguments(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc)
-        return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    if (options.outputMode) {
-      options.outputs.push_back(argument);
-    } else if (argument == "--outputs" || argument == "--merge") {
-      options.outputMode = true;
-      options.merge = argument == "--merge";
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--no-plots") {
-      options.plots = false;
-    } else if (argument == "--map") {
-      const auto organ = value();
-      if (!organ)
-        return cli::usageError(kProgram, "--map needs an organ");
-      options.maps.push_back(*organ);
-    } else if (argument == "--source-rate") {
-      const auto text = value();
-      if (!text)
-        return cli::usageError(kProgram, "--source-rate needs a number of particles per second");
-      char* end = nullptr;
-      const double rate = std::strtod(text->c_str(), &end);
-      if (text->empty() || *end != '\0' || !std::isfinite(rate) || rate <= 0)
-        return cli::usageError(kProgram, "--source-rate '" + *text +
-                                             "' is no positive number of particles per second");
-      options.sourceRate = rate;
-    } else if (!argument.empty() && argument[0] == '-') {
-      return cli::usageError(kProgram, "unknown option '" + argument + "'");
-    } else {
-      try {
-        for (int deck : dosetable::decksOfArgument(argument))
-          if (std::find(options.decks.begin(), options.decks.end(), deck) == options.decks.end())
-            options.decks.push_back(deck);
-      } catch (const std::invalid_argument& error) {
-        return cli::usageError(kProgram, error.what());
-      }
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus)
+    return command.exitStatus;
+  const cli::Arguments& given = command.arguments;
+  options.json = given.has("--json");
+  options.plots = !given.has("--no-plots");
+  options.maps = given.values("--map");
+  options.merge = given.has("--merge");
+  options.outputMode = options.merge || given.has("--outputs");
+  if (const auto text = given.value("--source-rate")) {
+    const auto rate = cli::numberOf(*text);
+    if (!rate || *rate <= 0)
+      return cli::usageError(kProgram, "--source-rate " + cli::quoted(*text) +
+                                           " is no positive number of particles per second");
+    options.sourceRate = rate;
+  }
+  if (options.outputMode) {
+    const std::string mode = options.merge ? "--merge" : "--outputs";
+    options.outputs = given.arguments();
+    if (options.merge && given.has("--outputs"))
+      return cli::usageError(kProgram, "--outputs and --merge go alone");
+    if (options.outputs.size() < (options.merge ? 2u : 1u))
+      return cli::usageError(kProgram, mode + (options.merge ? " needs at least two files"
+                                                             : " needs at least one file"));
+    if (options.json || options.sourceRate || !options.maps.empty() || !options.plots)
+      return cli::usageError(kProgram, mode + " takes files only");
+    return std::nullopt;
+  }
+  for (const std::string& argument : given.arguments()) {
+    try {
+      for (int deck : dosetable::decksOfArgument(argument))
+        if (std::find(options.decks.begin(), options.decks.end(), deck) == options.decks.end())
+          options.decks.push_back(deck);
+    } catch (const std::invalid_argument& error) {
+      return cli::usageError(kProgram, error.what());
     }
   }
-  const char* mode = options.merge ? "--merge" : "--outputs";
-  if (options.outputMode && options.outputs.size() < (options.merge ? 2u : 1u))
-    return cli::usageError(kProgram,
-                           std::string(mode) + (options.merge ? " needs at least two files"
-                                                              : " needs at least one file"));
-  if (options.outputMode &&
-      (options.json || options.sourceRate || !options.maps.empty() || !options.decks.empty()))
-    return cli::usageError(kProgram, std::string(mode) + " takes files only");
   return std::nullopt;
 }
 
@@ -269,7 +258,15 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
 int makeTable(Options& options) {
   int status = 0;
   if (options.decks.empty()) {
-    options.decks = dosetable::decksOfRunList(workdir::kRunList);
+    // A run list that cannot be read, or holds a line that names no deck
+    // or one listed again, is not this run's list: nothing is read or
+    // written from it.
+    try {
+      options.decks = dosetable::decksOfRunList(workdir::kRunList);
+    } catch (const dosetable::FileError& error) {
+      reportProblem(error.what());
+      return 2;
+    }
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
   for (const dosetable::DeckReport& deck : table.decks)
@@ -301,8 +298,6 @@ int makeTable(Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = cli::handleHelpOrVersion(kProgram, argc, argv))
-    return *status;
   Options options;
   if (const auto status = parseArguments(argc, argv, options))
     return *status;

@@ -19,17 +19,18 @@ const cli::ProgramInfo kProgram = {
     "Writes crdinptype.tmp at start; the parameter files (*.tmp) when Generate\n"
     "phantom(s), a source-type button, the height slider or Graphical input is\n"
     "used; starts ./deckmaker.app, ./pathpicker.app and ./fullrun.sh there.\n"
-    "Needs an X display; --help and --version do not.\n"
-    "\n"
+    "Needs an X display; --help and --version do not.\n",
+    {},
     "Exit status: 0 after Quit or when the window is closed; 2 for an argument\n"
     "other than --help or --version (nothing is written then). Without a display\n"
-    "Qt says so and the program aborts.\n"};
+    "Qt says so and the program aborts.\n",
+    false};
 
 } // namespace
 
 int main(int argc, char* argv[]) {
   // Answered before anything needs a display, and touching no file.
-  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
+  if (const auto status = cli::parseCommandLine(kProgram, argc, argv).exitStatus) {
     return *status;
   }
   QApplication application(argc, argv);

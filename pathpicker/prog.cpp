@@ -45,12 +45,13 @@ const cli::ProgramInfo kProgram = {
     "Reads pic2.png, source.png, pos.png, OpenSans-Regular.ttf and r.tmp (the\n"
     "source radius r). Empties x.tmp and y.tmp at start and adds a line to each\n"
     "per recorded point; n.tmp holds their count. Needs a display; --help and\n"
-    "--version do not.\n"
-    "\n"
+    "--version do not.\n",
+    {},
     "Exit status: 0 when the window is closed; 255 when a picture or the font\n"
     "cannot be loaded, r.tmp is no regular file, or x.tmp, y.tmp cannot be\n"
     "written; 2 for an argument other than --help or --version (nothing is\n"
-    "touched then).\n"};
+    "touched then).\n",
+    false};
 
 sf::Vector2f centreOf(const sf::Texture& texture) {
   return {texture.getSize().x / 2.0f, texture.getSize().y / 2.0f};
@@ -71,7 +72,7 @@ unsigned shownSide(const sf::VideoMode& desktop) {
 
 int main(int argc, char* argv[]) {
   // Answered before any window opens, and touching no file.
-  if (const auto status = cli::handleNoArguments(kProgram, argc, argv)) {
+  if (const auto status = cli::parseCommandLine(kProgram, argc, argv).exitStatus) {
     return *status;
   }
   const float side = kWindowSide;

@@ -40,7 +40,8 @@ void checkFreeDeckNumbers(int decks) {
 int DeckNumbering::claimNext(std::string_view deckText) {
   if (nextCandidate_ > kLastDeckNumber)
     throw allTaken();
-  workdir::AtomicFile deck(deckName(nextCandidate_));
+  // Synced with the run's other decks before the run list names them.
+  workdir::AtomicFile deck(deckName(nextCandidate_), workdir::Sync::later);
   deck.write(deckText);
   for (int candidate = nextCandidate_; candidate <= kLastDeckNumber; ++candidate) {
     if (deck.commitIfAbsent(deckName(candidate))) {

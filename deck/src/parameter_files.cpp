@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace deck {
@@ -26,15 +27,37 @@ bool isDigit(char c) {
 // Parameter files are small: anything larger is not one.
 constexpr std::uint64_t kLongestParameterFile = 1024 * 1024;
 
-// Whole content of a parameter file: a regular file of at most 1 MiB, read
-// as every input file is (workdir/input_file.h), so that a FIFO, a device or
-// a huge file is refused at once instead of hanging or filling memory.
-std::string slurp(const std::string& file) {
-  try {
-    return workdir::readInputFile(file, kLongestParameterFile);
-  } catch (const workdir::FileError& error) {
-    throw InputError(file, error.problem());
-  }
+// How long after a file's last change a later change could still leave its
+// change time as it was: the timestamp's resolution, with room for the
+// kernel's coarse clock. Whole-second times (ext2, ext3, FAT's two seconds)
+// show as a change time without nanoseconds.
+constexpr long long kFineTimestampMargin = 20'000'000;      // ns
+constexpr long long kCoarseTimestampMargin = 2'000'000'000; // ns
+
+long long nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether stat shows the file the text was read from, unchanged.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+}
+
+// Whether every change made after `readStart` gives the file a change time
+// other than the one in `status`. A write within the timestamp's resolution
+// of the last change can leave the size and the times as they were, so a
+// file changed so shortly before it was read is read again next time. The
+// change time is the one to go by: unlike the modification time, no program
+// can set it back.
+bool settledBefore(const struct stat& status, const timespec& readStart) {
+  const long long margin =
+      status.st_ctim.tv_nsec == 0 ? kCoarseTimestampMargin : kFineTimestampMargin;
+  return nanoseconds(status.st_ctim) + margin < nanoseconds(readStart);
 }
 
 // Length of the number at the start of `s`: optional sign, digits with an
@@ -194,10 +217,48 @@ float ValueReader::readReal() {
   return value;
 }
 
+ParameterFiles::~ParameterFiles() {
+  if (directory_ >= 0) {
+    ::close(directory_);
+  }
+}
+
+int ParameterFiles::directory() {
+  if (directory_ < 0) {
+    directory_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory_ < 0) {
+      throw InputError(".",
+                       "the working directory cannot be opened: " + workdir::systemReason(errno));
+    }
+  }
+  return directory_;
+}
+
 const std::string& ParameterFiles::text(const std::string& file) {
-  std::string& known = files_[file];
-  known = slurp(file);
-  return known;
+  const int folder = directory();
+  const auto known = files_.find(file);
+  struct stat now {};
+  if (known != files_.end() && known->second.settled &&
+      ::fstatat(folder, file.c_str(), &now, 0) == 0 && sameFile(known->second.status, now)) {
+    return known->second.text;
+  }
+  timespec readStart{};
+  ::clock_gettime(CLOCK_REALTIME, &readStart);
+  try {
+    // Read as every input file is (workdir/input_file.h): a FIFO, a device
+    // or a huge file is refused at once instead of hanging or filling memory.
+    workdir::InputFile input(folder, file, kLongestParameterFile);
+    KnownFile read;
+    read.text = workdir::readInputFile(input);
+    read.status = input.status();
+    read.settled = settledBefore(read.status, readStart);
+    KnownFile& kept = files_[file];
+    kept = std::move(read);
+    return kept.text;
+  } catch (const workdir::FileError& error) {
+    files_.erase(file);
+    throw InputError(file, error.problem());
+  }
 }
 
 std::int32_t ParameterFiles::integer(const std::string& file) {

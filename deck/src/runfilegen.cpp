@@ -15,8 +15,10 @@ std::string runScriptLine(const std::string& programLine, const std::string& dec
 std::string runfilegen(int deckNumber, const std::string& deckName, const std::string& programLine,
                        const RunScriptForm& form) {
   const std::string scriptName = workdir::numberText(deckNumber) + form.suffix;
+  // Synced with the run's other files before the run list names it.
   workdir::writeFileAtomically(
-      scriptName, runScriptLine(programLine, deckName, workdir::outputName(deckNumber)));
+      scriptName, runScriptLine(programLine, deckName, workdir::outputName(deckNumber)),
+      workdir::Sync::later);
   return scriptName;
 }
 

@@ -5,6 +5,7 @@
 #include "deck/value_text.h"
 
 #include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 
 namespace deck {
@@ -54,8 +55,13 @@ const geometry::Model& SourceSphereCheck::model() const {
     const RunInputs& in = run_.inputs;
     const std::string firstDeck = deckText({in.xs.at(0), in.ys.at(0), in.z}, run_.box,
                                            in.sourceType, in.energy, run_.firstDeck);
-    model_ = std::make_shared<const geometry::Model>(
-        geometry::parseDeck(firstDeck, "the deck of position 1"));
+    // Without its source sphere the deck is the geometry of every deck of
+    // the run (the source cell is allowed anyway), whose locator deckcheck
+    // and deckrun keep in the working directory too.
+    geometry::Model model = geometry::withoutSourceSphere(
+        geometry::parseDeck(firstDeck, "the deck of position 1"), kSourceCell);
+    model.cacheDirectory = ".";
+    model_ = std::make_shared<const geometry::Model>(std::move(model));
   }
   return *model_;
 }
@@ -72,6 +78,8 @@ void SourceSphereCheck::checkPath() const {
                                           decimalText(radius) + problem);
     }
   }
+  if (model_)
+    geometry::keepLocator(*model_);
 }
 
 void SourceSphereCheck::checkDeck(const SourcePoint& point, float radius) const {

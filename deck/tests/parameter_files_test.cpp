@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,6 +254,23 @@ TEST(ParameterFiles, SeesEveryChangeOfAFile) {
   EXPECT_THROW(files.real("r.tmp"), deck::InputError);
   writeFile("r.tmp", "4.5");
   EXPECT_FLOAT_EQ(files.real("r.tmp"), 4.5f);
+}
+
+// A file read a while after its last change is kept; a rewrite of the same
+// size that sets the modification time back (as touch -d or a copy keeping
+// times does) still changes the change time and is read.
+TEST(ParameterFiles, SeesARewriteThatRestoresTheModificationTime) {
+  WorkDir dir;
+  deck::ParameterFiles files;
+  const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  writeFile("r.tmp", "1");
+  ASSERT_EQ(utimensat(AT_FDCWD, "r.tmp", past, 0), 0);
+  usleep(300'000); // past the timestamps' resolution: the bytes read are kept
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
+  writeFile("r.tmp", "2");
+  ASSERT_EQ(utimensat(AT_FDCWD, "r.tmp", past, 0), 0);
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 2);
 }
 
 // A small ext2 image with 128-byte inodes, whose timestamps have whole

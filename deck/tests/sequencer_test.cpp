@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,47 @@ TEST_F(Sequencer, OnlyRegularFilesAreShown) {
             "sequence.dat: run script '-' cannot be shown: No such file or directory\n"
             "sequence.dat: run script 'zero.sh' is not a regular file, not shown\n"
             "sequence.dat: run script 'dir.sh' is not a regular file, not shown\n");
+  alarm(0);
+}
+
+// The run's own scripts, shown by both displays: the paused one through
+// cat and the one written here (--no-pause). Both show exactly the scripts'
+// bytes (a script of several blocks, one without a last line feed, bytes no
+// text holds), and both refuse the same entries with the same lines.
+TEST_F(Sequencer, BothDisplaysShowTheScriptsBytesAndRefuseTheSameEntries) {
+  alarm(20); // a display left waiting on the FIFO would otherwise hang the test
+  std::string large;
+  for (int i = 0; large.size() < 200 * 1024; ++i)
+    large += "line " + std::to_string(i) + "\n";
+  writeFile("large.sh", large);
+  writeFile("raw.sh", std::string("\0\xff\r\n\x1b[2Jno line feed", 19));
+  ASSERT_EQ(mkfifo("fifo.sh", 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", "zero.sh"), 0);
+  ASSERT_EQ(symlink("0003.sh", "link.sh"), 0);
+  ASSERT_EQ(mkdir("dir.sh", 0755), 0);
+  writeFile("-n", "dash script\n");
+  const std::vector<std::string> scripts = {"0001.sh", "large.sh", "fifo.sh", "-",      "zero.sh",
+                                            "raw.sh",  "dir.sh",   "-n",      "link.sh"};
+  const std::string shown = readFile("0001.sh") + readFile("large.sh") + readFile("raw.sh") +
+                            readFile("-n") + readFile("0003.sh");
+  const std::string refused =
+      "sequence.dat: run script 'fifo.sh' is not a regular file, not shown\n"
+      "sequence.dat: run script '-' cannot be shown: No such file or directory\n"
+      "sequence.dat: run script 'zero.sh' is not a regular file, not shown\n"
+      "sequence.dat: run script 'dir.sh' is not a regular file, not shown\n";
+  const std::pair<const char*, std::function<void()>> displays[] = {
+      {"paused, through cat", [&] { deck::showRunScripts(scripts, 0); }},
+      {"written here", [&] { deck::writeRunScripts(scripts); }},
+  };
+  for (const auto& [name, display] : displays) {
+    {
+      Redirect out(STDOUT_FILENO, "shown.txt");
+      Redirect err(STDERR_FILENO, "errors.txt");
+      display();
+    }
+    EXPECT_TRUE(readFile("shown.txt") == shown) << name;
+    EXPECT_EQ(readFile("errors.txt"), refused) << name;
+  }
   alarm(0);
 }
 

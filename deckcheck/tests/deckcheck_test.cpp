@@ -138,8 +138,8 @@ TEST(Deckcheck, UnreadableDecksAndUsage) {
   writeFile("gap.i", gapDeck());
   ProgramRun run = runCommand(kDeckcheck + " --no-volumes bad.i gap.i missing.i");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err,
-            "bad.i:4: surface mnemonic 'xyz' not supported\nmissing.i: cannot be opened: No such file or directory\n");
+  EXPECT_EQ(run.err, "deckcheck: bad.i:4: surface mnemonic 'xyz' not supported\n"
+                     "deckcheck: missing.i: cannot be opened: No such file or directory\n");
   EXPECT_NE(run.out.find("gap.i: 1 error"), std::string::npos) << run.out;
 
   for (const char* args : {"", "--frobnicate x.i", "--tolerance", "--threads -1 gap.i"}) {

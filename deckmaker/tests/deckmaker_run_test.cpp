@@ -52,6 +52,29 @@ TEST(DeckmakerRun, ThreePositionsWriteDecksScriptsListAndChain) {
                      "/bin/mcnp5 i=0003.i o=0003.o\n");
 }
 
+// Without the pause the display is written by the generator itself: the
+// same bytes on standard output as the paused display through cat, which
+// are the run scripts' contents in path order, and the same files.
+TEST(DeckmakerRun, NoPauseShowsTheSameBytesAsThePausedDisplay) {
+  const ParameterChanges path = {
+      {"n.tmp", "3"}, {"x.tmp", "-100\n-140\n-180"}, {"y.tmp", "0\n0\n0"}};
+  std::string shown[2], scripts[2], lists[2];
+  const char* const arguments[2] = {"", "--no-pause"};
+  for (int i = 0; i < 2; ++i) {
+    WorkDir dir;
+    writeParameters(path);
+    const ProgramRun run = runDeckmaker("", arguments[i]);
+    ASSERT_EQ(run.status, 0) << arguments[i] << run.err;
+    EXPECT_EQ(run.err, "") << arguments[i];
+    shown[i] = run.out;
+    scripts[i] = readFile("0001.sh") + readFile("0002.sh") + readFile("0003.sh");
+    lists[i] = readFile("sequence.dat") + readFile("fullrun.sh");
+  }
+  EXPECT_EQ(shown[1], scripts[1]);
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_EQ(lists[1], lists[0]);
+}
+
 // A path without positions is refused before anything is written: the
 // lists of the run before stay as they were.
 TEST(DeckmakerRun, NoPositionsAreRefusedAndTheLastRunsListsStay) {
@@ -379,9 +402,10 @@ TEST(CommandLine, HelpVersionAndUnknownArgumentTouchNoFile) {
     int status;
     const char* outStart;
     const char* errStart;
-  } cases[] = {{"--help", 0, "Usage: deckmaker\n", ""},
+  } cases[] = {{"--help", 0, "Usage: deckmaker [--no-pause]\n", ""},
                {"--version", 0, "deckmaker (Quorvelin) ", ""},
-               {"--bogus", 2, "", "deckmaker: unknown argument '--bogus'\nUsage: deckmaker"},
+               {"--bogus", 2, "", "deckmaker: unknown option '--bogus'\nUsage: deckmaker"},
+               {"--no-pause=1", 2, "", "deckmaker: --no-pause takes no value\nUsage: deckmaker"},
                {"extra words", 2, "", "deckmaker: unknown argument 'extra'"}};
   for (const auto& c : cases) {
     const ProgramRun run = runDeckmaker("", c.arguments);

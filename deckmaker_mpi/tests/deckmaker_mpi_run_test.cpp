@@ -375,10 +375,9 @@ TEST(JobCommandLine, HelpVersionAndUnknownArgumentTouchNoFile) {
     int status;
     const char* outStart;
     const char* errStart;
-  } cases[] = {
-      {"--help", 0, "Usage: deckmaker_mpi\n", ""},
-      {"--version", 0, "deckmaker_mpi (Quorvelin) ", ""},
-      {"--bogus", 2, "", "deckmaker_mpi: unknown argument '--bogus'\nUsage: deckmaker_mpi"}};
+  } cases[] = {{"--help", 0, "Usage: deckmaker_mpi\n", ""},
+               {"--version", 0, "deckmaker_mpi (Quorvelin) ", ""},
+               {"--bogus", 2, "", "deckmaker_mpi: unknown option '--bogus'\nUsage: deckmaker_mpi"}};
   for (const auto& c : cases) {
     const ProgramRun run = runCommand("'" DECKMAKER_MPI_PATH "' " + std::string(c.arguments));
     EXPECT_EQ(run.status, c.status) << c.arguments;

@@ -85,18 +85,18 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
     int status;
     std::string message; // a part of the one line on standard error
   } cases[] = {
-      {"broken.i", 1, "deckplot: broken.i:2:"},
-      {"ball.i broken.i", 1, "deckplot: broken.i:2:"},
-      {"missing.i", 1, "missing.i"},
-      {".", 1, "sequence.dat:2:"},
-      {"twice", 1, "twice/sequence.dat:2: deck 0001 is listed twice"},
+      {"broken.i", 2, "deckplot: broken.i:2:"},
+      {"ball.i broken.i", 2, "deckplot: broken.i:2:"},
+      {"missing.i", 2, "missing.i"},
+      {".", 2, "sequence.dat:2:"},
+      {"twice", 2, "twice/sequence.dat:2: deck 0001 is listed twice"},
       {"--view back ball.i", 2, "unknown view"},
       {"--scale 0 ball.i", 2, "--scale"},
       {"--extent 1,0,0,1 ball.i", 2, "--extent"},
       {"--output ball.gif ball.i", 2, ".png, .svg or .pdf"},
       {"--output nowhere/ball.png ball.i", 1, "nowhere/ball.png"},
-      {"--frobnicate 1 ball.i", 2, "unknown option --frobnicate"},
-      {"ball.i -x", 2, "unknown option -x"},
+      {"--frobnicate 1 ball.i", 2, "unknown option '--frobnicate'"},
+      {"ball.i -x", 2, "unknown option '-x'"},
       {"", 2, "no deck given"},
   };
   const std::set<std::string> before = filesHere();

@@ -28,7 +28,7 @@ TEST(LocalRun, BadInputGivesOneLineAndAStatusAndRunsNothingBroken) {
        },
        {},
        {},
-       1,
+       2,
        "deckrun: sequence.dat: no run list"},
       {"foreign run list",
        [] {
@@ -37,7 +37,7 @@ TEST(LocalRun, BadInputGivesOneLineAndAStatusAndRunsNothingBroken) {
        },
        {},
        {},
-       1,
+       2,
        "deckrun: sequence.dat:1: '; rm -rf x' is not a run script name"},
       {"run script missing",
        [] {

@@ -133,6 +133,18 @@ TEST(Options, ValuesAndDefaults) {
   EXPECT_EQ(submit.slurmOptions.maxRunning, 4);
   EXPECT_EQ(submit.slurmOptions.sbatchOptions, std::vector<std::string>{"--mem=1G"});
   EXPECT_EQ(submit.slurmOptions.partition, "p x");
+
+  // The command line of an array's task, as its batch script writes it.
+  std::vector<std::string> task = {"deckrun", "--slurm-task", "1", "0001.sh", "0002.bat"};
+  argv.clear();
+  for (std::string& word : task)
+    argv.push_back(word.data());
+  const deckrun::Options ofTask = deckrun::parseOptions(int(argv.size()), argv.data(), 15);
+  EXPECT_EQ(ofTask.mode, deckrun::Options::Mode::slurmTask);
+  EXPECT_EQ(ofTask.taskIndex, 1);
+  ASSERT_EQ(ofTask.taskDecks.size(), 2u);
+  EXPECT_EQ(ofTask.taskDecks[1].number, 2);
+  EXPECT_EQ(ofTask.taskDecks[1].script, "0002.bat");
 }
 
 TEST(Options, UnusableCommandLinesAreRefused) {

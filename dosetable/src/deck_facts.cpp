@@ -7,6 +7,8 @@
 #include "geometry/deck_error.h"
 #include "workdir/input_file.h"
 
+#include "cli/shown_text.h"
+
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -78,7 +80,7 @@ Distribution distributionValues(std::string_view rest, const std::string& file, 
   for (; !word.empty(); word = nextWord(rest)) {
     auto value = parseReal(word);
     if (!value)
-      throw FileError(file, line, "'" + std::string(word) + "' is not a number");
+      throw FileError(file, line, cli::quoted(word) + " is not a number");
     d.values.push_back(*value);
   }
   return d;
@@ -228,7 +230,7 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
     if (name == "sdef") {
       const SdefFields sdef = sdefFields(rest);
       if (!sdef.badPosition.empty())
-        bad("the sdef position '" + sdef.badPosition + "' is not a number");
+        bad("the sdef position " + cli::quoted(sdef.badPosition) + " is not a number");
       if (sdef.position) {
         facts.x = (*sdef.position)[0];
         facts.y = (*sdef.position)[1];
@@ -245,12 +247,12 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
       const std::string_view word = nextWord(rest);
       auto count = parseInteger(word);
       if (!count)
-        bad("the history count '" + std::string(word) + "' is not a whole number");
+        bad("the history count " + cli::quoted(word) + " is not a whole number");
       facts.histories = *count;
     } else if (isFcCard(name)) {
       auto number = parseInteger(std::string_view(name).substr(2));
       if (!number)
-        bad("'" + std::string(nameWord) + "' is no tally comment card");
+        bad(cli::quoted(nameWord) + " is no tally comment card");
       comments[static_cast<int>(*number)] = std::string(trimmed(rest));
     } else {
       std::string particles;

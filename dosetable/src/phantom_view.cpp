@@ -6,6 +6,7 @@
 
 #include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
 #include "render/slice.h"
 
 #include <cmath>
@@ -15,7 +16,9 @@ namespace dosetable {
 namespace {
 geometry::Model geometryOf(const std::string& deck) {
   try {
-    return geometry::readDeck(deck);
+    geometry::Model model = geometry::readDeck(deck);
+    model.cacheDirectory = geometry::deckDirectory(deck);
+    return model;
   } catch (const geometry::DeckError& error) {
     throw FileError(error.file(), error.line(), error.problem());
   }
@@ -29,6 +32,7 @@ MapBackground phantomTopView(const std::string& deck, double z, double pixelsPer
   const render::SliceView view{
       render::ViewKind::top, z, {extent.xmin, extent.xmax, extent.ymin, extent.ymax}, pixelsPerCm};
   const render::SliceRaster raster = render::slice(model, view);
+  geometry::keepLocator(model);
 
   MapBackground background;
   background.nx = raster.columns;

@@ -146,7 +146,8 @@ TEST_F(Run, WrongArgumentsTouchNoFile) {
                              "--outputs",
                              "--json --outputs 0004.o",
                              "--merge 0004.o",
-                             "--merge"};
+                             "--merge",
+                             "--output 0004.o"};
   for (const char* argument : arguments) {
     const auto run = runCommand(kDosetable + " " + argument);
     EXPECT_EQ(run.status, 2) << argument;
@@ -174,7 +175,7 @@ TEST_F(Run, UnwritableTableIsReportedAndNothingLeftHalfWritten) {
 TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
   testing_support::WorkDir dir;
   const auto run = runCommand(kDosetable);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
   EXPECT_FALSE(exists("doses.csv"));
 }
@@ -184,7 +185,7 @@ TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
 TEST_F(Run, ADeckListedTwiceIsRefusedNamingTheLine) {
   writeRunList({4, 5, 4});
   const auto run = runCommand(kDosetable + " --no-plots");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("dosetable: sequence.dat:3: deck 0004 is listed twice", 0), 0u)
       << run.err;
   EXPECT_FALSE(exists("doses.csv"));

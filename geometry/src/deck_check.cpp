@@ -1,7 +1,9 @@
 #include "geometry/deck_check.h"
 
+#include "cache_file.h"
 #include "geometry/gap_search.h"
 #include "geometry/particle_check.h"
+#include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
 
@@ -82,44 +84,17 @@ void checkReferences(const Model& model, CheckReport& report) {
         "card text past column 80 (MCNP reads only the first 80 columns)", line);
 }
 
-// The source cell (sdef cel, else the one of the options), by index; -1
-// for none.
-int sourceCellIndex(const Model& model, const CheckOptions& options) {
-  return model.cellIndex(model.source && model.source->cell ? *model.source->cell
-                                                            : options.sourceCell);
-}
-
-// The source cell when it is the inside of one sphere: its centre and
-// radius.
-bool sourceSphere(const Model& model, int cell, Vec3& centre, double& radius, int& line) {
-  if (cell < 0)
-    return false;
-  const Region& region = model.cells[cell].region;
-  const RegionNode& root = region.nodes[region.root];
-  if (root.kind != RegionNode::Kind::halfspace || !root.negative || root.surface < 0)
-    return false;
-  const Surface& s = model.surfaces[root.surface];
-  const Quadric& q = s.quadric;
-  if (s.shape != Surface::Shape::quadric || s.mnemonic.empty() || s.mnemonic[0] != 's' ||
-      s.mnemonic == "sq" || q.a != 1 || q.b != 1 || q.c != 1)
-    return false;
-  centre = -0.5 * Vec3{q.g, q.h, q.j};
-  radius = std::sqrt(std::max(0.0, dot(centre, centre) - q.k));
-  line = s.line;
-  return true;
-}
-
 // `geometry` is the model without its source sphere, whose point queries are
 // ready (the sphere itself plays no part in what it reaches).
 void checkSourceSphere(const Model& model, const Model& geometry, const CheckOptions& options,
                        CheckReport& report) {
-  Vec3 centre;
-  double radius;
-  int line;
-  if (!sourceSphere(model, sourceCellIndex(model, options), centre, radius, line))
+  const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
+  if (!source)
     return;
-  const SphereReach reach =
-      sourceSphereReach(geometry, {centre, radius}, options.sourceSphereCells);
+  const Vec3 centre = source->sphere.centre;
+  const double radius = source->sphere.radius;
+  const int line = source->line;
+  const SphereReach reach = sourceSphereReach(geometry, source->sphere, options.sourceSphereCells);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -147,53 +122,13 @@ struct GeometrySurvey {
   std::vector<std::optional<VolumeEstimate>> volumes;
 };
 
-int sourceSphereSurface(const Model& model, const CheckOptions& options) {
-  Vec3 centre;
-  double radius;
-  int line;
-  const int cell = sourceCellIndex(model, options);
-  if (!sourceSphere(model, cell, centre, radius, line))
-    return -1;
-  const Region& region = model.cells[cell].region;
-  return region.nodes[region.root].surface;
-}
-
-// The model without its source sphere: the sphere's surface becomes one that
-// is positive everywhere, so the source cell is empty and the air whole.
-Model withoutSourceSphere(const Model& model, const CheckOptions& options) {
-  Model copy = model;
-  const int sphere = sourceSphereSurface(model, options);
-  if (sphere >= 0) {
-    Surface& s = copy.surfaces[sphere];
-    s.quadric = Quadric{};
-    s.quadric.k = 1;
-  }
-  return copy;
-}
-
 // FNV-1a over the cards that make the fixed geometry and the settings of
 // the survey.
-class Hash {
-public:
-  void add(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-      value_ = (value_ ^ bytes[i]) * 1099511628211ull;
-  }
-  template <class T> void add(const T& v) { add(&v, sizeof v); }
-  void add(const std::string& text) {
-    add(text.size());
-    add(text.data(), text.size());
-  }
-  std::uint64_t value() const { return value_; }
-
-private:
-  std::uint64_t value_ = 14695981039346656037ull;
-};
-
 std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   Hash h;
-  const int sphere = sourceSphereSurface(model, options);
+  const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
+  const int sphere = source ? source->surface : -1;
+  h.add(engineVersion());
   for (const Cell& cell : model.cells) {
     h.add(cell.number);
     h.add(cell.material);
@@ -234,10 +169,93 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
   return h.value();
 }
 
-std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
-                                                     const CheckOptions& options) {
+// The survey's findings as bytes for its cache file, and back.
+std::string surveyBytes(const GeometrySurvey& survey) {
+  ByteWriter out;
+  out.put(static_cast<std::uint64_t>(survey.gaps.size()));
+  for (const GapOrOverlap& g : survey.gaps) {
+    out.put(g.point);
+    out.put(g.volume);
+    out.put(static_cast<std::uint64_t>(g.cells.size()));
+    for (int c : g.cells)
+      out.put(static_cast<std::int32_t>(c));
+  }
+  out.put(static_cast<std::uint64_t>(survey.volumes.size()));
+  for (const std::optional<VolumeEstimate>& v : survey.volumes) {
+    out.put(static_cast<std::uint8_t>(v.has_value()));
+    if (v) {
+      out.put(v->volume);
+      out.put(v->sigma);
+      out.put(static_cast<std::int64_t>(v->lines));
+    }
+  }
+  return out.take();
+}
+
+// False unless the bytes are a whole survey of the model with the options.
+bool readSurvey(std::string_view bytes, const Model& model, const CheckOptions& options,
+                GeometrySurvey& survey) {
+  ByteReader in(bytes);
+  std::uint64_t gaps = 0;
+  if (!in.get(gaps) || (gaps > 0 && !options.searchGapsAndOverlaps) || gaps > in.remaining())
+    return false;
+  survey.gaps.resize(gaps);
+  for (GapOrOverlap& g : survey.gaps) {
+    std::uint64_t cells = 0;
+    if (!in.get(g.point) || !in.get(g.volume) || !in.get(cells) || cells > model.cells.size())
+      return false;
+    g.cells.resize(cells);
+    for (int& c : g.cells) {
+      std::int32_t index = 0;
+      if (!in.get(index) || index < 0 || static_cast<std::size_t>(index) >= model.cells.size())
+        return false;
+      c = index;
+    }
+  }
+  std::uint64_t volumes = 0;
+  if (!in.get(volumes) || volumes != (options.measureVolumes ? model.cells.size() : 0))
+    return false;
+  survey.volumes.resize(volumes);
+  for (std::optional<VolumeEstimate>& v : survey.volumes) {
+    std::uint8_t present = 0;
+    if (!in.get(present) || present > 1)
+      return false;
+    if (present) {
+      VolumeEstimate estimate;
+      std::int64_t lines = 0;
+      if (!in.get(estimate.volume) || !in.get(estimate.sigma) || !in.get(lines))
+        return false;
+      estimate.lines = static_cast<long>(lines);
+      v = estimate;
+    }
+  }
+  return in.remaining() == 0;
+}
+
+// The survey of the model's fixed geometry: read from its cache file when
+// one is kept under `key`, else made (and kept).
+std::shared_ptr<const GeometrySurvey>
+surveyGeometry(const Model& model, const CheckOptions& options, std::uint64_t key) {
   auto survey = std::make_shared<GeometrySurvey>();
-  survey->geometry = withoutSourceSphere(model, options);
+  survey->geometry = withoutSourceSphere(model, options.sourceCell);
+  survey->geometry.cacheDirectory = options.cacheDirectory;
+  const bool kept = !options.cacheDirectory.empty();
+  std::string bytes;
+  if (kept && readCacheFile(options.cacheDirectory, "survey", key, bytes) &&
+      readSurvey(bytes, model, options, *survey))
+    return survey;
+  // A survey kept with the volumes holds the gaps and overlaps too.
+  if (kept && !options.measureVolumes) {
+    CheckOptions withVolumes = options;
+    withVolumes.measureVolumes = true;
+    if (readCacheFile(options.cacheDirectory, "survey", geometryKey(model, withVolumes), bytes) &&
+        readSurvey(bytes, model, withVolumes, *survey)) {
+      survey->volumes.clear();
+      return survey;
+    }
+  }
+  survey->gaps.clear();
+  survey->volumes.clear();
   if (options.searchGapsAndOverlaps) {
     GapSearchOptions search;
     search.finestBox = options.finestBox;
@@ -250,6 +268,10 @@ std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
     volume.threads = options.threads;
     for (std::size_t c = 0; c < model.cells.size(); ++c)
       survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
+  }
+  if (kept) {
+    keepCacheFile(options.cacheDirectory, "survey", key, surveyBytes(*survey));
+    keepLocator(survey->geometry);
   }
   return survey;
 }
@@ -359,9 +381,9 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
     return report; // the geometry is incomplete: nothing more to survey
 
   std::shared_ptr<const GeometrySurvey> survey;
+  const std::uint64_t key = geometryKey(model, options);
   if (options.surveys) {
     SurveyCache::Impl& cache = options.surveys->impl();
-    const std::uint64_t key = geometryKey(model, options);
     {
       std::lock_guard<std::mutex> lock(cache.mutex);
       auto found = cache.surveys.find(key);
@@ -369,12 +391,12 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
         survey = found->second;
     }
     if (!survey) {
-      survey = surveyGeometry(model, options);
+      survey = surveyGeometry(model, options, key);
       std::lock_guard<std::mutex> lock(cache.mutex);
       cache.surveys.emplace(key, survey);
     }
   } else {
-    survey = surveyGeometry(model, options);
+    survey = surveyGeometry(model, options, key);
   }
   reportGaps(model, *survey, options, report);
   reportVolumes(model, *survey, options, report);

@@ -1,5 +1,7 @@
 #include "geometry/deck_reader.h"
 
+#include "cli/shown_text.h"
+
 #include "geometry/deck_cards.h"
 #include "geometry/particle_check.h"
 #include "region_parser.h"
@@ -76,13 +78,13 @@ private:
   double number(const Word& word, const char* what) const {
     double value;
     if (!parseNumber(word.text, value))
-      fail(word.line, std::string(what) + " '" + word.text + "' is not a number");
+      fail(word.line, std::string(what) + " " + cli::quoted(word.text) + " is not a number");
     return value;
   }
   int integer(const Word& word, const char* what) const {
     int value;
     if (!parseInteger(word.text, value))
-      fail(word.line, std::string(what) + " '" + word.text + "' is not a whole number");
+      fail(word.line, std::string(what) + " " + cli::quoted(word.text) + " is not a whole number");
     return value;
   }
 
@@ -146,8 +148,8 @@ private:
       const std::string key = lower(items[i].text.substr(0, items[i].text.find(':')));
       if (key == "u" || key == "fill" || key == "*fill" || key == "lat" || key == "trcl" ||
           key == "*trcl")
-        fail(items[i].line, "cell parameter '" + items[i].text +
-                                "' (universes, lattices, cell transformations) not supported");
+        fail(items[i].line, "cell parameter " + cli::quoted(items[i].text) +
+                                " (universes, lattices, cell transformations) not supported");
       if (key == "imp") {
         const std::size_t colon = items[i].text.find(':');
         if (colon != std::string::npos)
@@ -170,7 +172,7 @@ private:
     surface.line = card.line;
     surface.comment = card.comment;
     if (w[0].text[0] == '*' || w[0].text[0] == '+')
-      fail(w[0].line, "reflecting or white-boundary surface '" + w[0].text + "' not supported");
+      fail(w[0].line, "reflecting or white-boundary surface " + cli::quoted(w[0].text) + " not supported");
     surface.number = integer(w[0], "surface number");
     if (surface.number <= 0)
       fail(w[0].line, "surface number " + w[0].text + " must be positive");
@@ -189,8 +191,8 @@ private:
     surface.mnemonic = lower(w[next].text);
     const SurfaceKind* kind = findSurfaceKind(surface.mnemonic);
     if (kind == nullptr)
-      fail(w[next].line, (isMacrobody(surface.mnemonic) ? "macrobody '" : "surface mnemonic '") +
-                             w[next].text + "' not supported");
+      fail(w[next].line, (isMacrobody(surface.mnemonic) ? "macrobody " : "surface mnemonic ") +
+                             cli::quoted(w[next].text) + " not supported");
     for (std::size_t i = next + 1; i < w.size(); ++i)
       surface.coefficients.push_back(number(w[i], "surface entry"));
     const int count = static_cast<int>(surface.coefficients.size());
@@ -310,9 +312,9 @@ private:
       } else {
         double value;
         if (!parseNumber(w[i].text, value))
-          fail(w[i].line, "vol entry '" + w[i].text + "' not supported (a number, j or nj)");
+          fail(w[i].line, "vol entry " + cli::quoted(w[i].text) + " not supported (a number, j or nj)");
         if (value < 0)
-          fail(w[i].line, "vol entry '" + w[i].text + "' is negative");
+          fail(w[i].line, "vol entry " + cli::quoted(w[i].text) + " is negative");
         model_.volumes.emplace_back(value);
       }
     }
@@ -529,6 +531,13 @@ Model readDeck(const std::string& path, ReadMode mode) {
     throw DeckError(path, 0, error.problem());
   }
   return parseDeck(text, path, mode);
+}
+
+std::string deckDirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace geometry

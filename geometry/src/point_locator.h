@@ -4,19 +4,53 @@
 // of boxes; in each leaf box only a few surfaces pass, and a table gives the
 // cells holding a point for every combination of those surfaces' signs. A
 // point query then costs the descent and a few surface evaluations.
+//
+// The tree is built on all usable threads: its top is cut until there is
+// work for each of them, the subtrees are built apart and joined. A built
+// tree can be kept as bytes (and read back, checked, by fromBytes).
 
 #include "geometry/model.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace geometry {
 
+// The arrays of a built tree, or of a subtree while it is built.
+struct LocatorTree {
+  // A node: its first of eight children (>= 0), or -1 - its leaf's index.
+  using Node = std::int32_t;
+  struct Leaf {
+    std::int32_t firstSurface = 0;  // into leafSurfaces
+    std::int32_t surfaceCount = -1; // -1: evaluate the candidate cells directly
+    std::int32_t firstEntry = 0;    // into tableEntries (cell set per sign pattern)
+    std::int32_t firstCandidate = 0, candidateCount = 0; // direct evaluation only
+  };
+
+  std::vector<Node> nodes;
+  std::vector<Leaf> leaves;
+  std::vector<std::int32_t> leafSurfaces;
+  std::vector<std::int32_t> tableEntries;
+  std::vector<std::int32_t> candidates;
+  std::vector<std::int32_t> setStart; // cell sets: setCells[setStart[i] .. setStart[i + 1])
+  std::vector<std::int32_t> setCells;
+  std::vector<Box> cellBoxes;
+  std::vector<char> cellHasBox, cellUnbounded;
+};
+
 class PointLocator {
 public:
-  explicit PointLocator(const Model& model);
+  // Builds the tree (`threads` 0: usableThreads()).
+  explicit PointLocator(const Model& model, int threads = 0);
+
+  // The locator kept as `bytes` for this model, or nothing when the bytes
+  // are not a whole, consistent tree for it.
+  static std::unique_ptr<PointLocator> fromBytes(const Model& model, std::string_view bytes);
+  std::string bytes() const;
 
   // The cells (ascending indices) holding the point, into `cells`.
   void cellsAt(Vec3 point, std::vector<int>& cells) const;
@@ -24,56 +58,33 @@ public:
   // The box the octree covers; outside it every cell is evaluated directly.
   const Box& bounds() const { return root_; }
 
-  std::size_t leafCount() const { return leaves_.size(); }
+  std::size_t leafCount() const { return tree_.leaves.size(); }
 
   // A box around the cell (from the leaves it may occupy), or nothing for a
   // cell that holds no leaf or reaches the bounds of the octree (the outside).
   std::optional<Box> cellBounds(int cell) const;
-  bool cellUnbounded(int cell) const { return cellUnbounded_[cell] != 0; }
+  bool cellUnbounded(int cell) const { return tree_.cellUnbounded[cell] != 0; }
 
   // For each cell, the surfaces its region depends on (through "#n" too).
   const std::vector<std::vector<int>>& cellSurfaces() const { return cellSurfaces_; }
 
 private:
-  // A node: its first of eight children (>= 0), or -1 - its leaf's index.
-  using Node = std::int32_t;
-  struct Leaf {
-    std::int32_t firstSurface = 0;  // into leafSurfaces_
-    std::int32_t surfaceCount = -1; // -1: evaluate the candidate cells directly
-    std::int32_t firstEntry = 0;    // into tableEntries_ (cell set per sign pattern)
-    std::int32_t firstCandidate = 0, candidateCount = 0; // direct evaluation only
-  };
-
-  void build(int node, const Box& box, const std::vector<int>& parentCandidates,
-             std::vector<std::int8_t> signs, int depth);
-  void makeLeaf(int node, const std::vector<int>& candidates, const std::vector<int>& partial,
-                const std::vector<std::int8_t>& boxCellValues, std::vector<std::int8_t>& signs,
-                const std::vector<int>& straddling);
-  void noteLeafBox(const std::vector<int>& candidates, const Box& box,
-                   const std::vector<std::int8_t>& signs);
-  void noteFaceCells(const Box& face, const std::vector<int>& candidates,
-                     std::vector<std::int8_t> signs, int depth);
-  int cellSetId(const std::vector<int>& cells);
+  struct Kept {};
+  PointLocator(const Model& model, Kept);
+  bool consistent() const;
   void evaluateDirectly(Vec3 point, const int* candidates, int count,
                         std::vector<int>& cells) const;
 
   const Model& model_;
   Box root_;
   std::vector<std::vector<int>> cellSurfaces_;
-  std::vector<Box> cellBoxes_;
-  std::vector<char> cellHasBox_, cellUnbounded_;
-  std::map<std::vector<int>, int> setIds_;
-  std::vector<Node> nodes_;
-  std::vector<Leaf> leaves_;
-  std::vector<std::int32_t> leafSurfaces_;
-  std::vector<std::int32_t> tableEntries_;
-  std::vector<std::int32_t> candidates_;
-  std::vector<std::int32_t> setStart_; // cell sets: setCells_[setStart_[i] .. setStart_[i+1])
-  std::vector<std::int32_t> setCells_;
   std::vector<int> allCells_;
+  LocatorTree tree_;
 };
 
-// The locator of the model, built on first use.
+// The locator of the model, built on first use; for a model with a
+// cacheDirectory, read from its cache file there when one is kept for this
+// geometry (keepLocator writes it).
 const PointLocator& pointLocator(const Model& model);
 
 } // namespace geometry

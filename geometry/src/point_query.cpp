@@ -26,18 +26,24 @@ std::vector<std::vector<int>> cellsAt(const Model& model, const std::vector<Vec3
 }
 
 PointCells classifyPoints(const Model& model, const std::vector<Vec3>& points) {
-  const PointLocator& locator = pointLocator(model);
   PointCells result;
-  result.start.reserve(points.size() + 1);
-  result.cells.reserve(points.size());
+  classifyPoints(model, points, result);
+  return result;
+}
+
+void classifyPoints(const Model& model, const std::vector<Vec3>& points, PointCells& out) {
+  const PointLocator& locator = pointLocator(model);
+  out.start.clear();
+  out.cells.clear();
+  out.start.reserve(points.size() + 1);
+  out.cells.reserve(points.size());
   std::vector<int> cells;
   for (const Vec3& p : points) {
-    result.start.push_back(static_cast<int>(result.cells.size()));
+    out.start.push_back(static_cast<int>(out.cells.size()));
     locator.cellsAt(p, cells);
-    result.cells.insert(result.cells.end(), cells.begin(), cells.end());
+    out.cells.insert(out.cells.end(), cells.begin(), cells.end());
   }
-  result.start.push_back(static_cast<int>(result.cells.size()));
-  return result;
+  out.start.push_back(static_cast<int>(out.cells.size()));
 }
 
 } // namespace geometry

@@ -1,5 +1,7 @@
 #include "region_parser.h"
 
+#include "cli/shown_text.h"
+
 #include "geometry/deck_error.h"
 
 #include <cctype>
@@ -61,7 +63,7 @@ private:
   int parseIntersection() {
     if (!atFactor())
       fail(pos_ < tokens_.size()
-               ? "misplaced '" + std::string(1, tokens_[pos_].kind) + "' in the cell geometry"
+               ? "misplaced " + cli::quoted(std::string(1, tokens_[pos_].kind)) + " in the cell geometry"
                : "the cell geometry ends where a surface is expected");
     std::vector<int> factors;
     while (atFactor())
@@ -141,14 +143,14 @@ ParsedRegion parseRegion(const std::vector<Word>& words, std::size_t begin, std:
       while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
         ++j;
       if (j == digits) {
-        throw DeckError(file, line, "unexpected '" + text.substr(i) + "' in the cell geometry");
+        throw DeckError(file, line, "unexpected " + cli::quoted(text.substr(i)) + " in the cell geometry");
       }
       if (j < text.size() && text[j] == '.')
         throw DeckError(file, line,
-                        "macrobody facet '" + text.substr(i) +
-                            "' in the cell geometry not supported");
+                        "macrobody facet " + cli::quoted(text.substr(i)) +
+                            " in the cell geometry not supported");
       if (j - digits > 8)
-        throw DeckError(file, line, "surface number '" + text.substr(i, j - i) + "' too large");
+        throw DeckError(file, line, "surface number " + cli::quoted(text.substr(i, j - i)) + " too large");
       const long value = std::stol(text.substr(digits, j - digits));
       tokens.push_back({'n', c == '-' ? -value : value, line});
       i = j;

@@ -100,6 +100,39 @@ std::vector<int> otherCells(const Model& model, const std::vector<int>& allowedC
 
 } // namespace
 
+std::optional<SourceSphere> sourceSphereOf(const Model& model, int sourceCell) {
+  const int cell =
+      model.cellIndex(model.source && model.source->cell ? *model.source->cell : sourceCell);
+  if (cell < 0)
+    return std::nullopt;
+  const Region& region = model.cells[cell].region;
+  const RegionNode& root = region.nodes[region.root];
+  if (root.kind != RegionNode::Kind::halfspace || !root.negative || root.surface < 0)
+    return std::nullopt;
+  const Surface& s = model.surfaces[root.surface];
+  const Quadric& q = s.quadric;
+  if (s.shape != Surface::Shape::quadric || s.mnemonic.empty() || s.mnemonic[0] != 's' ||
+      s.mnemonic == "sq" || q.a != 1 || q.b != 1 || q.c != 1)
+    return std::nullopt;
+  SourceSphere source;
+  source.sphere.centre = -0.5 * Vec3{q.g, q.h, q.j};
+  source.sphere.radius =
+      std::sqrt(std::max(0.0, dot(source.sphere.centre, source.sphere.centre) - q.k));
+  source.surface = root.surface;
+  source.line = s.line;
+  return source;
+}
+
+Model withoutSourceSphere(const Model& model, int sourceCell) {
+  Model copy = model;
+  if (const std::optional<SourceSphere> source = sourceSphereOf(model, sourceCell)) {
+    Surface& s = copy.surfaces[source->surface];
+    s.quadric = Quadric{};
+    s.quadric.k = 1;
+  }
+  return copy;
+}
+
 bool sphereBoxClear(const Model& model, const Sphere& sphere,
                     const std::vector<int>& allowedCells) {
   const double reach = 2 * std::max(sphere.radius, 0.0);

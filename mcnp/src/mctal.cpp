@@ -64,6 +64,8 @@ private:
   void listNumbers(std::string_view t);
   void valsNumbers(std::string_view t);
   void makeBins();
+  std::string axisLabel(int axis, long long index) const;
+  TallyBin binAt(long long position) const;
   void endTally();
   void giveUp(const std::string& problem);
 
@@ -78,7 +80,6 @@ private:
   AxisBins axes_[8];
   int axis_ = 0;           // the axis being read
   long long listLeft_ = 0; // numbers still to come after the axis line
-  std::vector<double> values_;
   long long valuesLeft_ = 0;
   long long tfcLeft_ = 0;
   bool inTally_ = false;
@@ -224,7 +225,6 @@ void MctalParser::giveUp(const std::string& problem) {
       {lines_, current_.number,
        "tally " + std::to_string(current_.number) + ": " + problem + "; the tally is left out"});
   current_ = Tally();
-  values_.clear();
   inTally_ = false;
   expect_ = Expect::skipToTally;
 }
@@ -310,8 +310,9 @@ void MctalParser::listNumbers(std::string_view t) {
     makeBins();
 }
 
-// Every bin in the file's order, t fastest and f slowest, labelled as the
-// output labels it.
+// The bins in the file's order, t fastest and f slowest, labelled as the
+// output labels them; each is made when its values are read, so that a
+// file's counts cannot take more memory than its values.
 void MctalParser::makeBins() {
   long long total = 1;
   for (const AxisBins& axis : axes_) {
@@ -322,60 +323,57 @@ void MctalParser::makeBins() {
   if (axes_[1].bins() > 2)
     throw FileError(output_.file, lines_,
                     "flagged bins (d axis of " + std::to_string(axes_[1].count) + ") are not read");
-  auto label = [&](int a, long long i) -> std::string {
-    const AxisBins& axis = axes_[a];
-    if (axis.count == 0)
-      return "";
-    if (axis.total && i == axis.count - 1)
-      return "total";
-    const char letter = kAxisLetters[a];
-    if (letter == 'u' || letter == 'c' || letter == 'e' || letter == 't')
-      return i < static_cast<long long>(axis.bounds.size())
-                 ? boundText(axis.bounds[static_cast<std::size_t>(i)])
-                 : std::to_string(i + 1);
-    return std::to_string(i + 1);
-  };
-  std::vector<std::string> places;
-  for (long long i = 0; i < axes_[0].bins(); ++i) {
-    if (detectorKind_ != 0 || axes_[0].bounds.empty()) {
-      places.push_back(std::to_string(i + 1));
-    } else {
-      const double cell = axes_[0].bounds[static_cast<std::size_t>(i)];
-      // A union (or the total) is listed as 0: named by its place.
-      places.push_back(cell > 0 ? std::to_string(static_cast<long long>(cell))
-                                : "bin " + std::to_string(i + 1));
-      current_.cells.push_back(places.back());
-    }
-  }
+  if (detectorKind_ == 0)
+    for (double cell : axes_[0].bounds)
+      if (cell > 0)
+        current_.cells.push_back(std::to_string(static_cast<long long>(cell)));
   current_.bins.clear();
-  current_.bins.reserve(static_cast<std::size_t>(std::min<long long>(total, 1 << 20)));
-  long long index[8] = {};
-  for (long long n = 0; n < total; ++n) {
-    TallyBin bin;
-    bin.label = places[static_cast<std::size_t>(index[0])];
-    bin.uncollided = axes_[1].count == 2 && index[1] == 1;
-    bin.user = label(2, index[2]);
-    bin.segment = label(3, index[3]);
-    bin.multiplier = label(4, index[4]);
-    bin.cosine = label(5, index[5]);
-    bin.energy = label(6, index[6]);
-    bin.time = label(7, index[7]);
-    current_.bins.push_back(std::move(bin));
-    for (int a = 7; a >= 0; --a) {
-      if (++index[a] < axes_[a].bins())
-        break;
-      index[a] = 0;
-    }
-  }
   valuesLeft_ = total;
-  values_.clear();
   expect_ = Expect::vals;
+}
+
+std::string MctalParser::axisLabel(int a, long long i) const {
+  const AxisBins& axis = axes_[a];
+  if (a == 0) {
+    if (detectorKind_ != 0 || axis.bounds.empty())
+      return std::to_string(i + 1);
+    const double cell = axis.bounds[static_cast<std::size_t>(i)];
+    // A union (or the total) is listed as 0: named by its place.
+    return cell > 0 ? std::to_string(static_cast<long long>(cell)) : "bin " + std::to_string(i + 1);
+  }
+  if (axis.count == 0)
+    return "";
+  if (axis.total && i == axis.count - 1)
+    return "total";
+  const char letter = kAxisLetters[a];
+  if ((letter == 'u' || letter == 'c' || letter == 'e' || letter == 't') &&
+      i < static_cast<long long>(axis.bounds.size()))
+    return boundText(axis.bounds[static_cast<std::size_t>(i)]);
+  return std::to_string(i + 1);
+}
+
+// The bin of position n in the file's order.
+TallyBin MctalParser::binAt(long long n) const {
+  long long index[8];
+  for (int a = 7; a >= 0; --a) {
+    index[a] = n % axes_[a].bins();
+    n /= axes_[a].bins();
+  }
+  TallyBin bin;
+  bin.label = axisLabel(0, index[0]);
+  bin.uncollided = axes_[1].count == 2 && index[1] == 1;
+  bin.user = axisLabel(2, index[2]);
+  bin.segment = axisLabel(3, index[3]);
+  bin.multiplier = axisLabel(4, index[4]);
+  bin.cosine = axisLabel(5, index[5]);
+  bin.energy = axisLabel(6, index[6]);
+  bin.time = axisLabel(7, index[7]);
+  return bin;
 }
 
 void MctalParser::valsNumbers(std::string_view t) {
   std::string_view rest = t;
-  if (values_.empty() && valuesLeft_ == static_cast<long long>(current_.bins.size()) &&
-      startsWith(rest, "vals")) {
+  if (current_.bins.empty() && startsWith(rest, "vals")) {
     rest.remove_prefix(4);
     if (!trimmed(rest).empty())
       throw FileError(output_.file, lines_, "expected \"vals\", found " + workdir::quoted(t));
@@ -399,7 +397,7 @@ void MctalParser::valsNumbers(std::string_view t) {
                       "the relative error " + workdir::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
       throw FileError(output_.file, lines_, "more values than bins");
-    TallyBin& bin = current_.bins[current_.bins.size() - static_cast<std::size_t>(valuesLeft_)];
+    TallyBin& bin = current_.bins.emplace_back(binAt(static_cast<long long>(current_.bins.size())));
     bin.mean = *mean;
     bin.relativeError = *error;
     --valuesLeft_;

@@ -564,7 +564,8 @@ void sortEnergyTimeBins(std::vector<TallyBin>& bins) {
 
 void McnpOutputParser::State::endTally() {
   if (awaitingValues || (inEnergy && energyLines == 0) || awaitingTimeValues)
-    throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+    throw BlockProblem{"bin " + workdir::quoted(at.label) +
+                       " ends without its mean and relative error"};
   if (current.bins.empty())
     throw BlockProblem{"the print (line " + std::to_string(current.line) + ") has no bin"};
   if (!current.bins.front().time.empty() && !current.bins.front().energy.empty())
@@ -584,8 +585,10 @@ std::optional<double> McnpOutputParser::State::number(std::string_view& text, co
   const auto value = nextReal(text, word);
   if (!value) {
     if (word.empty())
-      throw BlockProblem{"bin '" + at.label + "': expected " + what + ", found nothing"};
-    throw BlockProblem{"bin '" + at.label + "': expected " + what + ", " + realProblem(word)};
+      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected " + what +
+                         ", found nothing"};
+    throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected " + what + ", " +
+                       realProblem(word)};
   }
   return value;
 }
@@ -596,7 +599,7 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
   const std::string_view before = numbers;
   const double error = *number(numbers, "a mean and a relative error");
   if (error < 0)
-    throw BlockProblem{"bin '" + at.label + "': the relative error " +
+    throw BlockProblem{"bin " + workdir::quoted(at.label) + ": the relative error " +
                        workdir::quoted(trimmed(before.substr(0, before.size() - numbers.size()))) +
                        " is negative"};
   if (current.bins.empty())
@@ -609,8 +612,9 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
 // The rest of a line of values holds nothing more.
 void McnpOutputParser::State::lineEnds(std::string_view numbers) {
   if (!trimmed(numbers).empty())
-    throw BlockProblem{"bin '" + at.label + "': more numbers than the bins of the line: " +
-                       workdir::quoted(trimmed(numbers))};
+    throw BlockProblem{
+        "bin " + workdir::quoted(at.label) +
+        ": more numbers than the bins of the line: " + workdir::quoted(trimmed(numbers))};
 }
 
 // One mean and relative error per time column of the last "time:" row.
@@ -628,11 +632,12 @@ void McnpOutputParser::State::timeRow(std::string_view t) {
   timeColumns.clear();
   for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
     if (word != "total" && !parseReal(word))
-      throw BlockProblem{"bin '" + at.label + "': expected a time bin, " + realProblem(word)};
+      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected a time bin, " +
+                         realProblem(word)};
     timeColumns.emplace_back(word);
   }
   if (timeColumns.empty())
-    throw BlockProblem{"bin '" + at.label + "': a \"time:\" row without times"};
+    throw BlockProblem{"bin " + workdir::quoted(at.label) + ": a \"time:\" row without times"};
   inEnergy = false;
   awaitingValues = false;
   awaitingTimeValues = true;
@@ -663,7 +668,8 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   const bool numeric = (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.';
   if (startsWith(t, "detector located at")) {
     if (awaitingValues || awaitingTimeValues)
-      throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+      throw BlockProblem{"bin " + workdir::quoted(at.label) +
+                         " ends without its mean and relative error"};
     std::string_view rest =
         t.substr(t.find('=') == std::string_view::npos ? t.size() : t.find('=') + 1);
     Detector place;
@@ -693,7 +699,8 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     for (const char* table : kDetectorTables)
       if (startsWith(t, table)) {
         if (awaitingValues)
-          throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+          throw BlockProblem{"bin " + workdir::quoted(at.label) +
+                             " ends without its mean and relative error"};
         mode = Mode::detectorTables;
         return;
       }
@@ -701,13 +708,14 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   if (inEnergy && !numeric && t != "total" && !startsWith(t, "total ")) {
     // An energy table without a total line ends at the next header.
     if (energyLines == 0)
-      throw BlockProblem{"bin '" + at.label + "': an energy table without lines"};
+      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": an energy table without lines"};
     inEnergy = false;
   }
   if (inEnergy) {
     std::string_view rest = t, energy;
     if (!nextReal(rest, energy) && energy != "total")
-      throw BlockProblem{"bin '" + at.label + "': expected an energy, " + realProblem(energy)};
+      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected an energy, " +
+                         realProblem(energy)};
     at.energy = std::string(energy);
     if (timeColumns.empty()) {
       addBin(rest);
@@ -753,7 +761,8 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   std::string_view kind;
   if (auto label = placeLabel(t, kind)) {
     if (awaitingValues || awaitingTimeValues)
-      throw BlockProblem{"bin '" + at.label + "' ends without its mean and relative error"};
+      throw BlockProblem{"bin " + workdir::quoted(at.label) +
+                         " ends without its mean and relative error"};
     at = TallyBin();
     at.label = std::string(*label);
     if (!kind.empty())

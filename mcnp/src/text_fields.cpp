@@ -84,7 +84,8 @@ FastReal fastReal(const char* p, const char* const end) {
     if (p != end && (*p == '-' || *p == '+'))
       ++p;
     const char* const exponentDigits = p;
-    for (; p != end && digit(*p) < 10; ++p)
+    // Four digits at most are read: more are no exponent of this path.
+    for (; p != end && digit(*p) < 10 && p - exponentDigits < 4; ++p)
       exponent = exponent * 10 + digit(*p);
     if (p == exponentDigits || p - exponentDigits > 3)
       return {std::nullopt, p};

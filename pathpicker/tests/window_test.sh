@@ -256,15 +256,11 @@ if start "taps"; then
   sleep 0.3
   xdotool key space
   wait_for n.tmp 2 || fail "taps: second point not recorded"
+  # n.tmp is rewritten first, then x.tmp and y.tmp, each replaced whole.
   xdotool key BackSpace
-  if wait_for n.tmp 1; then
-    expect_file x.tmp "40
-" "backspace"
-    expect_file y.tmp "0
-" "backspace"
-  else
-    fail "backspace: n.tmp holds '$(cat n.tmp)'"
-  fi
+  wait_for n.tmp 1 || fail "backspace: n.tmp holds '$(cat n.tmp)'"
+  wait_for x.tmp 40 || fail "backspace: x.tmp holds '$(cat x.tmp)'"
+  wait_for y.tmp 0 || fail "backspace: y.tmp holds '$(cat y.tmp)'"
   xdotool key Escape
   finish
   [ "$status" -eq 0 ] || fail "taps: status $status"

@@ -52,8 +52,8 @@ bool isPlainName(const std::string& name) {
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path)
-    : path_(std::move(path)), directory_(directoryOf(path_)), name_(nameOf(path_)) {
+AtomicFile::AtomicFile(std::string path, Sync sync)
+    : path_(std::move(path)), directory_(directoryOf(path_)), name_(nameOf(path_)), sync_(sync) {
   if (!isPlainName(name_))
     throw FileError(path_, "is not a file name");
   directoryFd_ = openDirectory(path_);
@@ -107,7 +107,7 @@ void AtomicFile::syncFile() {
     return;
   if (fd_ < 0)
     throw FileError(path_, "cannot be written: the file is closed");
-  if (::fsync(fd_) != 0)
+  if (sync_ == Sync::now && ::fsync(fd_) != 0)
     fail(path_, "cannot be written", errno);
   const int closed = ::close(fd_);
   fd_ = -1;
@@ -118,7 +118,7 @@ void AtomicFile::syncFile() {
 
 void AtomicFile::syncDirectory() {
   // Some file systems cannot sync a directory (EINVAL); the name is made then.
-  if (::fsync(directoryFd_) != 0 && errno != EINVAL)
+  if (sync_ == Sync::now && ::fsync(directoryFd_) != 0 && errno != EINVAL)
     throw FileError(path_, "cannot be written: " + directory_ + ": " + systemReason(errno));
 }
 
@@ -150,16 +150,27 @@ bool AtomicFile::commitIfAbsent(const std::string& name) {
   return true;
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  AtomicFile file(path);
+void writeFileAtomically(const std::string& path, std::string_view bytes, Sync sync) {
+  AtomicFile file(path, sync);
   file.write(bytes);
   file.commit();
 }
 
-bool createFileAtomically(const std::string& path, std::string_view bytes) {
-  AtomicFile file(path);
+bool createFileAtomically(const std::string& path, std::string_view bytes, Sync sync) {
+  AtomicFile file(path, sync);
   file.write(bytes);
   return file.commitIfAbsent();
+}
+
+void syncFolder(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    throw FileError(directory, "cannot be synced: " + systemReason(errno));
+  const int synced = ::syncfs(fd);
+  const int error = errno;
+  ::close(fd);
+  if (synced != 0)
+    throw FileError(directory, "cannot be synced: " + systemReason(error));
 }
 
 void checkReplaceable(const std::string& path) {

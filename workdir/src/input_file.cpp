@@ -2,6 +2,7 @@
 
 #include "workdir/file_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,11 +39,14 @@ std::string limitText(std::uint64_t limit) {
 }
 
 InputFile::InputFile(std::string path, std::uint64_t limit)
-    : path_(std::move(path)), limit_(limit) {
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    : InputFile(AT_FDCWD, std::move(path), limit) {}
+
+InputFile::InputFile(int directory, std::string name, std::uint64_t limit)
+    : path_(std::move(name)), limit_(limit) {
+  fd_ = ::openat(directory, path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0)
     throw FileError(path_, "cannot be opened: " + systemReason(errno));
-  struct stat info {};
+  struct stat& info = status_;
   if (::fstat(fd_, &info) != 0) {
     const int error = errno;
     ::close(fd_);
@@ -84,9 +88,16 @@ std::string_view InputFile::read(std::string& buffer) {
 
 std::string readInputFile(const std::string& path, std::uint64_t limit) {
   InputFile file(path, limit);
+  return readInputFile(file);
+}
+
+std::string readInputFile(InputFile& file) {
   std::string text;
   text.reserve(static_cast<std::size_t>(file.size()));
-  std::string buffer(1 << 16, '\0');
+  // A block of the file's size and one byte more (at most 64 KiB): a small
+  // file is read in one block and its end seen in the next.
+  std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(file.size() + 1, 1 << 16)),
+                     '\0');
   for (std::string_view block = file.read(buffer); !block.empty(); block = file.read(buffer))
     text.append(block);
   return text;

@@ -6,6 +6,7 @@
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 
+#include "error_of.h"
 #include "small_disk.h"
 #include "work_dir.h"
 
@@ -26,6 +27,7 @@ using testing_support::readFile;
 using testing_support::SmallDisk;
 using testing_support::WorkDir;
 using testing_support::writeFile;
+using workdir_testing::errorOf;
 
 namespace {
 
@@ -46,15 +48,6 @@ std::vector<std::string> entries(const std::string& directory = ".") {
 bool isLink(const std::string& name) {
   struct stat info {};
   return lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const workdir::FileError& error) {
-    return error.what();
-  }
-  return "";
 }
 
 // What stands under the final name before the write.
@@ -167,6 +160,17 @@ TEST(AtomicFile, WhatCanBeReplacedIsKnownBeforeAnythingIsWritten) {
             "sequence.dat: is not a regular file and cannot be replaced");
   for (const char* name : {"fullrun.sh", "runs.tsv", "absent"})
     EXPECT_EQ(errorOf([&] { workdir::checkReplaceable(name); }), "") << name;
+}
+
+TEST(AtomicFile, FilesSyncedLaterByTheirFolder) {
+  WorkDir dir;
+  EXPECT_TRUE(workdir::createFileAtomically("0001.i", "deck\n", workdir::Sync::later));
+  workdir::writeFileAtomically("0001.sh", "script\n", workdir::Sync::later);
+  EXPECT_EQ(errorOf([] { workdir::syncFolder("."); }), "");
+  EXPECT_EQ(readFile("0001.i"), "deck\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"0001.i", "0001.sh"}));
+  EXPECT_EQ(errorOf([] { workdir::syncFolder("missing"); }),
+            "missing: cannot be synced: No such file or directory");
 }
 
 TEST(AtomicFile, AnUnwrittenFileGoesWithItsObject) {

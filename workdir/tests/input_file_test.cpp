@@ -4,6 +4,7 @@
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
+#include "error_of.h"
 #include "work_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,9 @@
 
 using testing_support::WorkDir;
 using testing_support::writeFile;
+using workdir_testing::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const workdir::FileError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(InputFile, RefusesAnythingButARegularFileWithinItsLimit) {
   const struct {
@@ -77,12 +70,6 @@ TEST(InputFile, LimitsAreSaidInWholeUnits) {
   EXPECT_EQ(workdir::limitText(workdir::kDeckLimit), "64 MiB");
   EXPECT_EQ(workdir::limitText(workdir::kOutputLimit), "4 GiB");
   EXPECT_EQ(workdir::limitText(1000), "1000 bytes");
-}
-
-TEST(Quoted, CutsLongTextAndEscapesControlBytes) {
-  EXPECT_EQ(workdir::quoted("0005.sh"), "'0005.sh'");
-  EXPECT_EQ(workdir::quoted(std::string("a\x1b[2J\tb\xff", 8)), "'a\\x1B[2J\\x09b\\xFF'");
-  EXPECT_EQ(workdir::quoted(std::string(200, 'x')), "'" + std::string(80, 'x') + "...'");
 }
 
 } // namespace

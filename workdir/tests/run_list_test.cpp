@@ -51,10 +51,10 @@ TEST(RunList, AnythingButOneRunScriptPerDeckIsRefusedNamingFileAndLine) {
       {" 5.sh\n", "sequence.dat:1: '5.sh' is not"},
       {" 9999.sh\n", "sequence.dat:1: '9999.sh' is not"},
       {" 0005.sh extra\n", "sequence.dat:1: '0005.sh extra' is not"},
-      {std::string(" 0005.sh\x1b[2J\n"), "sequence.dat:1: '0005.sh\\x1B[2J' is not"},
+      {std::string(" 0005.sh\x1b[2J\n"), "sequence.dat:1: '0005.sh\\x1b[2J' is not"},
       {std::string("\x7f"
                    "ELF\x01\x02\n"),
-       "sequence.dat:1: '\\x7FELF\\x01\\x02' is not"},
+       "sequence.dat:1: '\\x7fELF\\x01\\x02' is not"},
       {" " + std::string(300, 'a') + "\n", "sequence.dat:1: '" + std::string(80, 'a') + "...'"},
       {" 0001.sh\n 0002.sh\n 0001.sh\n",
        "sequence.dat:3: deck 0001 is listed twice (first on line 1)"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,9 +21,14 @@ private:
   std::string file_;
 };
 
+// How many characters of a parameter value the generator's diagnostics
+// quote: a value belongs in a field of a deck card, so 40 show it whole.
+constexpr std::size_t kShownValueLength = 40;
+
 // A value as a diagnostic quotes it: its first 40 characters, "..." when it
 // is longer, and every byte outside printable ASCII (and the backslash)
-// written as \xNN, so a diagnostic stays one short, readable line.
+// written as \xNN (cli::shownText), so a diagnostic stays one short,
+// readable line.
 std::string shownValue(std::string_view value);
 
 } // namespace deck

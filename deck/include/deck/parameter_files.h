@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace deck {
@@ -46,13 +47,22 @@ private:
   int valuesRead_ = 0;
 };
 
-// The parameter files of the working directory, opened by their bare names.
-// Every read reads the file from disk again, from its beginning, so a file
-// edited during a run is seen at the next read whatever the resolution of
-// the filesystem's timestamps. A parameter file must be a regular file of at
-// most 1 MiB; anything else is refused without being read.
+// The parameter files of the working directory, read by their bare names
+// through one handle on the directory (opened at the first read). A file is
+// read again only when it may have changed since it was last read: the
+// bytes read before are kept while stat gives the same device, inode, size
+// and nanosecond modification and change times, and the change time lay
+// clearly before that read (see ParameterFiles::text), so that a file edited
+// during a run is seen at the next read whatever the resolution of the file
+// system's timestamps. A parameter file must be a regular file of at most
+// 1 MiB; anything else is refused without being read.
 class ParameterFiles {
 public:
+  ParameterFiles() = default;
+  ~ParameterFiles();
+  ParameterFiles(const ParameterFiles&) = delete;
+  ParameterFiles& operator=(const ParameterFiles&) = delete;
+
   // One free-form number from the start of a file.
   std::int32_t integer(const std::string& file);
   float real(const std::string& file);
@@ -69,12 +79,20 @@ public:
   std::string textLine(const std::string& file) { return fixedText(file, kTextLineLength); }
   std::string shortText(const std::string& file) { return fixedText(file, kShortTextLength); }
 
-  // The whole text of a file; InputError when it cannot be read. The text
-  // stays valid until the next read of the same file.
+  // The whole text of a file as it stands now; InputError when it cannot be
+  // read. The text stays valid until the next read of the same file.
   const std::string& text(const std::string& file);
 
 private:
-  std::map<std::string, std::string> files_;
+  struct KnownFile {
+    std::string text;
+    struct stat status {}; // of the open file the text was read from
+    bool settled = false;  // no later change can leave `status` as it is
+  };
+  int directory();
+
+  std::map<std::string, KnownFile> files_;
+  int directory_ = -1;
 };
 
 // Trailing blanks dropped.

@@ -35,7 +35,9 @@ struct WrittenDeck {
 // number (it appears under its name complete) and then writes its run
 // script. Throws InputError for a file or value that cannot be used, before
 // any file of this deck exists, and WriteError when a file cannot be
-// written; a deck whose run script cannot be written is removed again.
+// written; a deck whose run script cannot be written is removed again. The
+// deck and its script are not synced to disk one by one: the caller calls
+// workdir::syncFolder(".") before it writes the run list naming them.
 WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
                          float energy, const DeckVariant& variant, DeckNumbering& numbering,
                          ParameterFiles& files, const SourceSphereCheck* spheres = nullptr);

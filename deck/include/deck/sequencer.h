@@ -24,4 +24,9 @@ void sequencer(std::int32_t count, int pauseSeconds);
 // have replaced it meanwhile).
 void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds);
 
+// The display without pauses and without cat: the bytes of each run script
+// are written to standard output here, as cat would show them, and the same
+// entries are refused with the same lines.
+void writeRunScripts(const std::vector<std::string>& scripts);
+
 } // namespace deck

@@ -58,6 +58,9 @@ struct CheckOptions {
   std::vector<int> sourceSphereCells;
   // Threads for the surveys; 0: usableThreads() (geometry/threads.h).
   int threads = 0;
+  // Where the surveys and their point locators are kept between programs
+  // (the decks' working directory); empty: in this process only.
+  std::string cacheDirectory;
   // Where surveys are kept between decks; none: each deck is surveyed.
   SurveyCache* surveys = nullptr;
 };

@@ -102,10 +102,14 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     ready_.store(nullptr);
     locator_.reset();
+    kept_.store(false);
     return *this;
   }
 
   bool built() const { return ready_.load(std::memory_order_acquire) != nullptr; }
+  // Whether the locator is in its cache file (read from it, or written).
+  bool kept() const { return kept_.load(); }
+  void markKept() const { kept_.store(true); }
 
   template <class Build> const PointLocator& get(Build build) const {
     if (const PointLocator* ready = ready_.load(std::memory_order_acquire))
@@ -122,6 +126,7 @@ private:
   mutable std::mutex mutex_;
   mutable std::shared_ptr<const PointLocator> locator_;
   mutable std::atomic<const PointLocator*> ready_{nullptr};
+  mutable std::atomic<bool> kept_{false};
 };
 
 struct Model {
@@ -143,6 +148,11 @@ struct Model {
   // Lines whose card text (before any "$") passes column 80.
   std::vector<int> longLines;
   std::vector<UndefinedReference> undefinedReferences;
+
+  // Where the point locator of this model is kept between programs (the
+  // working directory): read from there when kept, and written there by
+  // keepLocator (point_query.h); empty: built in this process only.
+  std::string cacheDirectory;
 
   int cellIndex(int number) const;
   int surfaceIndex(int number) const;

@@ -22,8 +22,18 @@ struct PointCells {
   std::vector<int> cells;
 };
 PointCells classifyPoints(const Model& model, const std::vector<Vec3>& points);
+// The same into `out`, whose memory is used again: for a caller that
+// classifies batch after batch (and thread by thread) without allocating.
+void classifyPoints(const Model& model, const std::vector<Vec3>& points, PointCells& out);
 
 // True when the cell (by index) holds the point, from its region alone.
 bool cellContains(const Model& model, int cell, Vec3 point);
+
+// Writes the model's point locator into a cache file of its cacheDirectory
+// when it was built by this process (not read from there), for the next
+// program to read. Programs call it once their work is done, so that a
+// refused run leaves no new file; a directory that cannot be written keeps
+// nothing.
+void keepLocator(const Model& model);
 
 } // namespace geometry

@@ -6,6 +6,7 @@
 #include "geometry/model.h"
 #include "geometry/vec3.h"
 
+#include <optional>
 #include <vector>
 
 namespace geometry {
@@ -28,6 +29,22 @@ struct SphereReach {
 // `boxTestFirst` false searches every ball (to compare the two).
 SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
                               const std::vector<int>& allowedCells, bool boxTestFirst = true);
+
+// The source cell (the sdef card's cel, else `sourceCell`) when its region
+// is the inside of one sphere: the sphere, its surface (index) and the
+// surface card's line.
+struct SourceSphere {
+  Sphere sphere;
+  int surface = -1;
+  int line = 0;
+};
+std::optional<SourceSphere> sourceSphereOf(const Model& model, int sourceCell);
+
+// The model without its source sphere: the sphere's surface made positive
+// everywhere, so that the source cell is empty and the cells around it
+// whole. The decks of one run differ only in their source sphere; without
+// it they are one geometry, whose locator and survey are kept once for all.
+Model withoutSourceSphere(const Model& model, int sourceCell);
 
 // True when the ball's box, grown by the radius on every side, lies wholly
 // outside every cell but the allowed ones, by interval bounds of the

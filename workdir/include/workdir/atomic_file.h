@@ -19,18 +19,29 @@
 //
 // The directory part of a path is opened with O_NOFOLLOW on its last
 // component: ".deckrun/slurm-array.sh" is refused when .deckrun is a link.
+//
+// The fsyncs make a file survive a crash of the machine, not only of the
+// program, and cost a disk flush each (milliseconds). A program writing many
+// small files in a row (the generators' decks and run scripts) asks for
+// Sync::later and calls syncFolder() once after them, before it writes the
+// files that name them (the run list).
 
 #include <string>
 #include <string_view>
 
 namespace workdir {
 
+enum class Sync {
+  now,   // the file and its folder are synced before the call returns
+  later, // by a syncFolder() of the caller's
+};
+
 // A file being written, for text made in parts (big tables, pictures from a
 // drawing library).
 class AtomicFile {
 public:
   // Creates the temporary file for `path` ("doses.csv", ".deckrun/x").
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path, Sync sync = Sync::now);
   // Removes the temporary file unless it got its name.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -59,15 +70,21 @@ private:
   std::string temporary_;
   int directoryFd_ = -1;
   int fd_ = -1;
+  Sync sync_;
   bool synced_ = false;
 };
 
 // Replaces `path` with `bytes`.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+void writeFileAtomically(const std::string& path, std::string_view bytes, Sync sync = Sync::now);
 
 // Creates `path` with `bytes` only when nothing of that name exists; false
 // when something does (it is left as it was).
-bool createFileAtomically(const std::string& path, std::string_view bytes);
+bool createFileAtomically(const std::string& path, std::string_view bytes, Sync sync = Sync::now);
+
+// Writes everything written so far on the file system of `directory` to
+// disk (syncfs(2)); FileError naming the folder and the reason when it
+// cannot.
+void syncFolder(const std::string& directory);
 
 // Throws FileError unless `path` is absent, a regular file or a symbolic
 // link, so that a program that would fail replacing it fails before it

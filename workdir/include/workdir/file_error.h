@@ -4,6 +4,8 @@
 // read, written or understood. what() is the whole diagnostic line,
 // "file:line: problem", or "file: problem" when no single line is to blame.
 
+#include "cli/shown_text.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,8 +32,9 @@ private:
 };
 
 // Text from a file as a diagnostic quotes it: in single quotes, at most 80
-// characters (cut with "..."), control and non-ASCII bytes as \xNN.
-std::string quoted(std::string_view text);
+// characters (cut with "..."), control and non-ASCII bytes as \xNN; the one
+// quoting rule of every program's diagnostics.
+using cli::quoted;
 
 // The system's reason for the error number, "No space left on device".
 std::string systemReason(int errorNumber);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace workdir {
 
@@ -30,6 +31,9 @@ std::string limitText(std::uint64_t limit);
 class InputFile {
 public:
   InputFile(std::string path, std::uint64_t limit);
+  // The file `name` of the directory open as `directory` (openat), for a
+  // reader that keeps one handle on its directory; the same checks.
+  InputFile(int directory, std::string name, std::uint64_t limit);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -40,18 +44,22 @@ public:
 
   const std::string& path() const { return path_; }
   int fd() const { return fd_; }
-  std::uint64_t size() const { return size_; } // when opened
+  std::uint64_t size() const { return size_; }          // when opened
+  const struct stat& status() const { return status_; } // fstat when opened
 
 private:
   std::string path_;
   std::uint64_t limit_;
   std::uint64_t size_ = 0;
   std::uint64_t done_ = 0;
+  struct stat status_ {};
   int fd_ = -1;
 };
 
 // The whole file.
 std::string readInputFile(const std::string& path, std::uint64_t limit);
+// The whole of an open input file, from where it stands.
+std::string readInputFile(InputFile& file);
 
 // The whole file, or nothing (empty, false) when it does not exist.
 bool readInputFileIfPresent(const std::string& path, std::uint64_t limit, std::string& text);
