@@ -175,8 +175,9 @@ TEST(LocalRun, FilesThatAreNoRegularFilesOrLinksAreRefusedOrReplaced) {
        2, "deckrun: sequence.dat: a FIFO, not a regular file"},
       {"a deck listed twice", [] { writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0001.sh\n"); },
        2, "deckrun: sequence.dat:3: deck 0001 is listed twice (first on line 1)"},
-      // Never opened: the deck's new output takes its place.
-      {"an output a FIFO", [] { mkfifo("0001.o", 0644); }, 0, "2 done, 0 failed"},
+      // Never opened, never replaced: the deck is held back, the others run.
+      {"an output a FIFO", [] { mkfifo("0001.o", 0644); }, 1,
+       "0001 not started: 0001.o: a FIFO, not a regular file"},
       {"the output record a link", [] { symlink("victim", "outputs.tsv"); }, 1,
        "deckrun: outputs.tsv: is a symbolic link"},
   };
