@@ -3,7 +3,8 @@
 // deck, run script, list, record and the display), and then rounds of one
 // deckmaker run and one floor run (deckmaker_floor: the same bytes written
 // with the same temporary-file, sync and link or rename pattern, each
-// parameter file read once), in alternating order, each in a fresh working
+// parameter file read once, the decks and scripts synced at once, the
+// lists each), in alternating order, each in a fresh working
 // directory prepared beforehand with the control window's defaults. Both
 // are started as processes and timed from the start to the end of the
 // process. Prints the medians and the median of the per-round ratios.
@@ -114,9 +115,9 @@ std::string record(const std::string& kind, const std::string& name, const std::
 }
 
 // The floor's pack from a reference run in `directory`: the parameter files
-// read, then every file the run made (decks linked, the rest renamed; the
-// decks and run scripts in the order of their numbers, then the lists),
-// then the display.
+// read, then every file the run made (the decks and run scripts in the
+// order of their numbers, then the lists and the record), then the
+// display.
 std::string packOf(const std::string& directory, const std::vector<std::string>& inputs,
                    const std::string& display) {
   std::string reads, decks, others;
@@ -130,11 +131,11 @@ std::string packOf(const std::string& directory, const std::vector<std::string>&
     const bool deck = name.size() == 6 && name.compare(4, 2, ".i") == 0;
     const bool script = name.size() == 7 && name.compare(4, 3, ".sh") == 0;
     if (deck || script)
-      decks += record(deck ? "link" : "rename", name, bytes);
+      decks += record(deck ? "link" : "put", name, bytes);
     else
       others += record("rename", name, bytes);
   }
-  return reads + decks + others + record("show", "-", display);
+  return reads + decks + record("syncfs", ".", "") + others + record("show", "-", display);
 }
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {

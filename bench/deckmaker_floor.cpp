@@ -1,13 +1,15 @@
 // The I/O floor of a deckmaker run, for deckmaker_bench: the bytes of a run
 // known in advance, written in the working directory the way deckmaker
 // writes them, and nothing else. Each parameter file is read once; each
-// deck goes into a hidden temporary file that is synced, hard-linked to its
-// name and unlinked; every other file is synced and renamed into place;
-// the directory is synced after each name; the display goes to standard
-// output.
+// file is written under a hidden temporary name and then hard-linked to its
+// name and unlinked (the decks) or renamed into place. The decks and run
+// scripts are not synced one by one: one syncfs(2) follows them, as in
+// deckmaker; each list is synced, and its directory after its rename. The
+// display goes to standard output.
 //
 // Usage: deckmaker_floor PACK. PACK holds records "KIND NAME SIZE\n" and
-// SIZE bytes, KIND one of read (SIZE 0), link, rename and show (NAME "-").
+// SIZE bytes, KIND one of read (SIZE 0), link and put (not synced), syncfs
+// (NAME "."), rename (synced) and show (NAME "-").
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,7 @@ std::string wholeFile(int directory, const char* name) {
 
 // Writes `bytes` under a temporary name, syncs it and gives it `name`.
 void writeFile(int directory, const std::string& name, const char* bytes, std::size_t size,
-               bool link, int serial) {
+               bool link, bool sync, int serial) {
   const std::string temporary =
       "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(serial) + ".part";
   const int fd = ::openat(directory, temporary.c_str(),
@@ -55,7 +57,7 @@ void writeFile(int directory, const std::string& name, const char* bytes, std::s
   if (fd < 0)
     fail(temporary);
   writeAll(fd, bytes, size, name);
-  if (::fsync(fd) != 0 || ::close(fd) != 0)
+  if ((sync && ::fsync(fd) != 0) || ::close(fd) != 0)
     fail(name);
   if (link) {
     if (::linkat(directory, temporary.c_str(), directory, name.c_str(), 0) != 0 ||
@@ -64,7 +66,7 @@ void writeFile(int directory, const std::string& name, const char* bytes, std::s
   } else if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
     fail(name);
   }
-  if (::fsync(directory) != 0)
+  if (sync && ::fsync(directory) != 0)
     fail(".");
 }
 
@@ -92,10 +94,12 @@ int main(int argc, char** argv) {
     const std::string what = kind;
     if (what == "read")
       wholeFile(directory, name);
+    else if (what == "syncfs" && ::syncfs(directory) != 0)
+      fail(".");
     else if (what == "show")
       writeAll(STDOUT_FILENO, bytes, size, "standard output");
-    else
-      writeFile(directory, name, bytes, size, what == "link", ++serial);
+    else if (what != "syncfs")
+      writeFile(directory, name, bytes, size, what == "link", what == "rename", ++serial);
   }
   return 0;
 }

@@ -1,13 +1,18 @@
-// Reading MCNP outputs with the dose table's reader: 1000 outputs of 1 MB
-// from files, one output of 1 MB in memory (the parsing alone), and one
-// output of 100 MB streamed from its file.
+// Reading MCNP results with the readers of mcnp/: 1000 outputs of 1 MB
+// from files, one output of 1 MB in memory (the parsing alone), one output
+// of 100 MB streamed from its file, a MCTAL file of 28 tallies of 5000 bins,
+// and 1000 outputs read and merged into one result.
 //
-// Target: at least 200 MB/s on one core for the 1000 files. The 100 MB run
-// shows the reader's memory staying flat (peak resident size).
+// Targets: at least 1 GB/s on one core for the 100 MB output, in flat memory
+// (peak resident size); MCTAL files at least as fast; 1000 outputs merged in
+// under 2 s.
 
 #include "output_text.h"
 
+#include "mcnp/mctal.h"
+#include "mcnp/merge.h"
 #include "mcnp/output.h"
+#include "mcnp/output_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +107,7 @@ public:
   OutputDir(const OutputDir&) = delete;
   OutputDir& operator=(const OutputDir&) = delete;
   const std::vector<std::string>& files() const { return files_; }
+  const std::string& path() const { return path_; }
   std::size_t size() const { return size_; }
 
 private:
@@ -172,10 +178,47 @@ void BM_ReadLargeOutput(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(peakResidentKilobytes()) / 1024.0;
 }
 
+// A MCTAL file of the 28 tallies with 5000 energy bins each, from its file.
+void BM_ReadMctal(benchmark::State& state) {
+  const OutputDir dir(0, 0);
+  mcnp::McnpOutput results = mcnp::parseMcnpOutput(talliesText(5000), "dense.o");
+  const std::string path = dir.path() + "/dense.mctal";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << mcnp::mctalText(results, "mcnp6");
+  }
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const auto bytes = static_cast<std::int64_t>(in.tellg());
+  for (auto _ : state) {
+    const mcnp::McnpOutput mctal = mcnp::readMctal(path);
+    benchmark::DoNotOptimize(mctal.tallies.data());
+    checkFinished(state, mctal);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// 1000 runs of one deck, each a 1 MB output, read from their files and
+// merged into one result.
+void BM_MergeRuns(benchmark::State& state) {
+  const OutputDir dir(static_cast<int>(state.range(0)), kMegabyte);
+  for (auto _ : state) {
+    std::vector<mcnp::McnpOutput> runs;
+    runs.reserve(dir.files().size());
+    for (const std::string& file : dir.files())
+      runs.push_back(mcnp::readMcnpOutput(file));
+    const mcnp::McnpOutput merged = mcnp::mergeRuns(runs);
+    benchmark::DoNotOptimize(merged.tallies.data());
+    checkFinished(state, merged);
+  }
+}
+
 BENCHMARK(BM_ReadOutputFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOutputInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDenseTallies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLargeOutput)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMctal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeRuns)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

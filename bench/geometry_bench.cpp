@@ -9,7 +9,8 @@
 // 80 % of one core's rate each or better; a source-sphere check under 1 ms;
 // every cell of at least 10 cm3 measured to 0.1 % (one sigma) in under
 // 10 s; 1000 decks of one run checked in under 2 s after a kept first
-// survey.
+// survey; the whole check of 300 nested shells, with and without a chain
+// of 300 "#n", well within the check's 60 s budget.
 
 #include "run_of_decks.h"
 
@@ -222,6 +223,41 @@ void BM_CheckRunOf1000DecksKept(benchmark::State& state) {
   std::system(("rm -rf " + std::string(directory)).c_str());
 }
 BENCHMARK(BM_CheckRunOf1000DecksKept)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Decks the check must finish well within its 60 s: 300 spheres of radius
+// 1 to 300 cm nested in shells, each shell its two spheres (arg 0) or its
+// two spheres and "#n" of the shell inside it, a chain of 300 complements
+// (arg 1). The whole check, volumes to 0.2 % and the gap search, as
+// deckcheck runs it with the default budget.
+std::string nestedShells(int count, bool chain) {
+  std::string cells = "1 0 -1 imp:p=1\n", surfaces = "1 so 1\n";
+  for (int k = 2; k <= count; ++k) {
+    cells += std::to_string(k) + " 0 -" + std::to_string(k) + " " + std::to_string(k - 1) +
+             (chain ? " #" + std::to_string(k - 1) : std::string()) + " imp:p=1\n";
+    surfaces += std::to_string(k) + " so " + std::to_string(k) + "\n";
+  }
+  cells += std::to_string(count + 1) + " 0 " + std::to_string(count) + " imp:p=0\n";
+  return "nested shells\n" + cells + "\n" + surfaces + "\nmode p\n";
+}
+
+void BM_CheckNestedShells(benchmark::State& state) {
+  const std::string text = nestedShells(300, state.range(0) == 1);
+  geometry::CheckOptions options;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
+  int unfinished = 0;
+  for (auto _ : state)
+    for (const geometry::Finding& f :
+         geometry::checkDeck(geometry::parseDeck(text, "shells.i"), options).findings)
+      unfinished += f.kind == "unfinished";
+  state.counters["unfinished"] = unfinished;
+}
+BENCHMARK(BM_CheckNestedShells)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

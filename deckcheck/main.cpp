@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <omp.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -44,12 +45,17 @@ const cli::ProgramInfo kProgram{
       "gaps and overlaps larger than this are errors,\n"
       "smaller ones warnings (default 0.001)"},
      {"--no-volumes", "", "do not measure the cell volumes"},
-     {"--threads", "N", "threads for the surveys, up to 1024 (default 0:\nall cores)"}},
+     {"--threads", "N",
+      "threads for the surveys, up to 1024 (default 0:\nevery CPU this process may use)"},
+     {"--max-seconds", "S",
+      "time the surveys of one deck may take; what is not\n"
+      "done by then is an error naming it (default 60, 0: no\n"
+      "limit)"}},
     "Exit status: 0 no deck has an error (warnings allowed), 1 a deck has an error\n"
     "(a gap or overlap above the tolerance, a source sphere in the body or outside\n"
     "the world box, an undefined reference, a particle outside the mode or a mode\n"
-    "particle without importance) or the report cannot be written, 2 a usage\n"
-    "error or a deck that cannot be read.\n",
+    "particle without importance, a survey not finished in time) or the report\n"
+    "cannot be written, 2 a usage error or a deck that cannot be read.\n",
     true};
 
 struct Arguments {
@@ -77,6 +83,14 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
                                        "not " +
                                            cli::quoted(*text));
     args.options.tolerance = *tolerance;
+  }
+  if (const auto text = given.value("--max-seconds")) {
+    const auto seconds = cli::numberOf(*text);
+    if (!seconds || *seconds < 0)
+      return cli::usageError(kProgram, "--max-seconds takes a time in seconds that is not "
+                                       "negative, not " +
+                                           cli::quoted(*text));
+    args.options.maxSeconds = *seconds;
   }
   if (const auto text = given.value("--threads")) {
     const auto threads = cli::wholeNumberOf(*text);
@@ -119,6 +133,10 @@ private:
 };
 
 int run(const Arguments& args) {
+  // Every part of the engine sizes its threads by OpenMP's limit, the
+  // point locator's build too.
+  if (args.options.threads > 0)
+    omp_set_num_threads(args.options.threads);
   geometry::SurveyCache surveys;
   geometry::CheckOptions options = args.options;
   options.surveys = &surveys;
@@ -133,7 +151,8 @@ int run(const Arguments& args) {
     std::string masses;
     try {
       const geometry::Model model = geometry::readDeck(args.decks[i], geometry::ReadMode::lenient);
-      options.cacheDirectory = geometry::deckDirectory(args.decks[i]);
+      // Kept in the working directory, wherever the deck lies.
+      options.cacheDirectory = ".";
       report = geometry::checkDeck(model, options);
       if (args.masses)
         masses = deckcheck::massTable(model, report);

@@ -30,7 +30,8 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Reads:  stype.tmp energy.tmp n.tmp x.tmp y.tmp z.tmp r.tmp nspc.tmp espc.tmp\n"
     "        pspc.tmp smat.tmp matx.tmp nps.tmp sden.tmp mcnpath.tmp mode.tmp\n"
-    "        tally.tmp imp.tmp part.tmp\n"
+    "        tally.tmp imp.tmp part.tmp, and organs.tmp when there (\"all\": a flux\n"
+    "        and a deposition tally for every organ cell)\n"
     "Writes: NNNN.i (the next free numbers) and its run script NNNN.sh per point,\n"
     "        sequence.dat and fullrun.sh (replaced), one row per deck added to\n"
     "        runs.tsv; then shows every run script, one per second.\n",

@@ -38,7 +38,8 @@ const cli::ProgramInfo kProgram{
     "directory, from the parameter files there.\n"
     "\n"
     "Reads:  stype.tmp energy.tmp n.tmp x.tmp y.tmp z.tmp r.tmp nspc.tmp espc.tmp\n"
-    "        pspc.tmp smat.tmp nps.tmp sden.tmp\n"
+    "        pspc.tmp smat.tmp nps.tmp sden.tmp, and organs.tmp when there (\"all\":\n"
+    "        a flux and a deposition tally for every organ cell)\n"
     "Writes: NNNN.i (the next free numbers) and its run script NNNN.bat per point,\n"
     "        sequence.dat (replaced when the path has points), one row per deck\n"
     "        added to runs.tsv.\n",

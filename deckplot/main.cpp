@@ -164,7 +164,7 @@ int plot(const Arguments& arguments) {
   // Every deck is read before anything is drawn or written; the phantom is
   // drawn from the first.
   geometry::Model first = geometry::readDeck(decks.front());
-  first.cacheDirectory = geometry::deckDirectory(decks.front());
+  first.cacheDirectory = "."; // the working directory, wherever the deck lies
   std::vector<render::SourceMark> path;
   if (run) {
     path.push_back(render::sourceSphereOf(first));

@@ -7,9 +7,13 @@ namespace deckrun {
 
 // One deck of a run: its number and the run script that runs it
 // ("0005.sh", or "0005.bat" for the parallel generator's decks).
+// A deck run in K parts (--split K) runs as K such decks of the same number
+// and script, parts 1 to K.
 struct Deck {
   int number = 0;
   std::string script;
+  int part = 0;  // 1 to `parts`, or 0 for the whole deck
+  int parts = 0; // K for a part of a split deck
 };
 
 // How the run of one deck ended.

@@ -1,11 +1,13 @@
 #include "local_pool.h"
 
+#include "process_table.h"
 #include "run_error.h"
 #include "scratch_run.h"
 
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRefreshMilliseconds = 250;
-// How long stopped children get to end on SIGTERM before SIGKILL.
-constexpr auto kStopGrace = std::chrono::seconds(3);
+// Keepers give a stopped deck 3 s on SIGTERM; one that has not ended well
+// after that is told to kill its deck at once.
+constexpr auto kKeeperGrace = std::chrono::seconds(6);
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -28,10 +31,25 @@ struct Child {
   Clock::time_point start;
 };
 
+// Kills every child of the runner that is not a keeper of a running deck:
+// what is left of a deck whose keeper was killed comes to the runner, its
+// subreaper. Returns whether there were any.
+bool killStrays(const std::map<pid_t, Child>& running) {
+  bool found = false;
+  for (const ProcessEntry& process : processTable())
+    if (process.parent == getpid() && !process.ended && running.count(process.pid) == 0) {
+      kill(process.pid, SIGKILL);
+      found = true;
+    }
+  return found;
+}
+
 } // namespace
 
 PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::string& workDir,
                       StopSignals& signals, ProgressDisplay& display) {
+  // Orphans of the decks come to the runner, not to init.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   PoolResult result;
   std::map<pid_t, Child> running;
   std::size_t next = 0;
@@ -64,40 +82,40 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
     ++tally.running;
   };
 
-  while (running.size() > 0 || (next < decks.size() && result.stopSignal == 0)) {
+  bool strays = false;
+  while (running.size() > 0 || strays || (next < decks.size() && result.stopSignal == 0)) {
     while (result.stopSignal == 0 && next < decks.size() && running.size() < std::size_t(jobs))
       startNext();
     display.show(tally, secondsSince(runStart));
 
     const StopSignals::Events events = signals.wait(kRefreshMilliseconds);
     // Decks that ended before a stop arrived are finished as usual.
-    for (auto it = running.begin(); it != running.end();) {
-      int status = 0;
-      if (waitpid(it->first, &status, WNOHANG) != it->first) {
-        ++it;
-        continue;
-      }
+    int status = 0;
+    pid_t pid;
+    bool keeperEnded = false;
+    while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+      const auto it = running.find(pid);
+      if (it == running.end())
+        continue; // a stray, reaped
+      keeperEnded = true;
       const Child child = it->second;
-      const pid_t group = it->first;
-      it = running.erase(it);
+      running.erase(it);
       --tally.running;
       const double seconds = secondsSince(child.start);
-      if (result.stopSignal != 0) {
-        kill(-group, SIGKILL); // whatever of the group outlived its shell
-        record(stoppedRun(child.deck, seconds));
-      } else {
-        record(finishRun(child.deck, status, seconds));
-      }
+      record(result.stopSignal != 0 ? stoppedRun(child.deck, seconds)
+                                    : finishRun(child.deck, status, seconds));
     }
+    if (keeperEnded || strays || (running.empty() && next >= decks.size()))
+      strays = killStrays(running);
     if (events.stopSignal != 0 && result.stopSignal == 0) {
       result.stopSignal = events.stopSignal;
       stopTime = Clock::now();
-      for (const auto& [pid, child] : running)
-        kill(-pid, SIGTERM);
+      for (const auto& [keeper, child] : running)
+        kill(keeper, SIGTERM);
     }
-    if (result.stopSignal != 0 && Clock::now() - stopTime > kStopGrace)
-      for (const auto& [pid, child] : running)
-        kill(-pid, SIGKILL);
+    if (result.stopSignal != 0 && Clock::now() - stopTime > kKeeperGrace)
+      for (const auto& [keeper, child] : running)
+        kill(keeper, SIGHUP);
   }
   result.left = static_cast<int>(decks.size() - next);
   display.end();

@@ -1,7 +1,9 @@
 #pragma once
 
-// Runs decks on this machine, `jobs` at a time, each in its own process
-// group, and stops them all when SIGINT or SIGTERM arrives.
+// Runs decks on this machine, `jobs` at a time, each under its keeper
+// (deck_keeper.h), and stops them all when SIGINT, SIGTERM or SIGHUP
+// arrives. The runner is the child subreaper of them all: whatever of a deck
+// outlives its keeper comes to it and is killed.
 
 #include "deck_outcome.h"
 #include "progress_display.h"

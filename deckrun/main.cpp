@@ -7,8 +7,10 @@
 #include "options.h"
 #include "run_error.h"
 #include "run_plan.h"
+#include "runner_dir.h"
 #include "scratch_run.h"
 #include "slurm_follow.h"
+#include "split_merge.h"
 #include "summary.h"
 
 #include "geometry/threads.h"
@@ -47,6 +49,30 @@ int finish(const std::vector<DeckOutcome>& outcomes, const PoolResult& result) {
   return exitStatusOf(outcomes);
 }
 
+// The outcome of every deck: those not started, those run whole, and each
+// split deck's from its parts (merged when all are complete). Parts left
+// unstarted by a stop count in their deck's outcome, not in `left`.
+std::vector<DeckOutcome> deckOutcomes(const RunPlan& plan, int split, PoolResult& result) {
+  std::vector<DeckOutcome> outcomes = plan.notStarted;
+  std::size_t wholeRan = 0;
+  for (const DeckOutcome& outcome : result.outcomes)
+    if (outcome.deck.part == 0) {
+      outcomes.push_back(outcome);
+      ++wholeRan;
+    }
+  std::size_t whole = 0;
+  for (const Deck& deck : plan.toRun)
+    whole += deck.part == 0;
+  result.left = static_cast<int>(whole - wholeRan);
+  for (const Deck& deck : plan.splitDecks) {
+    DeckOutcome outcome = mergedOutcome(deck, split, result.outcomes);
+    if (result.stopSignal != 0 && outcome.result != DeckOutcome::Result::done)
+      outcome.result = DeckOutcome::Result::interrupted;
+    outcomes.push_back(outcome);
+  }
+  return outcomes;
+}
+
 int runDecks(const Options& options) {
   // An unusable run list stops the run before anything is made; the plan
   // reads it again under the lock.
@@ -65,8 +91,11 @@ int runDecks(const Options& options) {
     throw RunError("the Slurm array " + *job + " of this directory is still running " +
                    "(deckrun --status reports on it, scancel " + *job + " stops it)");
 
-  const RunPlan plan = planRun(options.deckNumbers, options.force);
-  if (plan.toRun.empty() && plan.notStarted.empty()) {
+  const RunPlan plan = planRun(options.deckNumbers, options.force, options.split);
+  for (const Deck& deck : plan.broughtBack)
+    std::printf("deckrun: %s: the complete output of an earlier run brought back\n",
+                stemOf(deck).c_str());
+  if (plan.toRun.empty() && plan.notStarted.empty() && plan.splitDecks.empty()) {
     std::printf("deckrun: all %d decks are done, nothing to run (--force runs them again)\n",
                 plan.alreadyDone);
     return 0;
@@ -95,9 +124,7 @@ int runDecks(const Options& options) {
   } else if (!options.slurm) {
     result = runLocally(plan.toRun, options.jobs, workDir, signals, display);
   }
-  std::vector<DeckOutcome> outcomes = plan.notStarted;
-  outcomes.insert(outcomes.end(), result.outcomes.begin(), result.outcomes.end());
-  return finish(outcomes, result);
+  return finish(deckOutcomes(plan, options.split, result), result);
 }
 
 // One task of a submitted array: the deck of its index, in its scratch

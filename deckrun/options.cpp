@@ -2,6 +2,7 @@
 
 #include "deck_selection.h"
 #include "run_error.h"
+#include "split_deck.h"
 
 #include <algorithm>
 
@@ -42,6 +43,10 @@ const cli::ProgramInfo kProgram{
     {{"--jobs", "N", "run N decks at once (default: the number of cores)", false, "-j"},
      {"--force", "", "run done decks again"},
      {"--resume", "", "run only the decks not done (the default)"},
+     {"--split", "K",
+      "run each deck as K independent runs (their own rand\n"
+      "card and nps/K histories, in the scratch copy only);\n"
+      "NNNN.o is their merge, NNNN.k.o each run's output"},
      {"--slurm", "",
       "submit one Slurm job array, one task per deck, and\n"
       "follow it; Ctrl-C cancels it"},
@@ -64,8 +69,9 @@ const cli::ProgramInfo kProgram{
     "\n"
     "Exit status: 0 every deck done (or nothing left to run); 1 a deck failed or\n"
     "could not be started, or the run could not be made; 2 a bad command line or\n"
-    "a run list that cannot be read (nothing is run then); 130 or 143 stopped by\n"
-    "SIGINT or SIGTERM (its decks left not done).\n",
+    "a run list that cannot be read (nothing is run then); 129, 130 or 143\n"
+    "stopped by SIGHUP, SIGINT or SIGTERM (its decks left not done; no process\n"
+    "of theirs outlives the runner).\n",
     true};
 
 } // namespace
@@ -80,6 +86,8 @@ Options optionsOf(const cli::Arguments& given, int cores) {
   if (const auto jobs = given.value("--jobs"))
     options.jobs = countOf("--jobs", *jobs, 1, kMostJobs);
   options.force = given.has("--force");
+  if (const auto parts = given.value("--split"))
+    options.split = countOf("--split", *parts, 1, kMostParts);
   // --resume: running again is resuming, done decks are skipped anyway.
   options.slurm = given.has("--slurm");
   if (const auto count = given.value("--max-running"))
@@ -94,7 +102,7 @@ Options optionsOf(const cli::Arguments& given, int cores) {
   if (const auto index = given.value("--slurm-task")) {
     options.mode = Options::Mode::slurmTask;
     for (const std::string& script : given.arguments()) {
-      const auto deck = deckOfScriptName(script);
+      const auto deck = unitOfName(script);
       if (!deck)
         throw UsageProblem("--slurm-task: " + cli::quoted(script) + " is not a run script name");
       options.taskDecks.push_back(*deck);
@@ -113,7 +121,8 @@ Options optionsOf(const cli::Arguments& given, int cores) {
         "--max-running, --partition, --time, --sbatch and --no-wait go with --slurm");
   if (given.has("--jobs") && options.slurm)
     throw UsageProblem("--jobs is for local runs; a Slurm array takes --max-running");
-  if (options.mode == Options::Mode::status && (options.slurm || !given.arguments().empty()))
+  if (options.mode == Options::Mode::status &&
+      (options.slurm || options.split > 1 || !given.arguments().empty()))
     throw UsageProblem("--status takes no decks and no run options");
   try {
     options.deckNumbers = deckNumbersOf(given.arguments());

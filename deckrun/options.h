@@ -33,6 +33,7 @@ struct Options {
   int jobs = 1;       // --jobs N (default: the number of cores)
   bool force = false; // --force: run done decks again
   bool slurm = false; // --slurm
+  int split = 1;      // --split K: each deck as K independent runs
   SlurmOptions slurmOptions;
   std::vector<int> deckNumbers; // from the command line; none: the run list
   int taskIndex = 0;            // for a Slurm task: which of taskDecks

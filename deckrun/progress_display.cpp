@@ -1,6 +1,7 @@
 #include "progress_display.h"
 
 #include "deck_selection.h"
+#include "scratch_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ std::string progressBar(const Tally& tally, double elapsedSeconds) {
 }
 
 std::string finishedLine(const DeckOutcome& outcome) {
-  std::string line = numberText(outcome.deck.number);
+  std::string line = stemOf(outcome.deck);
   switch (outcome.result) {
   case DeckOutcome::Result::done:
     line += " done";

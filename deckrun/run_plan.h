@@ -2,7 +2,9 @@
 
 // Before anything runs: the decks chosen, those already done (skipped unless
 // forced), and those that cannot be started, with the reason: a missing deck
-// or run script, or a deck failing the geometry check.
+// or run script, a deck failing the geometry check, or one whose earlier run
+// still has processes alive. Complete outputs that a killed or stopped run
+// left in scratch directories are brought back first.
 
 #include "deck_outcome.h"
 
@@ -14,10 +16,14 @@ struct RunPlan {
   std::vector<Deck> toRun;
   std::vector<DeckOutcome> notStarted;
   int alreadyDone = 0;
+  std::vector<Deck> broughtBack; // outputs of an earlier run brought back now
+  std::vector<Deck> splitDecks;  // decks run in parts (their parts are in toRun), to be merged
 };
 
 // `numbers`: the decks named on the command line; none means the run list.
 // Throws RunError when the run list is needed and unusable.
-RunPlan planRun(const std::vector<int>& numbers, bool force);
+// With `split` above 1 every deck to run is run in that many parts: toRun
+// holds the parts not done yet.
+RunPlan planRun(const std::vector<int>& numbers, bool force, int split = 1);
 
 } // namespace deckrun

@@ -6,6 +6,7 @@
 #include "program_call.h"
 #include "run_error.h"
 #include "scratch_run.h"
+#include "split_deck.h"
 
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -69,11 +71,14 @@ bool unknownJob(const ProgramOutput& output) {
 void writeArrayRecord(const ArrayRecord& record) {
   std::string text = record.jobId + "\n";
   for (const Deck& deck : record.decks)
-    text += deck.script + "\n";
+    text += unitName(deck) + "\n";
   writeWhole(kRecord, text);
 }
 
 std::optional<ArrayRecord> readArrayRecord() {
+  if (entryKindIn(AT_FDCWD, kRunnerDir) == EntryKind::missing)
+    return std::nullopt;
+  refuseUnlessFileOrMissing(openRunnerDir().get(), "slurm-array", kRecord);
   std::string text;
   try {
     if (!workdir::readInputFileIfPresent(kRecord, workdir::kRunListLimit, text))
@@ -86,7 +91,7 @@ std::optional<ArrayRecord> readArrayRecord() {
   if (!std::getline(in, record.jobId) || record.jobId.empty())
     return std::nullopt;
   for (std::string line; std::getline(in, line);) {
-    const auto deck = deckOfScriptName(line);
+    const auto deck = unitOfName(line);
     if (!deck)
       throw RunError(kRecord, workdir::quoted(line) + " is not a run script name");
     record.decks.push_back(*deck);
@@ -102,7 +107,7 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
                        "exec " +
                        shellQuoted(runner) + " --slurm-task \"$SLURM_ARRAY_TASK_ID\"";
   for (const Deck& deck : decks)
-    script += " " + deck.script;
+    script += " " + unitName(deck);
   writeWhole(kBatchScript, script + "\n");
 
   std::string array = "--array=0-" + std::to_string(decks.size() - 1);

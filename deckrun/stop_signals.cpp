@@ -23,6 +23,7 @@ StopSignals::StopSignals() {
   sigemptyset(&waited);
   sigaddset(&waited, SIGINT);
   sigaddset(&waited, SIGTERM);
+  sigaddset(&waited, SIGHUP);
   sigaddset(&waited, SIGCHLD);
   sigprocmask(SIG_BLOCK, &waited, &original_);
   fd_ = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);

@@ -4,7 +4,7 @@
 
 namespace deckrun {
 
-// While it lives, SIGINT, SIGTERM and SIGCHLD are not delivered but waited
+// While it lives, SIGINT, SIGTERM, SIGHUP and SIGCHLD are not delivered but waited
 // for: the runner then stops its children itself instead of dying and
 // leaving them behind. Child processes get the original signal mask back.
 class StopSignals {
@@ -16,7 +16,7 @@ public:
 
   struct Events {
     bool childEnded = false;
-    int stopSignal = 0; // SIGINT or SIGTERM once one arrived
+    int stopSignal = 0; // SIGINT, SIGTERM or SIGHUP once one arrived
   };
 
   // Waits up to `milliseconds` for signals and returns those that came.

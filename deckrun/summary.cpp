@@ -3,6 +3,7 @@
 #include "cli/shown_text.h"
 
 #include "deck_selection.h"
+#include "scratch_run.h"
 
 namespace deckrun {
 
@@ -41,15 +42,15 @@ std::string detailsText(const std::vector<DeckOutcome>& outcomes) {
   for (const DeckOutcome& outcome : outcomes) {
     if (outcome.result == Result::done) {
       if (!outcome.keptScratch.empty())
-        text += numberText(outcome.deck.number) + " done; files it made under reserved names" +
+        text += stemOf(outcome.deck) + " done; files it made under reserved names" +
                 " are left in " + outcome.keptScratch + "\n";
       continue;
     }
     const char* what = outcome.result == Result::notStarted    ? " not started: "
                        : outcome.result == Result::interrupted ? " stopped, not done"
                                                                : " failed: ";
-    text += numberText(outcome.deck.number) + what +
-            (outcome.result == Result::interrupted ? "" : outcome.reason);
+    text +=
+        stemOf(outcome.deck) + what + (outcome.result == Result::interrupted ? "" : outcome.reason);
     if (!outcome.keptScratch.empty())
       text += " (scratch directory " + outcome.keptScratch + " kept)";
     text += "\n";

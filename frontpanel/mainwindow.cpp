@@ -127,6 +127,8 @@ const QString kPickedNote = "picked in the path editor";
 void setFieldText(QWidget* widget, const QString& text, QProgressBar* heightBar) {
   if (auto* field = qobject_cast<QTextEdit*>(widget)) {
     field->setPlainText(text);
+  } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    box->setChecked(text.trimmed() == "all");
   } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
     const QSignalBlocker quiet(slider);
     slider->setValue(text.trimmed().toInt());
@@ -145,11 +147,10 @@ MainWindow::MainWindow(QWidget* parent)
   form.outputArea()->setTextColor(Qt::green);
   form.outputArea()->setText("****output prints****");
 
+  study = frontpanel::addStudyPanel(*this);
   for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
     setFieldText(findChild<QWidget*>(field.widget), field.text, form.heightBar());
   }
-
-  study = frontpanel::addStudyPanel(*this);
   connect(study.defaults, &QPushButton::clicked, this, [this] { restoreDefaults(); });
   connect(study.typePositions, &QPushButton::clicked, this, [this] { typePositions(); });
   connect(study.skipDisplay, &QPushButton::clicked, this, [this] { skipDisplay(); });
@@ -376,6 +377,8 @@ void MainWindow::on_pushButton_3_clicked() {
   // The decks carry the height the slider shows, also when it has not been
   // moved since the window opened.
   report.write("z.tmp", QString::number(form.sourceHeight()->value()));
+  // A flux and a deposition tally for every organ cell, or the 14 organs'.
+  report.write("organs.tmp", study.everyOrgan->isChecked() ? "all" : "none");
 
   if (!report.allWritten()) {
     report.line("phantom generator not started");

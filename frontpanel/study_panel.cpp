@@ -88,6 +88,8 @@ StudyPanel addStudyPanel(QMainWindow& window) {
   panel.typePositions = button(box, "pushButton_typePositions", "Type positions", 106, 22, 120);
   panel.skipDisplay = button(box, "pushButton_skipDisplay", "Skip display", 232, 22, 110);
   panel.pathNote = placed(new QLabel(box), "label_pathNote", 352, 22, 300, 27);
+  panel.everyOrgan =
+      placed(new QCheckBox("tally every organ", box), "checkBox_organs", 660, 22, 140, 27);
   // Second row: the rest of the study.
   panel.checkDecks = button(box, "pushButton_checkDecks", "Check decks", 10, 56, 110);
   panel.run = button(box, "pushButton_run", "Run", 126, 56, 60);

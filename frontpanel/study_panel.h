@@ -24,6 +24,7 @@ struct StudyPanel {
   QPushButton* typePositions;
   QPushButton* skipDisplay;
   QLabel* pathNote;
+  QCheckBox* everyOrgan; // "tally every organ": organs.tmp holds all
   QPushButton* checkDecks;
   QPushButton* run;
   QSpinBox* jobs;

@@ -16,7 +16,7 @@ foreach(_line IN LISTS _defaults_lines)
   list(GET _cells 1 _file)
   list(GET _cells 2 _when)
   list(GET _cells 3 _text)
-  if(NOT _when MATCHES "^(always|discrete|spectrum|typed)$")
+  if(NOT _when MATCHES "^(always|discrete|spectrum|typed|option)$")
     message(FATAL_ERROR "${_defaults_table}: unknown time '${_when}' in: ${_line}")
   endif()
   string(APPEND FIELD_DEFAULT_ROWS

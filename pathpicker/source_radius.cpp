@@ -1,10 +1,11 @@
 #include "source_radius.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
+#include <cstdint>
+#include <limits>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pathpicker {
 namespace {
@@ -16,30 +17,26 @@ constexpr std::size_t kReadLimit = 4096;
 } // namespace
 
 SourceRadius readSourceRadius(const std::string& file) {
-  // Without O_NONBLOCK opening a FIFO would wait for a writer.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    return {0, file + ": cannot be opened; source radius taken as 0"};
-  }
-  struct stat status = {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return {0, file + ": not a regular file", true};
-  }
-  std::string text(kReadLimit, '\0');
-  std::size_t length = 0;
-  while (length < text.size()) {
-    const ssize_t got = ::read(fd, &text[length], text.size() - length);
-    if (got < 0 && errno == EINTR) {
-      continue;
+  // Opened and checked as every input file is (workdir/input_file.h), so a
+  // FIFO is never waited on; no size limit, since only the start is read.
+  std::string text;
+  try {
+    workdir::InputFile input(file, std::numeric_limits<std::uint64_t>::max());
+    std::string buffer(kReadLimit, '\0');
+    while (text.size() < kReadLimit) {
+      buffer.resize(kReadLimit - text.size());
+      const std::string_view block = input.read(buffer);
+      if (block.empty()) {
+        break;
+      }
+      text.append(block);
     }
-    if (got <= 0) {
-      break;
+  } catch (const workdir::FileError& error) {
+    if (error.problem().rfind("cannot be opened", 0) == 0) {
+      return {0, file + ": cannot be opened; source radius taken as 0"};
     }
-    length += static_cast<std::size_t>(got);
+    return {0, error.what(), true};
   }
-  ::close(fd);
-  text.resize(length);
   std::istringstream in(text);
   int radius = 0;
   if (!(in >> radius)) {

@@ -21,7 +21,8 @@ struct SourceRadius {
 // continue the integer, so 2.5 gives 2). A file that is missing, empty, does
 // not begin with an integer or holds one beyond the int range gives 0 with a
 // note. The file is opened without blocking and read only when it is a
-// regular file; anything else is refused, with a note naming it.
+// regular file (workdir/input_file.h); anything else is refused, with a note
+// naming it ("r.tmp: a FIFO, not a regular file").
 SourceRadius readSourceRadius(const std::string& file);
 
 } // namespace pathpicker

@@ -10,7 +10,8 @@
 //   MCNP_STANDIN_FAIL=DECKS        the run on these decks fails (status 1)
 //   MCNP_STANDIN_INCOMPLETE=DECKS  these runs end with status 0 but leave an
 //                                  output without its closing lines
-//   MCNP_STANDIN_SLEEP=SECONDS     every run takes this long (fractions allowed)
+//   MCNP_STANDIN_SLEEP=SECONDS     every run takes this long (fractions allowed;
+//                                  at least the model's own time)
 //   MCNP_STANDIN_LOG=FILE          where to add the output's name (default:
 //                                  mcnp-runs.log in the current directory)
 
@@ -73,6 +74,7 @@ bool writeText(const std::string& path, const std::string& text, const char* mod
 } // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   std::string deck, out;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -128,8 +130,11 @@ int main(int argc, char** argv) {
   const std::size_t closing = text.find("1problem summary");
   if (!writeText(out, text.substr(0, closing), "w"))
     return fail(out + ": cannot be written: " + std::strerror(errno));
+  // The run takes as long as asked, the model's own time included.
   if (const char* sleep = std::getenv("MCNP_STANDIN_SLEEP"); sleep && *sleep)
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(sleep)));
+    std::this_thread::sleep_until(started +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(std::atof(sleep))));
   if (!listed(deck, "MCNP_STANDIN_INCOMPLETE")) {
     if (!mctal.empty()) {
       const std::string name = exists("mctal") ? freeName("mcta", 'm') : "mctal";

@@ -62,7 +62,6 @@ DeckTally tallyOf(const geometry::Card& card, const std::string& head, const Car
     }
     return tally;
   }
-  const bool surfaces = tally.type == 1 || tally.type == 2;
   for (std::size_t i = 1; i < words.size(); ++i) {
     std::string word = lowered(words[i].text);
     if (word == "t") {
@@ -96,7 +95,7 @@ DeckTally tallyOf(const geometry::Card& card, const std::string& head, const Car
       label = word;
     }
     tally.places.push_back(label);
-    tally.cells.push_back(surfaces ? std::vector<int>() : group);
+    tally.cells.push_back(group);
   }
   if (tally.places.empty())
     reader.fail(card.line, "tally " + std::to_string(tally.number) + " has no bins");

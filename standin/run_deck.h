@@ -15,7 +15,7 @@ struct DeckTally {
   int type = 0;                          // 1, 2, 4, 5, 6, 7, 8
   std::string particles;                 // "photons"
   std::vector<std::string> places;       // "8", "(42 43)", "total"; detectors "1", "2"
-  std::vector<std::vector<int>> cells;   // of each place (none for "total" and surfaces)
+  std::vector<std::vector<int>> cells;   // of each place: cells, or surfaces for types 1 and 2
   std::vector<geometry::Vec3> detectors; // type 5
   std::vector<double> energies;          // upper bounds of its E card (its own, or E0)
   std::vector<double> times;             // of its T card, shakes

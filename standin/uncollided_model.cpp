@@ -4,6 +4,7 @@
 #include "geometry/deck_reader.h"
 #include "geometry/line_trace.h"
 #include "geometry/point_query.h"
+#include "geometry/surface.h"
 #include "mcnp/tally_kinds.h"
 
 #include <algorithm>
@@ -33,6 +34,14 @@ struct CellPoints {
   double step = kFineStep;
 };
 
+// The box grown to hold the point.
+void include(std::optional<geometry::Box>& box, geometry::Vec3 p) {
+  if (!box)
+    box = geometry::Box{p, p};
+  box->lo = {std::min(box->lo.x, p.x), std::min(box->lo.y, p.y), std::min(box->lo.z, p.z)};
+  box->hi = {std::max(box->hi.x, p.x), std::max(box->hi.y, p.y), std::max(box->hi.z, p.z)};
+}
+
 // The box holding every cell of importance other than zero, as seen along
 // 26 directions from the source.
 std::optional<geometry::Box> worldBox(const geometry::Model& model, geometry::Vec3 source) {
@@ -50,15 +59,8 @@ std::optional<geometry::Box> worldBox(const geometry::Model& model, geometry::Ve
           const geometry::Cell& cell = model.cells[static_cast<std::size_t>(segment.cells[0])];
           if (cell.importance && *cell.importance == 0)
             continue;
-          for (double t : {segment.start, segment.end}) {
-            const geometry::Vec3 p = source + t * d;
-            if (!box)
-              box = geometry::Box{p, p};
-            box->lo = {std::min(box->lo.x, p.x), std::min(box->lo.y, p.y),
-                       std::min(box->lo.z, p.z)};
-            box->hi = {std::max(box->hi.x, p.x), std::max(box->hi.y, p.y),
-                       std::max(box->hi.z, p.z)};
-          }
+          for (double t : {segment.start, segment.end})
+            include(box, source + t * d);
         }
       }
   return box;
@@ -102,13 +104,7 @@ CellPoints findCells(const geometry::Model& model, geometry::Vec3 source,
       const bool isTallied = std::find(cells.begin(), cells.end(), cell) != cells.end();
       if (!isTallied && (cell == filling || (importance && *importance == 0)))
         continue;
-      const geometry::Vec3 p = coarsePoints[i];
-      if (!tallied)
-        tallied = geometry::Box{p, p};
-      tallied->lo = {std::min(tallied->lo.x, p.x), std::min(tallied->lo.y, p.y),
-                     std::min(tallied->lo.z, p.z)};
-      tallied->hi = {std::max(tallied->hi.x, p.x), std::max(tallied->hi.y, p.y),
-                     std::max(tallied->hi.z, p.z)};
+      include(tallied, coarsePoints[i]);
     }
   if (!tallied)
     return found;
@@ -188,6 +184,63 @@ Value cellValue(const DeckTally& tally, const std::vector<int>& cells, const Cel
   return value;
 }
 
+// Directions spread evenly over the sphere (a Fibonacci lattice).
+constexpr int kRays = 4096;
+geometry::Vec3 direction(int ray) {
+  const double z = 1 - (2.0 * ray + 1) / kRays;
+  const double r = std::sqrt(std::max(0.0, 1 - z * z));
+  const double phi = ray * kPi * (3 - std::sqrt(5.0));
+  return {r * std::cos(phi), r * std::sin(phi), z};
+}
+
+// A surface tally's value: of the particles leaving the source along rays
+// spread evenly over the sphere, the crossings of the surfaces per source
+// particle (type 1), or their flux over a sphere's area, each crossing
+// weighed by 1/|cos| (type 2; zero for other surfaces, whose area the model
+// does not know).
+Value surfaceValue(const geometry::Model& model, const DeckTally& tally,
+                   const std::vector<int>& surfaces, const RunDeck& deck) {
+  Value value;
+  double crossings = 0, weighed = 0, area = 0;
+  std::vector<double> at;
+  for (int index : surfaces) {
+    const geometry::Surface& surface = model.surfaces[static_cast<std::size_t>(index)];
+    const bool sphere = surface.mnemonic == "so" || surface.mnemonic == "s" ||
+                        surface.mnemonic == "sx" || surface.mnemonic == "sy" ||
+                        surface.mnemonic == "sz";
+    const double radius = sphere && !surface.coefficients.empty() ? surface.coefficients.back() : 0;
+    area += 4 * kPi * radius * radius;
+    for (int ray = 0; ray < kRays; ++ray) {
+      at.clear();
+      const geometry::Vec3 d = direction(ray);
+      geometry::surfaceCrossings(surface, deck.source, d, 0, kReach, at);
+      for (double t : at) {
+        crossings += 1;
+        if (sphere) {
+          // The cosine between the ray and the sphere's normal there.
+          const geometry::Vec3 p = deck.source + t * d;
+          const geometry::Vec3 centre =
+              surface.mnemonic == "so" ? geometry::Vec3{}
+              : surface.mnemonic == "s" && surface.coefficients.size() >= 4
+                  ? geometry::Vec3{surface.coefficients[0], surface.coefficients[1],
+                                   surface.coefficients[2]}
+                  : geometry::Vec3{surface.mnemonic == "sx" ? surface.coefficients[0] : 0,
+                                   surface.mnemonic == "sy" ? surface.coefficients[0] : 0,
+                                   surface.mnemonic == "sz" ? surface.coefficients[0] : 0};
+          const geometry::Vec3 n = (p - centre) / radius;
+          const double cosine = std::abs(n.x * d.x + n.y * d.y + n.z * d.z);
+          weighed += 1 / std::max(cosine, 0.1); // MCNP's cut at small cosines
+        }
+      }
+    }
+  }
+  const double perParticle = crossings / kRays;
+  value.mean = tally.type == 1 ? perParticle : (area > 0 ? weighed / kRays / area : 0);
+  const double p = std::min(1.0, perParticle);
+  value.error = p > 0 ? std::min(1.0, std::sqrt((1 - p + 1e-12) / (p * deck.histories))) : 0;
+  return value;
+}
+
 std::string boundText(double bound) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4E", bound);
@@ -259,7 +312,8 @@ mcnp::McnpOutput modelRun(const RunDeck& deck, const std::string& deckText, cons
   std::vector<int> cells;
   if (model)
     for (const DeckTally& tally : deck.tallies)
-      for (const auto& group : tally.cells)
+      for (const auto& group :
+           tally.type == 1 || tally.type == 2 ? decltype(tally.cells)() : tally.cells)
         for (int number : group)
           if (const int index = model->cellIndex(number);
               index >= 0 && std::find(cells.begin(), cells.end(), index) == cells.end())
@@ -293,13 +347,20 @@ mcnp::McnpOutput modelRun(const RunDeck& deck, const std::string& deckText, cons
         addPlaceBins(tally, deckTally, label, true, value, deck.energy);
         continue;
       }
+      const bool surfaces = tally.type == 1 || tally.type == 2;
       std::vector<int> indices;
-      if (model)
+      if (model && !surfaces)
         for (int number : deckTally.cells[p])
           if (const int index = model->cellIndex(number); index >= 0)
             indices.push_back(index);
+      std::vector<int> surfaceIndices;
+      if (model && surfaces)
+        for (int number : deckTally.cells[p])
+          if (const int index = model->surfaceIndex(number); index >= 0)
+            surfaceIndices.push_back(index);
       const Value value =
-          tally.type == 1 || tally.type == 2 ? Value() : cellValue(deckTally, indices, found, deck);
+          surfaces ? (model ? surfaceValue(*model, deckTally, surfaceIndices, deck) : Value())
+                   : cellValue(deckTally, indices, found, deck);
       addPlaceBins(tally, deckTally, label, false, value, deck.energy);
       // The volumes (masses) of single cells, as MCNP lists them.
       if (model && indices.size() == 1 && label.front() != '(' && label != "total" &&

@@ -6,7 +6,9 @@
 // engine finds in the cell; a point detector gets 1/(4 pi d^2); energy
 // deposition is the flux times the source energy times a fixed mass
 // energy-absorption coefficient; a pulse-height tally is the fraction of
-// particles heading for its cells; surface tallies are zero. The relative
+// particles heading for its cells; a surface current is the crossings of
+// rays spread evenly from the source, a surface flux that over a sphere's
+// area (zero for other surfaces). The relative
 // error is 1/sqrt(n) for the n of the deck's histories heading for the cells.
 // The source energy falls in one energy bin, the arrival time at the speed
 // of light (at the cells' centre) in one time bin. Deterministic: the same

@@ -20,6 +20,7 @@ DeckInputs readDeckInputs(ParameterFiles& files, SourceType sourceType,
     inputs.energies = files.realList("espc.tmp", inputs.spectrumSize, "nspc.tmp");
     inputs.probabilities = files.realList("pspc.tmp", inputs.spectrumSize, "nspc.tmp");
   }
+  inputs.everyOrgan = files.optionalLine("organs.tmp") == "all";
   return inputs;
 }
 

@@ -261,6 +261,20 @@ const std::string& ParameterFiles::text(const std::string& file) {
   }
 }
 
+std::string ParameterFiles::optionalLine(const std::string& file) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) != 0 && errno == ENOENT) {
+    return "";
+  }
+  const std::string& content = text(file);
+  const std::string line = content.substr(0, content.find('\n'));
+  const std::size_t begin = line.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) {
+    return "";
+  }
+  return line.substr(begin, line.find_last_not_of(" \t\r") + 1 - begin);
+}
+
 std::int32_t ParameterFiles::integer(const std::string& file) {
   return ValueReader(file, text(file)).readInteger();
 }

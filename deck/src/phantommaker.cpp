@@ -26,7 +26,7 @@ std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType s
   if (sourceType == SourceType::spectrum) {
     text += spectrumCards(inputs.energies, inputs.probabilities, inputs.radius);
   }
-  text += tallyCards(transport.tallyParticle);
+  text += tallyCards(transport.tallyParticle, inputs.everyOrgan);
   text += npsCard(inputs.histories);
   return text;
 }

@@ -46,14 +46,62 @@ constexpr OrganTally kOrganTallies[] = {
     {"f136:", "(54 55 56 57 58 59 60 61) $heart", "fc136 tally energy deposition in heart"},
 };
 
+// The organ k of the 14 above has the tallies 10k + 4 and 10k + 6; the
+// every-organ tallies go on from k = 14.
+constexpr int kFirstExtraOrgan = 14;
+
 } // namespace
 
-std::string tallyCards(const std::string& tallyParticle) {
+const std::vector<OrganCell>& untalliedOrganCells() {
+  // Every cell of the body (not the source, the air, the void in the
+  // esophagus or the outside) that no tally above names.
+  static const std::vector<OrganCell> cells = {
+      {4, "legs"},
+      {6, "head neck"},
+      {13, "urinary bladder"},
+      {14, "urinary bladder contents"},
+      {18, "esophagus"},
+      {19, "colon"},
+      {20, "contents-colon"},
+      {21, "leg bones"},
+      {24, "arm bones"},
+      {25, "clavicles"},
+      {26, "scapulae"},
+      {28, "pelvis"},
+      {29, "rib cage"},
+      {49, "thymus"},
+      {50, "adrenals"},
+      {52, "gall-bladder"},
+      {53, "gall-bladder-contents"},
+      {62, "small intestine"},
+      {63, "trunk"},
+      {64, "male genitalia"},
+  };
+  return cells;
+}
+
+std::string tallyCards(const std::string& tallyParticle, bool everyOrgan) {
   std::string block = "c Tally Cards\n";
-  block.reserve(2048);
+  block.reserve(everyOrgan ? 6144 : 2048);
   for (const OrganTally& tally : kOrganTallies) {
     block.append(tally.comment).append("\n");
     block.append(tally.card).append(tallyParticle).append(" ").append(tally.cells).append("\n");
+  }
+  if (!everyOrgan) {
+    return block;
+  }
+  int organ = kFirstExtraOrgan;
+  for (const OrganCell& cell : untalliedOrganCells()) {
+    const std::string cellAndName = std::to_string(cell.cell) + " $" + cell.name;
+    for (const char* kind : {"4", "6"}) {
+      const std::string number = std::to_string(organ) + kind;
+      block.append("fc").append(number).append(kind[0] == '4' ? " tally average flux in "
+                                                              : " tally energy deposition in ");
+      block.append(cell.name).append("\n");
+      block.append("f").append(number).append(":").append(tallyParticle).append(" ");
+      block.append(cellAndName).append("\n");
+    }
+    ++organ;
   }
   return block;
 }

@@ -2,14 +2,18 @@
 // deck appears on disk only complete, with its run script.
 
 #include "deck/input_error.h"
+#include "deck/phantom.h"
 #include "deck/phantommaker.h"
 #include "deck/run_check.h"
 #include "deck/source_position_check.h"
 #include "deck/write_error.h"
+#include "geometry/deck_check.h"
+#include "geometry/deck_reader.h"
 #include "parameter_set.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 using testing_support::exists;
@@ -102,6 +106,34 @@ TEST_F(DeckWriter, ChangedRadiusIsCheckedAgainstTheGeometry) {
   }
   EXPECT_FALSE(exists("0003.i"));
   EXPECT_FALSE(exists("0003.sh"));
+}
+
+// A path near the body needs the engine's point locator; the generator keeps
+// it in the working directory, and deckcheck's survey of the run reads it
+// there (the decks of a run are one geometry without their source sphere).
+TEST_F(DeckWriter, APathNearTheBodyKeepsTheLocatorThatTheChecksRead) {
+  testing_support::writeParameters({{"x.tmp", "21.005"}, {"z.tmp", "35"}}); // clear of the skin
+  const deck::CheckedRun run = deck::checkRun(files_, deck::fileDrivenVariant());
+  deck::SourceSphereCheck(run).checkPath();
+  const auto keptLocators = [] {
+    int count = 0;
+    DIR* listing = opendir(".");
+    while (const dirent* entry = readdir(listing))
+      count += std::string(entry->d_name).rfind(".quorvelin-locator-", 0) == 0 ? 1 : 0;
+    closedir(listing);
+    return count;
+  };
+  ASSERT_EQ(keptLocators(), 1);
+  write();
+  geometry::CheckOptions options;
+  options.sourceCell = deck::kSourceCell;
+  options.sourceSphereCells = deck::sourceSphereCells();
+  options.measureVolumes = false;
+  options.cacheDirectory = ".";
+  const geometry::Model deck = geometry::readDeck("0001.i");
+  const geometry::CheckReport report = geometry::checkDeck(deck, options);
+  EXPECT_FALSE(report.hasErrors());
+  EXPECT_EQ(keptLocators(), 1);
 }
 
 // A deck whose run script cannot be written is removed again.

@@ -132,6 +132,47 @@ TEST(Deckcheck, MassesOfAnyDeck) {
   }
 }
 
+// Hostile decks: one line naming the deck and line, status 2, never a
+// crash; a deck whose surveys need more than --max-seconds: one error line
+// saying what was not finished, status 1.
+TEST(Deckcheck, HostileDecksAreOneLineNotACrash) {
+  WorkDir dir;
+  const std::string cells = "1 0 -1 imp:p=1\n2 0 1 imp:p=0\n";
+  struct Case {
+    std::string text;
+    std::string message; // standard error's one line
+  } cases[] = {
+      {"t\n1 0 " + std::string(4000, '(') + "-1" + std::string(4000, ')') +
+           " imp:p=1\n2 0 1 imp:p=0\n\n1 so 5\n\n",
+       "deckcheck: hostile.i:2: the cell geometry nests 1000 levels of '(' deep (at most 999)\n"},
+      {"t\n" + cells + "\n1 so 1e200\n\n",
+       "deckcheck: hostile.i:5: surface entry '1e200' is beyond 1e15 in magnitude (no geometry "
+       "is that large)\n"},
+      {"t\n" + cells + "\n1 1 so 5\n\ntr1 1e308 0 0\n",
+       "deckcheck: hostile.i:7: tr1 entry '1e308' is beyond 1e15 in magnitude (no geometry is "
+       "that large)\n"},
+      {"t\n" + cells + "\n1 gq 0 0 0 0 0 0 0 0 0 0\n\n",
+       "deckcheck: hostile.i:5: surface 1 (gq): every second-order and linear coefficient is "
+       "zero, no surface\n"},
+      {"t\n" + cells + "\n1 tz 0 0 0 1 3 3\n\n",
+       "deckcheck: hostile.i:5: surface 1: the minor radius C is larger than the major radius A "
+       "(a degenerate torus, its tube crossing the axis)\n"},
+  };
+  for (const Case& c : cases) {
+    writeFile("hostile.i", c.text);
+    const ProgramRun run = runCommand(kDeckcheck + " --no-volumes hostile.i");
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, c.message);
+  }
+
+  writeFile("0001.i", defaultDeck());
+  const ProgramRun run = runCommand(kDeckcheck + " --max-seconds 0.001 0001.i");
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("0001.i: error: not finished within the 0.001 s allowed: "),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(Deckcheck, UnreadableDecksAndUsage) {
   WorkDir dir;
   writeFile("bad.i", "title\n1 0 -1\n\n1 xyz 2\n\n");

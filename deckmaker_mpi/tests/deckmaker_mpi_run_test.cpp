@@ -198,6 +198,8 @@ TEST_P(JobDeckMatchesDeckmaker, ByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Decks, JobDeckMatchesDeckmaker,
     ::testing::Values(SameDeck{"control_window_defaults", {}, {}},
+                      // Every organ tallied: the same added tallies as deckmaker's.
+                      SameDeck{"every_organ_tallied", {{"organs.tmp", "all"}}, {}},
                       SameDeck{"two_positions_other_energy_height_radius",
                                {{"n.tmp", "2"},
                                 {"x.tmp", "-100\n60"},

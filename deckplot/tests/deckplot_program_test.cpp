@@ -80,6 +80,9 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
   writeFile("sequence.dat", " 0001.sh\n ../x/0002.sh\n");
   mkdir("twice", 0755);
   writeFile("twice/sequence.dat", " 0001.sh\n 0001.sh\n");
+  // 4000 levels of parentheses: a deck error, not a stack overflow.
+  writeFile("deep.i", "deep\n1 0 " + std::string(4000, '(') + "-1" + std::string(4000, ')') +
+                          " imp:p=1\n2 0 1 imp:p=0\n\n1 so 5\n\n");
   struct Case {
     std::string arguments;
     int status;
@@ -87,6 +90,7 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
   } cases[] = {
       {"broken.i", 2, "deckplot: broken.i:2:"},
       {"ball.i broken.i", 2, "deckplot: broken.i:2:"},
+      {"deep.i", 2, "deckplot: deep.i:2: the cell geometry nests 1000 levels"},
       {"missing.i", 2, "missing.i"},
       {".", 2, "sequence.dat:2:"},
       {"twice", 2, "twice/sequence.dat:2: deck 0001 is listed twice"},

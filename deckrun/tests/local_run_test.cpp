@@ -2,8 +2,16 @@
 // cleanly before or while decks run.
 
 #include "run_cases.h"
+#include "small_disk.h"
+
+#include <sys/stat.h>
+
+#include "mcnp/mctal.h"
+#include "mcnp/output.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace deckrun_testing {
 namespace {
@@ -138,6 +146,74 @@ TEST(LocalRun, AChangedDeckOrAFailedLatestRunIsNotDone) {
   EXPECT_TRUE(contains(again.out, "all 3 decks are done")) << again.out;
 }
 
+// Files of the working directory that are no regular files, or links: a
+// FIFO is never waited on, a link never followed, a full disk named.
+TEST(LocalRun, FilesThatAreNoRegularFilesOrLinksAreRefusedOrReplaced) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    int status;
+    const char* expected; // in standard output or standard error
+  } cases[] = {
+      {".deckrun a link",
+       [] {
+         mkdir("elsewhere", 0755);
+         symlink("elsewhere", ".deckrun");
+       },
+       1, "deckrun: .deckrun: is a symbolic link"},
+      {"the lock a link",
+       [] {
+         mkdir(".deckrun", 0755);
+         symlink("../victim", ".deckrun/lock");
+       },
+       1, "deckrun: .deckrun/lock: is a symbolic link"},
+      {"the run list a FIFO",
+       [] {
+         std::remove("sequence.dat");
+         mkfifo("sequence.dat", 0644);
+       },
+       2, "deckrun: sequence.dat: a FIFO, not a regular file"},
+      {"a deck listed twice", [] { writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0001.sh\n"); },
+       2, "deckrun: sequence.dat:3: deck 0001 is listed twice (first on line 1)"},
+      // Never opened, never replaced: the deck is held back, the others run.
+      {"an output a FIFO", [] { mkfifo("0001.o", 0644); }, 1,
+       "0001 not started: 0001.o: a FIFO, not a regular file"},
+      {"the output record a link", [] { symlink("victim", "outputs.tsv"); }, 1,
+       "deckrun: outputs.tsv: is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir;
+    writeStudy(2);
+    writeFile("victim", "victim\n");
+    c.prepare();
+    const ProgramRun run = runDeckrun({});
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out << run.err;
+    EXPECT_TRUE(contains(run.out + run.err, c.expected)) << c.name << "\n" << run.out << run.err;
+    EXPECT_EQ(readFile("victim"), "victim\n") << c.name;
+    if (exists("elsewhere")) {
+      EXPECT_EQ(system("test -z \"$(ls -A elsewhere)\""), 0) << c.name;
+    }
+    if (c.status == 0) {
+      EXPECT_TRUE(contains(readFile("0001.o"), "computer time =")) << c.name;
+    }
+  }
+}
+
+TEST(LocalRun, AFullDiskStartsNoDeckAndSaysWhy) {
+  WorkDir dir;
+  testing_support::SmallDisk disk("2m");
+  if (!disk.mounted())
+    GTEST_SKIP() << "no tmpfs can be mounted here (needs root): full-disk faults not tested";
+  writeStudy(2);
+  // Room for the lock and what deckrun prints, not for a copy of a deck.
+  testing_support::leaveFreeBlocks(4);
+  const ProgramRun run = runDeckrun({});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(contains(run.out + run.err, "No space left on device")) << run.out << run.err;
+  EXPECT_FALSE(exists("0001.o"));
+  EXPECT_FALSE(exists("0002.o"));
+}
+
 TEST(LocalRun, DecksOfTheParallelGeneratorRunTheirBatLine) {
   WorkDir dir;
   writeStudy(1);
@@ -180,6 +256,109 @@ TEST(LocalRun, HelpAndVersionAnswerWithoutTouchingAnything) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("deckrun (Quorvelin) ", 0), 0u) << version.out;
   EXPECT_FALSE(exists(".deckrun"));
+}
+
+} // namespace
+} // namespace deckrun_testing
+
+namespace deckrun_testing {
+namespace {
+
+// A later run takes the parts done of the same split of the same deck, runs
+// the others and merges again; a deck changed since runs all its parts anew.
+TEST(SplitRun, AResumeRunsOnlyThePartsNotDone) {
+  WorkDir dir;
+  writeStudy(2);
+  useTallyStandin(2);
+  const std::string log = dir.path() + "/runs.log";
+  ASSERT_EQ(runDeckrun({"--split", "3"}, {{"MCNP_STANDIN_LOG", log}}).status, 0);
+  const std::string merged = readFile("0001.o");
+  std::remove("0001.o");
+  std::remove("0001.2.o");
+  writeFile("0002.i", readFile("0002.i") + "c changed\n");
+
+  const ProgramRun again = runDeckrun({"--split", "3"}, {{"MCNP_STANDIN_LOG", log}});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  const std::vector<std::string> runs = linesOf(readFile(log));
+  ASSERT_EQ(runs.size(), 10u) << readFile(log);
+  std::vector<std::string> rerun(runs.begin() + 6, runs.end());
+  std::sort(rerun.begin(), rerun.end());
+  EXPECT_EQ(rerun, (std::vector<std::string>{"0001.o", "0002.o", "0002.o", "0002.o"}));
+  EXPECT_TRUE(contains(again.out, "0001.2 done")) << again.out;
+  EXPECT_FALSE(contains(again.out, "0001.1 done")) << again.out;
+  EXPECT_EQ(readFile("0001.o"), merged);
+}
+
+// With a PRDMP card asking for MCTAL files (the stand-in's model gives every
+// part the same values), the parts' MCTAL files are merged into NNNN.mctal,
+// which gives the numbers of the merged output.
+TEST(SplitRun, ThePartsMctalFilesAreMergedLikeTheirOutputs) {
+  WorkDir dir;
+  writeStudy(1);
+  std::string deck = readFile("0001.i");
+  if (deck.back() != '\n')
+    deck += "\n";
+  writeFile("0001.i", deck + "prdmp j j 1\n");
+  const ProgramRun run = runDeckrun({"--split", "3"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const mcnp::McnpOutput output = mcnp::readMcnpOutput("0001.o");
+  const mcnp::McnpOutput mctal = mcnp::readMctal("0001.mctal");
+  const mcnp::McnpOutput part = mcnp::readMcnpOutput("0001.2.o");
+  EXPECT_TRUE(output.finished());
+  EXPECT_EQ(output.historiesDone, 1000000);
+  ASSERT_EQ(output.tallies.size(), 28u);
+  ASSERT_EQ(mctal.tallies.size(), output.tallies.size());
+  for (std::size_t t = 0; t < output.tallies.size(); ++t) {
+    const mcnp::Tally& tally = output.tallies[t];
+    ASSERT_EQ(mctal.tallies[t].number, tally.number);
+    ASSERT_EQ(mctal.tallies[t].bins.size(), tally.bins.size()) << tally.number;
+    for (std::size_t b = 0; b < tally.bins.size(); ++b) {
+      const double mean = tally.bins[b].mean;
+      EXPECT_NEAR(mctal.tallies[t].bins[b].mean, mean, 1e-5 * std::abs(mean)) << tally.number;
+      EXPECT_NEAR(mctal.tallies[t].bins[b].relativeError, tally.bins[b].relativeError, 1e-4)
+          << tally.number;
+      EXPECT_NEAR(part.tallies[t].bins[b].mean, mean, 1e-5 * std::abs(mean)) << tally.number;
+    }
+  }
+}
+
+TEST(SplitRun, DecksThatCannotBeSplitOrMergedAreNamed) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    const char* expected;
+  } cases[] = {
+      {"too few histories",
+       [] {
+         std::string deck = readFile("0001.i");
+         deck.replace(deck.rfind("nps"), std::string::npos, "nps 2\n");
+         writeFile("0001.i", deck);
+       },
+       "0001 not started: 0001.i:"},
+      {"a rand card of its own", [] { writeFile("0001.i", readFile("0001.i") + "rand seed=5\n"); },
+       "--split gives each part its own rand card; the deck has one: refused"},
+      {"parts of another tally layout",
+       [] {
+         ASSERT_EQ(runDeckrun({"--split", "3"}).status, 0);
+         std::string part = readFile("0001.2.o");
+         part.replace(part.find(" cell  2"), 8, " cell  3");
+         writeFile("0001.2.o", part);
+         std::remove("0001.o");
+       },
+       "0001 failed: the merge of its 3 parts: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    writeStudy(2);
+    useTallyStandin(2);
+    c.prepare();
+    const ProgramRun run = runDeckrun({"--split", "3"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_TRUE(contains(run.out, c.expected)) << run.out;
+    EXPECT_FALSE(exists("0001.o"));
+    EXPECT_TRUE(contains(readFile("0002.o"), "run terminated when"));
+  }
 }
 
 } // namespace

@@ -156,4 +156,58 @@ TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
     EXPECT_TRUE(complete(number)) << number;
 }
 
+// Run scripts that start the stand-in writing a flux tally whose value
+// depends on where the deck's rand card starts its histories.
+inline void useTallyStandin(int count) {
+  for (int number = 1; number <= count; ++number) {
+    const std::string deck = numberText(number);
+    writeFile(deck + ".sh",
+              std::string(TALLY_STANDIN_PATH) + " i=" + deck + ".i o=" + deck + ".o\n");
+  }
+}
+
+// Split in three, every deck runs as three runs of a third of its histories,
+// each from its own place in the random numbers, in its scratch copy only;
+// each part's output comes back and NNNN.o is their merge, which the done
+// rule takes.
+TEST_P(RunCases, SplitDecksRunInPartsAndTheirMergeIsTheOutput) {
+  writeStudy(2);
+  useTallyStandin(2);
+  const std::string deckText = readFile("0001.i");
+  const ProgramRun run = runDeckrun(options({"--split", "3"}), standin());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (int number = 1; number <= 2; ++number) {
+    const std::string deck = numberText(number);
+    SCOPED_TRACE(deck);
+    // The parts of 1000000 histories: 333334, 333333 and 333333, starting at
+    // histories 1, 333335 and 666668.
+    EXPECT_EQ(readFile(deck + ".1.cards.txt"),
+              "rand gen=1 seed=19073486328125 hist=1\nnps    333334\n");
+    EXPECT_EQ(readFile(deck + ".2.cards.txt"),
+              "rand gen=1 seed=19073486328125 hist=333335\nnps    333333\n");
+    EXPECT_EQ(readFile(deck + ".3.cards.txt"),
+              "rand gen=1 seed=19073486328125 hist=666668\nnps    333333\n");
+    for (int part = 1; part <= 3; ++part) {
+      const std::string stem = deck + "." + std::to_string(part);
+      EXPECT_TRUE(contains(readFile(stem + ".o"), "run terminated when")) << stem;
+      EXPECT_FALSE(exists(".deckrun/" + stem)) << stem;
+    }
+    // By hand: mean (333334 * 1.0e-5 + 333333 * 1.3e-5 + 333333 * 1.1e-5) /
+    // 1000000 = 1.1333332e-5; S1 = 11.333332, S2 = 3.33334^2 (0.1^2 +
+    // 1/333334) + 4.333329^2 (0.08^2 + 1/333333) + 3.666663^2 (0.05^2 +
+    // 1/333333) = 0.2649263, error sqrt(S2 / S1^2 - 1/1000000) = 0.04541.
+    const std::string merged = readFile(deck + ".o");
+    EXPECT_TRUE(contains(merged, "1.13333E-05 0.0454")) << merged;
+    EXPECT_FALSE(exists(deck + ".mctal")); // no part made one
+    EXPECT_TRUE(contains(merged, "run terminated when     1000000  particle histories")) << merged;
+  }
+  EXPECT_EQ(readFile("0001.i"), deckText);
+  EXPECT_EQ(linesOf(readFile(runLog())).size(), 6u);
+
+  const ProgramRun again = runDeckrun(options({"--split", "3"}), standin());
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_TRUE(contains(again.out, "all 2 decks are done")) << again.out;
+  EXPECT_EQ(linesOf(readFile(runLog())).size(), 6u);
+}
+
 } // namespace deckrun_testing

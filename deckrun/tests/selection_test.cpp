@@ -84,7 +84,8 @@ TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
   writeDecks(2);
   const std::string complete = " run terminated when 10 particle histories were done.\n"
                                " computer time = 0.1 minutes\n";
-  writeFile("sequence.dat", " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0005.sh\n 0006.sh\n");
+  writeFile("sequence.dat",
+            " 0001.sh\n 0002.sh\n 0003.sh\n 0004.sh\n 0005.sh\n 0006.sh\n 0007.sh\n");
   writeFile("0001.o", complete);
   writeFile("0002.o", " run terminated when 10 particle histories were done.\n");
   writeFile("0003.i", "title\n");
@@ -94,15 +95,24 @@ TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
   writeFile("0006.i", "not a deck\n");
   writeFile("0006.sh", "");
   writeFile("0006.o", complete);
+  // Nested 4000 deep: reported like any deck the engine cannot read.
+  writeFile("0007.i", "title\n1 0 " + std::string(4000, '(') + "-1" + std::string(4000, ')') +
+                          " imp:p=1\n2 0 1 imp:p=0\n\n1 so 1\n\nmode p\n");
+  writeFile("0007.sh", "");
 
   const deckrun::RunPlan plan = deckrun::planRun({}, false);
   EXPECT_EQ(plan.alreadyDone, 2);
   EXPECT_EQ(numbersOf(plan.toRun), std::vector<int>{2});
-  ASSERT_EQ(plan.notStarted.size(), 3u);
+  ASSERT_EQ(plan.notStarted.size(), 4u);
   EXPECT_EQ(plan.notStarted[0].reason, "no run script 0003.sh");
   EXPECT_EQ(plan.notStarted[1].reason, "no deck 0004.i");
   EXPECT_EQ(plan.notStarted[2].reason.rfind("geometry check: 0005.i:", 0), 0u)
       << plan.notStarted[2].reason;
+  EXPECT_EQ(plan.notStarted[3].reason.rfind("geometry check: 0007.i:2: the cell geometry nests "
+                                            "1000 levels",
+                                            0),
+            0u)
+      << plan.notStarted[3].reason;
 
   // Forced, a done deck is planned again, and checked again.
   const deckrun::RunPlan forced = deckrun::planRun({6}, true);

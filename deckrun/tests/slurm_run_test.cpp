@@ -109,5 +109,25 @@ TEST_F(SlurmRun, ATaskCancelledFromOutsideIsReported) {
   EXPECT_TRUE(contains(ended.out, "1 done, 1 failed")) << ended.out;
 }
 
+// Submitted without waiting, the parts of a split deck end as tasks; the
+// next run finds them complete and merges them, running nothing again.
+TEST_F(SlurmRun, PartsOfAnArrayNotFollowedAreMergedByTheNextRun) {
+  WorkDir dir;
+  writeStudy(1);
+  useTallyStandin(1);
+  const std::string log = dir.path() + "/runs.log";
+  const ProgramRun submitted =
+      runDeckrun({"--slurm", "--no-wait", "--split", "3"}, {{"MCNP_STANDIN_LOG", log}});
+  ASSERT_EQ(submitted.status, 0) << submitted.err;
+  ASSERT_TRUE(waitFor(30, [&] { return linesOf(readFile(log)).size() == 3; })) << readFile(log);
+  ASSERT_TRUE(waitFor(15, [] {
+    return contains(runDeckrun({"--status"}).out, "3 done, 0 failed, 0 running, 0 pending");
+  }));
+  const ProgramRun merged = runDeckrun({"--split", "3"}, {{"MCNP_STANDIN_LOG", log}});
+  EXPECT_EQ(merged.status, 0) << merged.out << merged.err;
+  EXPECT_EQ(linesOf(readFile(log)).size(), 3u);
+  EXPECT_TRUE(contains(readFile("0001.o"), "1.13333E-05 0.0454")) << readFile("0001.o");
+}
+
 } // namespace
 } // namespace deckrun_testing

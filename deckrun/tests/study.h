@@ -63,11 +63,13 @@ inline std::string numberText(int number) {
 }
 
 // The runner running in the current directory, its output going to
-// out.txt and err.txt there.
+// out.txt and err.txt in `outputs` (by default there too).
 class Deckrun {
 public:
   Deckrun(const std::vector<std::string>& arguments,
-          const std::map<std::string, std::string>& environment = {}) {
+          const std::map<std::string, std::string>& environment = {},
+          const std::string& outputs = ".")
+      : outputs_(outputs) {
     std::vector<std::string> words = {DECKRUN_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -91,8 +93,9 @@ public:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string out = outputs_ + "/out.txt", err = outputs_ + "/err.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -107,12 +110,22 @@ public:
   Deckrun& operator=(const Deckrun&) = delete;
 
   void signal(int number) { kill(pid_, number); }
+  pid_t pid() const { return pid_; }
+  // Whether it has not ended yet.
+  bool running() {
+    int status = 0;
+    if (!ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      status_ = status;
+    }
+    return !ended_;
+  }
 
   // Waits for the end (at most `seconds`) and returns the exit status (-1
   // when it did not end or was killed) with what it printed.
   ProgramRun wait(double seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
+    int status = status_;
     while (!ended_) {
       const pid_t done = waitpid(pid_, &status, WNOHANG);
       if (done == pid_)
@@ -123,17 +136,20 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const int code = ended_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return {code, readFile("out.txt"), readFile("err.txt")};
+    return {code, readFile(outputs_ + "/out.txt"), readFile(outputs_ + "/err.txt")};
   }
 
 private:
+  std::string outputs_;
   pid_t pid_ = -1;
   bool ended_ = false;
+  int status_ = 0;
 };
 
 inline ProgramRun runDeckrun(const std::vector<std::string>& arguments,
-                             const std::map<std::string, std::string>& environment = {}) {
-  Deckrun run(arguments, environment);
+                             const std::map<std::string, std::string>& environment = {},
+                             const std::string& outputs = ".") {
+  Deckrun run(arguments, environment, outputs);
   return run.wait();
 }
 

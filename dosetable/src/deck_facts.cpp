@@ -279,12 +279,20 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
   }
   if (auto value = parseReal(ergWord)) {
     facts.energy = numberText(*value) + " MeV";
+    facts.sourceEnergies = {*value};
+    facts.sourceProbabilities = {1.0};
   } else if (ergWord.size() > 1 && ergWord[0] == 'd') {
     const std::string n = ergWord.substr(1);
     const auto energies = distributions.find("si" + n);
     const auto probabilities = distributions.find("sp" + n);
     facts.energy = "spectrum";
     if (energies != distributions.end()) {
+      facts.sourceEnergies = energies->second.values;
+      if (probabilities != distributions.end() &&
+          probabilities->second.values.size() == energies->second.values.size())
+        facts.sourceProbabilities = probabilities->second.values;
+      else
+        facts.sourceProbabilities.assign(energies->second.values.size(), 1.0);
       for (std::size_t i = 0; i < energies->second.values.size(); ++i) {
         facts.energy += i == 0 ? " " : ", ";
         facts.energy += numberText(energies->second.values[i]) + " MeV";

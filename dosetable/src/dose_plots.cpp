@@ -20,19 +20,28 @@ namespace dosetable {
 namespace {
 
 // Colours of the series (cmap0 from index 2; 0 is the white background,
-// 1 the black of axes and text) and the glyphs that tell them apart further.
+// 1 the black of axes and text): ten that stay apart from each other (black
+// among them), and
+// grey (index 12) for positions without a dose.
 constexpr int kColours[][3] = {
-    {0, 0, 0},      {255, 255, 255}, {228, 26, 28},  {55, 126, 184},  {77, 175, 74},
-    {152, 78, 163}, {255, 127, 0},   {166, 86, 40},  {247, 129, 191}, {102, 102, 102},
-    {23, 190, 207}, {188, 189, 34},  {31, 119, 180}, {140, 86, 75},   {214, 39, 40},
-    {44, 160, 44},  {148, 103, 189},
+    {0, 0, 0},      {255, 255, 255}, {31, 119, 180},  {255, 127, 14},  {44, 160, 44},
+    {214, 39, 40},  {148, 103, 189}, {140, 86, 75},   {227, 119, 194}, {0, 0, 0},
+    {188, 189, 34}, {23, 190, 207},  {102, 102, 102},
 };
 constexpr int kColourCount = sizeof kColours / sizeof kColours[0];
 constexpr int kFirstSeriesColour = 2;
-constexpr const char* kGlyphs[] = {"●", "■", "▲", "◆", "▼", "○", "□", "△"};
+constexpr int kSeriesColours = 10;
+constexpr int kGreyColour = 12;
+// With each colour a glyph and a line style: every ten series the glyph
+// and the dashes change, so 40 series have 40 looks.
+constexpr const char* kGlyphs[] = {"●", "■", "▲", "◆"};
 constexpr int kGlyphCount = sizeof kGlyphs / sizeof kGlyphs[0];
+constexpr int kLineStyles[] = {1, 2, 3, 4}; // solid, short, long, long-short dashes
 
 constexpr int kWidth = 1200, kHeight = 800;
+
+// At most this many position labels under the dose along the path.
+constexpr double kMostPositionLabels = 6;
 
 const char* deviceOf(const std::string& format) {
   if (format == "png")
@@ -173,7 +182,7 @@ std::pair<double, double> decadeRange(const std::vector<PlotSeries>& series, boo
 
 std::string positionLabel(const PathDeck& deck) {
   char text[64];
-  std::snprintf(text, sizeof text, "(%.4g, %.4g)", deck.x, deck.y);
+  std::snprintf(text, sizeof text, "%04d: (%.4g, %.4g)", deck.deck, deck.x, deck.y);
   return text;
 }
 
@@ -248,6 +257,29 @@ void drawBackground(plstream& pls, const MapBackground& background) {
 }
 
 } // namespace
+
+SeriesStyle seriesStyle(int index) {
+  const int colour = index % kSeriesColours;
+  const int group = (index / kSeriesColours) % kGlyphCount;
+  const int* rgb = kColours[kFirstSeriesColour + colour];
+  return SeriesStyle{
+      kFirstSeriesColour + colour, {rgb[0], rgb[1], rgb[2]}, kGlyphs[group], kLineStyles[group]};
+}
+
+std::vector<PositionLabel> mapLabels(const DoseTable& table, const std::string& organ) {
+  std::vector<PositionLabel> labels;
+  for (const DoseRow& row : table.rows) {
+    if (row.organ != organ)
+      continue;
+    char text[64];
+    if (row.dose && *row.dose > 0)
+      std::snprintf(text, sizeof text, "%04d: %.3g", row.deck, *row.dose);
+    else
+      std::snprintf(text, sizeof text, "%04d: no dose", row.deck);
+    labels.push_back(PositionLabel{row.x, row.y, text});
+  }
+  return labels;
+}
 
 std::vector<std::string> availableFormats() {
   std::vector<std::string> formats;
@@ -326,7 +358,7 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
   PathLabels labels{pathDecks(table)};
   const auto [low, high] = decadeRange(series, true);
   const double count = static_cast<double>(labels.decks.size());
-  const double tickStep = std::max(1.0, std::ceil(count / 8.0));
+  const double tickStep = std::max(1.0, std::ceil(count / kMostPositionLabels));
   return drawEach(baseName, formats, series, [&](plstream& pls) {
     pls.adv(0);
     pls.vpor(0.09, 0.76, 0.14, 0.92);
@@ -335,8 +367,8 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
     pls.schr(0, 0.8);
     pls.slabelfunc(labelPathTick, &labels);
     pls.box("bcnost", tickStep, 1, "bcnstlv", 0, 0);
-    pls.lab("source position (x, y) / cm, in path order", "absorbed dose / Gy per source particle",
-            "Organ doses along the source path");
+    pls.lab("deck: source position (x, y) / cm, in path order",
+            "absorbed dose / Gy per source particle", "Organ doses along the source path");
     std::vector<std::string> legendTexts;
     for (const PlotSeries& s : series)
       legendTexts.push_back(plotText(s.name));
@@ -346,9 +378,9 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
     std::vector<PLINT> symbolCounts;
     for (std::size_t i = 0; i < series.size(); ++i) {
       const PlotSeries& s = series[i];
-      const int colour =
-          kFirstSeriesColour + static_cast<int>(i) % (kColourCount - kFirstSeriesColour);
-      const char* glyph = kGlyphs[(i / (kColourCount - kFirstSeriesColour)) % kGlyphCount];
+      const SeriesStyle style = seriesStyle(static_cast<int>(i));
+      const int colour = style.colourIndex;
+      const char* glyph = style.glyph;
       std::vector<PLFLT> x, y, ylow, yhigh;
       for (const PlotPoint& p : s.points) {
         x.push_back(p.x);
@@ -358,8 +390,10 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
       }
       pls.col0(colour);
       const PLINT n = static_cast<PLINT>(x.size());
+      pls.lsty(style.lineStyle);
       if (n > 1)
         pls.line(n, x.data(), y.data());
+      pls.lsty(1);
       if (n > 0) {
         pls.erry(n, x.data(), ylow.data(), yhigh.data());
         pls.schr(0, 0.5);
@@ -370,7 +404,7 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
       glyphs.push_back(glyph);
       options.push_back(PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
       colours.push_back(colour);
-      lineStyles.push_back(1);
+      lineStyles.push_back(style.lineStyle);
       widths.push_back(1.0);
       scales.push_back(0.6);
       symbolCounts.push_back(1);
@@ -380,13 +414,15 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
     if (!series.empty()) {
       PLFLT width = 0, height = 0;
       const PLINT count = static_cast<PLINT>(series.size());
-      pls.schr(0, 0.8);
+      // Up to 40 entries fit beside the plot when a long list is set smaller.
+      const bool long_list = count > 20;
+      pls.schr(0, long_list ? 0.55 : 0.8);
       pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.01, 0.0, 0.04, 0,
-                 1, 1, count, 1, count, options.data(), 0.8, 0.6, 2.0, 0.0, colours.data(),
-                 names.data(), nullptr, nullptr, nullptr, nullptr, colours.data(),
-                 lineStyles.data(), widths.data(), colours.data(), scales.data(),
-                 symbolCounts.data(), glyphs.data());
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.01, 0.0, 0.05, 0,
+                 1, 1, count, 1, count, options.data(), 0.8, long_list ? 0.9 : 0.6,
+                 long_list ? 1.6 : 2.0, 0.0, colours.data(), names.data(), nullptr, nullptr,
+                 nullptr, nullptr, colours.data(), lineStyles.data(), widths.data(), colours.data(),
+                 scales.data(), symbolCounts.data(), glyphs.data());
     }
   });
 }
@@ -425,9 +461,20 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
       pls.string(1, &p.x, &p.y, "●");
     }
     if (series.size() > 1) {
-      pls.col0(9);
+      pls.col0(kGreyColour);
       for (const PlotPoint& p : series[1].points)
         pls.string(1, &p.x, &p.y, "×");
+    }
+    // Each position's deck number and dose beside it.
+    pls.col0(1);
+    pls.schr(0, 0.55);
+    const double offset = (xmax - xmin) * 0.012;
+    // Labels in the right half stand left of their position, so none runs
+    // out of the frame.
+    for (const PositionLabel& label : mapLabels(table, organ)) {
+      const bool right = label.x > (xmin + xmax) / 2;
+      pls.ptex(label.x + (right ? -offset : offset), label.y + offset, 1, 0, right ? 1.0 : 0.0,
+               plotText(label.text).c_str());
     }
     pls.col0(1);
     PLFLT width = 0, height = 0;

@@ -220,6 +220,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
       fill(organ.flux, row.fluxTally, row.flux, row.fluxError, "flux");
       fill(organ.deposition, row.depositionTally, row.deposition, row.depositionError,
            "deposition");
+      if (row.deposition)
+        row.depositionBin = oneRow ? binKey(organ.deposition->bins.front()) : key;
       if (row.deposition) {
         row.dose = *row.deposition * kGrayPerMevPerGram;
         if (sourceRate)

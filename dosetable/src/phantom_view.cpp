@@ -17,7 +17,7 @@ namespace {
 geometry::Model geometryOf(const std::string& deck) {
   try {
     geometry::Model model = geometry::readDeck(deck);
-    model.cacheDirectory = geometry::deckDirectory(deck);
+    model.cacheDirectory = "."; // the working directory
     return model;
   } catch (const geometry::DeckError& error) {
     throw FileError(error.file(), error.line(), error.problem());

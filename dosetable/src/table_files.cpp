@@ -20,6 +20,16 @@ std::string jsonNumber(std::optional<double> value, const char* format) {
   return value ? number(value, format) : "null";
 }
 
+std::string tallyNumber(int number) {
+  return number ? std::to_string(number) : "";
+}
+
+constexpr const char* kMean = "%.5e";
+constexpr const char* kError = "%.4f";
+constexpr const char* kPosition = "%.3f";
+
+} // namespace
+
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -36,16 +46,6 @@ std::string jsonString(const std::string& text) {
   }
   return out + "\"";
 }
-
-std::string tallyNumber(int number) {
-  return number ? std::to_string(number) : "";
-}
-
-constexpr const char* kMean = "%.5e";
-constexpr const char* kError = "%.4f";
-constexpr const char* kPosition = "%.3f";
-
-} // namespace
 
 std::string csvField(const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos)

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <set>
+#include <tuple>
 
 namespace dosetable {
 namespace {
@@ -103,6 +107,59 @@ TEST(DosePlots, MapDrawsTheSourcePositionsOfOneOrgan) {
 TEST(DosePlots, UnwritablePictureIsAFileErrorAndLeavesNothing) {
   testing_support::WorkDir dir;
   EXPECT_THROW(plotDoseAlongPath(threeDecks(), "no-such-dir/dose_along_path", {"png"}), FileError);
+}
+
+TEST(DosePlots, FortySeriesLookApartAndColoursAreDistinct) {
+  std::set<std::tuple<int, std::string, int>> looks;
+  std::set<std::array<int, 3>> colours;
+  for (int i = 0; i < 40; ++i) {
+    const SeriesStyle style = seriesStyle(i);
+    looks.insert({style.colourIndex, style.glyph, style.lineStyle});
+    colours.insert(style.rgb);
+    // Neighbouring series never share their colour.
+    if (i > 0) {
+      EXPECT_NE(style.colourIndex, seriesStyle(i - 1).colourIndex) << i;
+    }
+  }
+  EXPECT_EQ(looks.size(), 40u);
+  EXPECT_EQ(colours.size(), 10u);
+  // The ten colours are far apart: no two within 60 of each other in every
+  // channel, and none near the white background.
+  for (const auto& a : colours) {
+    EXPECT_LT(std::min({a[0], a[1], a[2]}), 230);
+    for (const auto& b : colours)
+      if (a != b) {
+        EXPECT_GT(std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}),
+                  60);
+      }
+  }
+
+  // A 40-organ table draws.
+  testing_support::WorkDir dir;
+  DoseTable table;
+  for (int deck = 1; deck <= 12; ++deck)
+    for (int organ = 0; organ < 40; ++organ) {
+      DoseRow row;
+      row.deck = deck;
+      row.x = -100 + 10 * deck;
+      row.y = 40;
+      row.organ = "organ " + std::to_string(organ);
+      row.deposition = 1e-6 * (organ + 1) * deck;
+      row.depositionError = 0.05;
+      row.dose = *row.deposition * kGrayPerMevPerGram;
+      table.rows.push_back(row);
+    }
+  EXPECT_EQ(plotDoseAlongPath(table, "dose_along_path", {"png"}).series.size(), 40u);
+  expectPng("dose_along_path.png", 1200, 800);
+}
+
+TEST(DosePlots, MapLabelsGiveEachPositionsDeckAndDose) {
+  const std::vector<PositionLabel> labels = mapLabels(threeDecks(), "lung");
+  ASSERT_EQ(labels.size(), 3u);
+  EXPECT_EQ(labels[0].text, "0005: 1.6e-16");
+  EXPECT_EQ(labels[1].text, "0006: 3.2e-16");
+  EXPECT_EQ(labels[2].text, "0007: no dose");
+  EXPECT_EQ(labels[2].x, 100.0);
 }
 
 TEST(OrganFileName, KeepsLettersAndDigits) {

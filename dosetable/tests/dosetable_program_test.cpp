@@ -218,6 +218,20 @@ TEST(OutputMode, ListsEveryBinOfAnyOutput) {
   EXPECT_EQ(errors[1], "dosetable: missing.o: cannot be opened: No such file or directory");
 }
 
+TEST(OutputMode, AnUnreadableTallyIsOneLineAndTheOthersAreListed) {
+  testing_support::WorkDir dir;
+  std::string text = readFile(std::string(OUTPUTS_DIR) + "/finished.o");
+  text.replace(text.find("4.44873E-05 0.0002"), 18, "-nan 0.0002");
+  writeFile("0001.o", text);
+  const auto run = runCommand(kDosetable + " --outputs 0001.o");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "dosetable: 0001.o:28: tally 4: bin '8': expected a mean and a relative "
+                     "error, '-nan' is not a number (nan); the tally is left out\n");
+  const auto lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 1u + 8u);
+  EXPECT_EQ(lines[1].rfind("0001.o,14,", 0), 0u) << lines[1];
+}
+
 // The numbers of a listing line: tally, bin and its axes, mean and error.
 std::vector<std::string> listedNumbers(const std::string& listing) {
   std::vector<std::string> rows;

@@ -51,7 +51,7 @@ const Files kStudy = {
     {"r.tmp", "3"},             {"mode.tmp", "n p"},         {"tally.tmp", "n"},
     {"n.tmp", "2"},             {"x.tmp", "-60\n60"},        {"y.tmp", "30\n-30"},
     {"nps.tmp", "5000"},        {"mcnpath.tmp", "/opt/mcnp6"}, {"imp.tmp", "n,p"},
-    {"matx.tmp", "wt%"},        {"z.tmp", "35"},
+    {"matx.tmp", "wt%"},        {"z.tmp", "35"},             {"organs.tmp", "all"},
 };
 
 // Four decks of a run, as the generator lists them.
@@ -81,8 +81,25 @@ private slots:
     QCOMPARE(fieldOf(*window, "textEdit_4"), QString("0.5\n1.5"));
     QCOMPARE(find<QSlider>(*window, "verticalSlider")->value(), 35);
     QVERIFY(find<QRadioButton>(*window, "radioButton_2")->isChecked());
+    QVERIFY(find<QCheckBox>(*window, "checkBox_organs")->isChecked());
     fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); });
     QCOMPARE(dir.generatorCalls(), QStringList{"args=0 z=35"});
+    QCOMPARE(dir.files(), kStudy);
+  }
+
+  // A study from before the "tally every organ" box has no organs.tmp: it
+  // reopens all the same, the box unticked; ticked, Generate writes "all".
+  void studyWithoutOrganOptionReopensAndTheBoxWritesAll() {
+    fixture::WorkingDirectory dir;
+    Files before = kStudy;
+    before.remove("organs.tmp");
+    dir.put(before);
+    dir.installGenerator(0);
+    auto window = fixture::openWindow();
+    QVERIFY(outputOf(*window).contains("parameters of the last run in this directory"));
+    QVERIFY(!find<QCheckBox>(*window, "checkBox_organs")->isChecked());
+    fixture::act(*window, {"checkBox_organs"});
+    fixture::terminalOf([&] { fixture::act(*window, {"pushButton_3"}); });
     QCOMPARE(dir.files(), kStudy);
   }
 

@@ -53,7 +53,8 @@ const Files kCommonFiles = [] {
   Files files = {{"crdinptype.tmp", "1"}};
   for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
     if (field.when == frontpanel::WrittenWhen::always ||
-        field.when == frontpanel::WrittenWhen::typed) {
+        field.when == frontpanel::WrittenWhen::typed ||
+        field.when == frontpanel::WrittenWhen::option) {
       files.insert(field.file, field.text);
     }
   }
@@ -150,7 +151,7 @@ private slots:
                  {"r.tmp", ""},           {"mode.tmp", ""},   {"tally.tmp", ""},
                  {"imp.tmp", ""},         {"n.tmp", ""},      {"x.tmp", ""},
                  {"y.tmp", ""},           {"nps.tmp", ""},    {"mcnpath.tmp", ""},
-                 {"matx.tmp", "at%"},     {"z.tmp", "-80"}}
+                 {"matx.tmp", "at%"},     {"z.tmp", "-80"},   {"organs.tmp", "none"}}
         << QStringList{"args=0 z=-80"};
     // No source type chosen: the output area is not cleared, and the summary
     // goes in at the cursor, in front of the text of the start.

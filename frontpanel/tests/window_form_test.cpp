@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -124,6 +125,9 @@ QString contentOf(const QWidget* widget) {
   }
   if (auto* slider = qobject_cast<const QSlider*>(widget)) {
     return QString::number(slider->value());
+  }
+  if (auto* box = qobject_cast<const QCheckBox*>(widget)) {
+    return box->isChecked() ? "all" : "none";
   }
   return QString();
 }

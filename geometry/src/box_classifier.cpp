@@ -6,17 +6,20 @@
 
 namespace geometry {
 
-void classifyBox(const Model& model, const std::vector<std::vector<int>>& cellSurfaces,
+void classifyBox(const Model& model, const std::vector<std::vector<int>>& ownSurfaces,
                  const Box& box, const std::vector<int>& candidates,
                  std::vector<std::int8_t>& signs, std::vector<std::int8_t>& cellValues) {
+  // Only the candidates' own surfaces, each once: the work follows what the
+  // box holds, not the size of the deck or the length of "#n" chains.
   constexpr std::int8_t kPending = 3;
   for (int c : candidates)
-    for (int s : cellSurfaces[c])
+    for (int s : ownSurfaces[c])
       if (signs[s] == 0)
         signs[s] = kPending;
-  for (std::size_t s = 0; s < signs.size(); ++s)
-    if (signs[s] == kPending)
-      signs[s] = static_cast<std::int8_t>(signOverBox(model.surfaces[s], box));
+  for (int c : candidates)
+    for (int s : ownSurfaces[c])
+      if (signs[s] == kPending)
+        signs[s] = static_cast<std::int8_t>(signOverBox(model.surfaces[s], box));
 
   cellValues.assign(model.cells.size(), -1);
   for (int c : candidates)
@@ -53,9 +56,12 @@ std::vector<int> straddlingSurfaces(const Model& model, const std::vector<int>& 
                                     std::vector<std::int8_t>& cellValues) {
   ArrayContext context{model, signs.data(), cellValues.data()};
   std::vector<int> found;
+  // A cell reached again through "#n" adds nothing new.
+  std::vector<char> visited(model.cells.size(), 0);
   for (int c : partial) {
     const Region& region = model.cells[c].region;
-    undecidedSurfaces(model, region, region.root, context, found);
+    visited[c] = 1;
+    undecidedSurfaces(model, region, region.root, context, visited, found);
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -3,7 +3,9 @@
 // What a box holds: the signs of the surfaces over the box and, from them,
 // the value of each cell over the box (+1 the whole box inside, -1 none of
 // it, 0 undecided). Used by the point locator and the source-sphere search,
-// which both cut space into ever smaller boxes.
+// which both cut space into ever smaller boxes. `ownSurfaces` are each
+// cell's own surfaces (ownSurfaces()): a cell named by "#n" is a candidate
+// too, or ruled out.
 
 #include "geometry/model.h"
 
@@ -16,7 +18,7 @@ namespace geometry {
 // updated for the surfaces the candidate cells depend on; `cellValues`
 // receives the value of every cell: the candidates' over the box, -1 for
 // the others (ruled out in the enclosing box).
-void classifyBox(const Model& model, const std::vector<std::vector<int>>& cellSurfaces,
+void classifyBox(const Model& model, const std::vector<std::vector<int>>& ownSurfaces,
                  const Box& box, const std::vector<int>& candidates,
                  std::vector<std::int8_t>& signs, std::vector<std::int8_t>& cellValues);
 

@@ -6,7 +6,9 @@
 #include "geometry/point_query.h"
 #include "geometry/source_sphere.h"
 #include "geometry/volume.h"
+#include "point_locator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -82,19 +84,31 @@ void checkReferences(const Model& model, CheckReport& report) {
   for (int line : model.longLines)
     add(report, Severity::warning, "long-line",
         "card text past column 80 (MCNP reads only the first 80 columns)", line);
+  // A rotation matrix of determinant -1 is a mirror: the surfaces in its
+  // frame are read as the mirror images of what they would be otherwise. The
+  // geometry is still exact, but a mirror is seldom meant (an axis's sign
+  // slipped), so it is said.
+  for (const Transformation& tr : model.transformations)
+    if (dot(cross(tr.axes[0], tr.axes[1]), tr.axes[2]) < 0)
+      add(report, Severity::warning, "left-handed-transformation",
+          "tr" + std::to_string(tr.number) +
+              " is left-handed (determinant -1): the surfaces in its frame are mirrored",
+          tr.line);
 }
 
 // `geometry` is the model without its source sphere, whose point queries are
-// ready (the sphere itself plays no part in what it reaches).
-void checkSourceSphere(const Model& model, const Model& geometry, const CheckOptions& options,
-                       CheckReport& report) {
+// ready (the sphere itself plays no part in what it reaches). True when the
+// sphere lies in the allowed cells alone.
+bool checkSourceSphere(const Model& model, const Model& geometry, const CheckOptions& options,
+                       const WorkBudget& budget, CheckReport& report) {
   const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
   if (!source)
-    return;
+    return false;
   const Vec3 centre = source->sphere.centre;
   const double radius = source->sphere.radius;
   const int line = source->line;
-  const SphereReach reach = sourceSphereReach(geometry, source->sphere, options.sourceSphereCells);
+  const SphereReach reach =
+      sourceSphereReach(geometry, source->sphere, options.sourceSphereCells, true, &budget);
   const std::string where =
       "source sphere at " + formatPoint(centre) + " radius " + formatNumber(radius);
   if (!reach.cells.empty()) {
@@ -113,13 +127,15 @@ void checkSourceSphere(const Model& model, const Model& geometry, const CheckOpt
   }
   if (reach.leavesWorldBox)
     add(report, Severity::error, "source-sphere", where + " reaches out of the world box", line);
+  return reach.cells.empty() && !reach.leavesWorldBox;
 }
 
 // What is surveyed once per fixed geometry.
 struct GeometrySurvey {
   Model geometry; // the deck's model with its source sphere taken away
   std::vector<GapOrOverlap> gaps;
-  std::vector<std::optional<VolumeEstimate>> volumes;
+  std::vector<std::optional<VolumeEstimate>> volumes; // the first cells' when unfinished
+  std::string unfinished;                             // what the budget did not allow, or empty
 };
 
 // FNV-1a over the cards that make the fixed geometry and the settings of
@@ -233,9 +249,11 @@ bool readSurvey(std::string_view bytes, const Model& model, const CheckOptions& 
 }
 
 // The survey of the model's fixed geometry: read from its cache file when
-// one is kept under `key`, else made (and kept).
-std::shared_ptr<const GeometrySurvey>
-surveyGeometry(const Model& model, const CheckOptions& options, std::uint64_t key) {
+// one is kept under `key`, else made within the budget (and kept when
+// finished).
+std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
+                                                     const CheckOptions& options, std::uint64_t key,
+                                                     const WorkBudget& budget) {
   auto survey = std::make_shared<GeometrySurvey>();
   survey->geometry = withoutSourceSphere(model, options.sourceCell);
   survey->geometry.cacheDirectory = options.cacheDirectory;
@@ -256,24 +274,37 @@ surveyGeometry(const Model& model, const CheckOptions& options, std::uint64_t ke
   }
   survey->gaps.clear();
   survey->volumes.clear();
-  if (options.searchGapsAndOverlaps) {
-    GapSearchOptions search;
-    search.finestBox = options.finestBox;
-    search.threads = options.threads;
-    survey->gaps = findGapsAndOverlaps(survey->geometry, search);
-  }
-  if (options.measureVolumes) {
-    VolumeOptions volume;
-    volume.relativeError = options.volumeRelativeError;
-    volume.threads = options.threads;
-    for (std::size_t c = 0; c < model.cells.size(); ++c)
-      survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
+  try {
+    pointLocator(survey->geometry, &budget);
+    if (options.searchGapsAndOverlaps) {
+      GapSearchOptions search;
+      search.finestBox = options.finestBox;
+      search.threads = options.threads;
+      search.budget = &budget;
+      survey->gaps = findGapsAndOverlaps(survey->geometry, search);
+    }
+    if (options.measureVolumes) {
+      VolumeOptions volume;
+      volume.relativeError = options.volumeRelativeError;
+      volume.threads = options.threads;
+      volume.budget = &budget;
+      for (std::size_t c = 0; c < model.cells.size(); ++c)
+        survey->volumes.push_back(measureVolume(survey->geometry, static_cast<int>(c), volume));
+    }
+  } catch (const WorkUnfinished& unfinished) {
+    survey->unfinished = unfinished.what();
+    return survey;
   }
   if (kept) {
     keepCacheFile(options.cacheDirectory, "survey", key, surveyBytes(*survey));
     keepLocator(survey->geometry);
   }
   return survey;
+}
+
+void reportUnfinished(const std::string& what, const WorkBudget& budget, CheckReport& report) {
+  add(report, Severity::error, "unfinished",
+      "not finished within the " + formatNumber(budget.seconds()) + " s allowed: " + what);
 }
 
 std::string cellList(const Model& model, const std::vector<int>& cells) {
@@ -304,8 +335,21 @@ void reportGaps(const Model& model, const GeometrySurvey& survey, const CheckOpt
   }
 }
 
+// The cells of the real deck differ from the surveyed geometry's only inside
+// the source sphere: the source cell is the sphere's inside, of exact
+// volume; a cell around it (the air) has the sphere taken out, when the
+// sphere lies in the source and air cells alone (`sphereClean`), and is not
+// reported otherwise.
 void reportVolumes(const Model& model, const GeometrySurvey& survey, const CheckOptions& options,
-                   CheckReport& report) {
+                   bool sphereClean, CheckReport& report) {
+  const std::optional<SourceSphere> source = sourceSphereOf(model, options.sourceCell);
+  const bool hasSphere = source.has_value();
+  const int sphere = source ? source->surface : -1;
+  const int sourceCell = model.cellIndex(model.source && model.source->cell ? *model.source->cell
+                                                                            : options.sourceCell);
+  const double radius = source ? source->sphere.radius : 0;
+  const double ballVolume = 4.0 / 3.0 * M_PI * radius * radius * radius;
+  const std::vector<std::vector<int>>& surfacesOf = pointLocator(survey.geometry).cellSurfaces();
   std::set<int> tallied;
   for (const Tally& tally : model.tallies)
     for (const std::vector<int>& group : tally.groups)
@@ -314,7 +358,15 @@ void reportVolumes(const Model& model, const GeometrySurvey& survey, const Check
     if (!survey.volumes[c])
       continue;
     const Cell& cell = model.cells[c];
-    const VolumeEstimate& measured = *survey.volumes[c];
+    VolumeEstimate measured = *survey.volumes[c];
+    if (hasSphere && static_cast<int>(c) == sourceCell) {
+      measured = {ballVolume, 0, 0};
+    } else if (hasSphere &&
+               std::binary_search(surfacesOf[c].begin(), surfacesOf[c].end(), sphere)) {
+      if (!sphereClean)
+        continue;
+      measured.volume -= ballVolume;
+    }
     CellVolume v;
     v.cell = cell.number;
     v.volume = measured.volume;
@@ -380,6 +432,7 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 
+  const WorkBudget budget(options.maxSeconds);
   std::shared_ptr<const GeometrySurvey> survey;
   const std::uint64_t key = geometryKey(model, options);
   if (options.surveys) {
@@ -391,16 +444,26 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
         survey = found->second;
     }
     if (!survey) {
-      survey = surveyGeometry(model, options, key);
+      survey = surveyGeometry(model, options, key, budget);
       std::lock_guard<std::mutex> lock(cache.mutex);
       cache.surveys.emplace(key, survey);
     }
   } else {
-    survey = surveyGeometry(model, options, key);
+    survey = surveyGeometry(model, options, key, budget);
   }
   reportGaps(model, *survey, options, report);
-  reportVolumes(model, *survey, options, report);
-  checkSourceSphere(model, survey->geometry, options, report);
+  if (!survey->unfinished.empty()) {
+    reportUnfinished(survey->unfinished, budget, report);
+    return report;
+  }
+  // The source sphere is searched in what is left of this deck's budget.
+  bool sphereClean = false;
+  try {
+    sphereClean = checkSourceSphere(model, survey->geometry, options, budget, report);
+  } catch (const WorkUnfinished& unfinished) {
+    reportUnfinished(unfinished.what(), budget, report);
+  }
+  reportVolumes(model, *survey, options, sphereClean, report);
   return report;
 }
 

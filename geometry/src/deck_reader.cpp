@@ -18,6 +18,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace geometry {
 namespace {
@@ -27,6 +28,11 @@ std::string lower(std::string text) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
+
+// Coordinates and coefficients beyond this in magnitude are refused: the
+// surveys cut space into boxes down to 0.01 cm (at 1e15 cm some 60 halvings)
+// and a double holds 15 to 16 digits, so nothing beyond it is geometry.
+constexpr double kLargestEntry = 1e15;
 
 bool parseNumber(const std::string& text, double& value) {
   if (text.empty())
@@ -98,7 +104,7 @@ private:
     cell.number = integer(w[0], "cell number");
     if (cell.number <= 0)
       fail(w[0].line, "cell number " + w[0].text + " must be positive");
-    if (model_.cellIndex(cell.number) >= 0)
+    if (!cellIndex_.emplace(cell.number, static_cast<int>(model_.cells.size())).second)
       fail(w[0].line, "cell " + w[0].text + " defined twice");
     if (w.size() < 2)
       fail(card.line, "cell " + w[0].text + " has no material");
@@ -123,6 +129,7 @@ private:
       ++parameters;
     ParsedRegion parsed = parseRegion(w, next, parameters, name_);
     cell.region = std::move(parsed.region);
+    cellLevels_.push_back(parsed.levels);
     readCellParameters(w, parameters, cell);
 
     const int index = static_cast<int>(model_.cells.size());
@@ -172,11 +179,12 @@ private:
     surface.line = card.line;
     surface.comment = card.comment;
     if (w[0].text[0] == '*' || w[0].text[0] == '+')
-      fail(w[0].line, "reflecting or white-boundary surface " + cli::quoted(w[0].text) + " not supported");
+      fail(w[0].line,
+           "reflecting or white-boundary surface " + cli::quoted(w[0].text) + " not supported");
     surface.number = integer(w[0], "surface number");
     if (surface.number <= 0)
       fail(w[0].line, "surface number " + w[0].text + " must be positive");
-    if (model_.surfaceIndex(surface.number) >= 0)
+    if (!surfaceIndex_.emplace(surface.number, static_cast<int>(model_.surfaces.size())).second)
       fail(w[0].line, "surface " + w[0].text + " defined twice");
     std::size_t next = 1;
     int transformation = 0;
@@ -194,7 +202,7 @@ private:
       fail(w[next].line, (isMacrobody(surface.mnemonic) ? "macrobody " : "surface mnemonic ") +
                              cli::quoted(w[next].text) + " not supported");
     for (std::size_t i = next + 1; i < w.size(); ++i)
-      surface.coefficients.push_back(number(w[i], "surface entry"));
+      surface.coefficients.push_back(entry(w[i], "surface entry"));
     const int count = static_cast<int>(surface.coefficients.size());
     if (count < kind->minEntries || count > kind->maxEntries) {
       const std::string wanted =
@@ -207,6 +215,11 @@ private:
     const std::string problem = kind->build(surface.coefficients, surface);
     if (!problem.empty())
       fail(card.line, "surface " + w[0].text + ": " + problem);
+    const Quadric& q = surface.quadric;
+    if (surface.shape == Surface::Shape::quadric && q.a == 0 && q.b == 0 && q.c == 0 && q.d == 0 &&
+        q.e == 0 && q.f == 0 && q.g == 0 && q.h == 0 && q.j == 0)
+      fail(card.line, "surface " + w[0].text + " (" + surface.mnemonic +
+                          "): every second-order and linear coefficient is zero, no surface");
     model_.surfaces.push_back(std::move(surface));
   }
 
@@ -249,11 +262,12 @@ private:
     const std::vector<Word>& w = card.words;
     if (number <= 0 || number > 999)
       fail(card.line, "transformation number " + std::to_string(number) + " out of range");
-    if (model_.transformationIndex(number) >= 0)
+    if (!transformationIndex_.emplace(number, static_cast<int>(model_.transformations.size()))
+             .second)
       fail(card.line, "transformation " + std::to_string(number) + " defined twice");
     std::vector<double> e;
     for (std::size_t i = 1; i < w.size(); ++i)
-      e.push_back(number_(w[i]));
+      e.push_back(entry(w[i], ("tr" + std::to_string(number) + " entry").c_str()));
     if (e.size() != 3 && e.size() != 9 && e.size() != 12 && e.size() != 13)
       fail(card.line, "tr" + std::to_string(number) + " takes 3, 9, 12 or 13 entries, not " +
                           std::to_string(e.size()));
@@ -288,7 +302,14 @@ private:
     }
     model_.transformations.push_back(tr);
   }
-  double number_(const Word& word) const { return number(word, "entry"); }
+  // A coordinate or coefficient: a number no larger than kLargestEntry.
+  double entry(const Word& word, const char* what) const {
+    const double value = number(word, what);
+    if (std::abs(value) > kLargestEntry)
+      fail(word.line, std::string(what) + " " + cli::quoted(word.text) +
+                          " is beyond 1e15 in magnitude (no geometry is that large)");
+    return value;
+  }
 
   // vol v1 v2 ... with "j" (no value) and "nj" (n times no value); "no"
   // first is passed over.
@@ -312,7 +333,8 @@ private:
       } else {
         double value;
         if (!parseNumber(w[i].text, value))
-          fail(w[i].line, "vol entry " + cli::quoted(w[i].text) + " not supported (a number, j or nj)");
+          fail(w[i].line,
+               "vol entry " + cli::quoted(w[i].text) + " not supported (a number, j or nj)");
         if (value < 0)
           fail(w[i].line, "vol entry " + cli::quoted(w[i].text) + " is negative");
         model_.volumes.emplace_back(value);
@@ -415,44 +437,66 @@ private:
 
   void resolveReferences() {
     for (const auto& [cell, ref] : surfaceRefs_) {
-      const int index = model_.surfaceIndex(ref.number);
+      const int index = indexIn(surfaceIndex_, ref.number);
       if (index < 0)
         undefined(UndefinedReference::Kind::surface, ref.number, ref.line, "surface");
       model_.cells[cell].region.nodes[ref.node].surface = index;
     }
     for (const auto& [cell, ref] : cellRefs_) {
-      const int index = model_.cellIndex(ref.number);
+      const int index = indexIn(cellIndex_, ref.number);
       if (index < 0)
         undefined(UndefinedReference::Kind::cell, ref.number, ref.line, "cell");
       model_.cells[cell].region.nodes[ref.node].cell = index;
     }
-    checkComplementCycles();
+    checkComplements();
   }
 
-  // "#n" chains must end: a cell may not contain its own complement.
-  void checkComplementCycles() const {
+  // "#n" chains must end (a cell may not contain its own complement), and
+  // no cell's geometry may nest kMaxNesting levels deep, counted through the
+  // geometries of the cells it takes the complement of. Both by an explicit
+  // stack: the chains can be as long as the deck.
+  void checkComplements() const {
     const std::size_t n = model_.cells.size();
+    std::vector<std::vector<const RegionReference*>> uses(n);
+    for (const auto& [cell, ref] : cellRefs_)
+      if (model_.cells[cell].region.nodes[ref.node].cell >= 0)
+        uses[cell].push_back(&ref);
     std::vector<int> state(n, 0); // 0 new, 1 on the path, 2 done
-    std::vector<std::vector<int>> uses(n);
-    for (std::size_t c = 0; c < n; ++c)
-      for (const RegionNode& node : model_.cells[c].region.nodes)
-        if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0)
-          uses[c].push_back(node.cell);
-    auto visit = [&](auto&& self, int c) -> void {
-      state[c] = 1;
-      for (int d : uses[c]) {
+    std::vector<int> levels(cellLevels_);
+    std::vector<std::pair<int, std::size_t>> path; // a cell and its next "#n"
+    for (std::size_t start = 0; start < n; ++start) {
+      if (state[start] != 0)
+        continue;
+      state[start] = 1;
+      path.push_back({static_cast<int>(start), 0});
+      while (!path.empty()) {
+        const int c = path.back().first;
+        const std::size_t next = path.back().second;
+        if (next == uses[c].size()) {
+          state[c] = 2;
+          path.pop_back();
+          continue;
+        }
+        const RegionReference& ref = *uses[c][next];
+        const int d = model_.cells[c].region.nodes[ref.node].cell;
         if (state[d] == 1)
           fail(model_.cells[c].line, "cell " + std::to_string(model_.cells[c].number) +
                                          " takes its own complement through #" +
                                          std::to_string(model_.cells[d].number));
-        if (state[d] == 0)
-          self(self, d);
+        if (state[d] == 0) { // d first; this "#n" again when d is done
+          state[d] = 1;
+          path.push_back({d, 0});
+          continue;
+        }
+        ++path.back().second;
+        levels[c] = std::max(levels[c], ref.level + 1 + levels[d]);
+        if (levels[c] >= kMaxNesting)
+          fail(ref.line, "cell " + std::to_string(model_.cells[c].number) + " nests " +
+                             std::to_string(kMaxNesting) + " levels deep through #" +
+                             std::to_string(model_.cells[d].number) + " (at most " +
+                             std::to_string(kMaxNesting - 1) + " levels of '(', '#(' and '#n')");
       }
-      state[c] = 2;
-    };
-    for (std::size_t c = 0; c < n; ++c)
-      if (state[c] == 0)
-        visit(visit, static_cast<int>(c));
+    }
   }
 
   // Surface entries are in the primed frame of their TRn; bring every shape
@@ -461,7 +505,7 @@ private:
     for (Surface& s : model_.surfaces) {
       if (s.transformation == 0)
         continue;
-      const int index = model_.transformationIndex(s.transformation);
+      const int index = indexIn(transformationIndex_, s.transformation);
       if (index < 0) {
         undefined(UndefinedReference::Kind::transformation, s.transformation, s.line,
                   "transformation");
@@ -509,10 +553,17 @@ private:
     }
   }
 
+  static int indexIn(const std::unordered_map<int, int>& indices, int number) {
+    const auto found = indices.find(number);
+    return found == indices.end() ? -1 : found->second;
+  }
+
   const std::string& name_;
   ReadMode mode_;
   Model model_;
   std::vector<std::pair<int, RegionReference>> surfaceRefs_, cellRefs_;
+  std::vector<int> cellLevels_; // each cell's deepest nesting of groups
+  std::unordered_map<int, int> cellIndex_, surfaceIndex_, transformationIndex_; // by number
 };
 
 } // namespace
@@ -531,13 +582,6 @@ Model readDeck(const std::string& path, ReadMode mode) {
     throw DeckError(path, 0, error.problem());
   }
   return parseDeck(text, path, mode);
-}
-
-std::string deckDirectory(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace geometry

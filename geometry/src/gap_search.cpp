@@ -5,7 +5,6 @@
 #include "geometry/point_query.h"
 #include "geometry/threads.h"
 #include "point_locator.h"
-#include "region_eval.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,12 +67,22 @@ class BoxSearch {
 public:
   // Boxes searched by separate tasks add their findings to `shared`.
   BoxSearch(const Model& model, const GapSearchOptions& options, Findings& shared)
-      : model_(model), locator_(pointLocator(model)), options_(options), shared_(shared) {}
+      : model_(model), locator_(pointLocator(model, options.budget)), options_(options),
+        shared_(shared) {}
+
+  // True when the budget ran out before every box was searched.
+  bool stopped() const { return stopped_.load(); }
 
   void search(const Box& box, const std::vector<int>& parentCandidates,
               std::vector<std::int8_t> signs, int depth, Findings& findings) const {
+    if (stopped_.load(std::memory_order_relaxed))
+      return;
+    if (options_.budget && options_.budget->spent()) {
+      stopped_ = true;
+      return;
+    }
     std::vector<std::int8_t> values;
-    classifyBox(model_, locator_.cellSurfaces(), box, parentCandidates, signs, values);
+    classifyBox(model_, locator_.ownSurfaces(), box, parentCandidates, signs, values);
     std::vector<int> candidates, partial, inside;
     for (int c : parentCandidates) {
       if (values[c] >= 0)
@@ -99,7 +108,7 @@ public:
     const Vec3 size = box.hi - box.lo;
     if (std::max({size.x, size.y, size.z}) <= options_.finestBox ||
         box.volume() < 1e-4 * found_.load(std::memory_order_relaxed)) {
-      sample(box, candidates, findings);
+      sample(box, findings);
       return;
     }
     for (int octant = 0; octant < 8; ++octant) {
@@ -160,27 +169,28 @@ private:
     return false;
   }
 
-  // A finest box: the cells of a grid of points, each bad set weighed by
-  // its share of the points.
-  void sample(const Box& box, const std::vector<int>& candidates, Findings& findings) const {
+  // A finest box: the cells of a grid of points (from the point locator,
+  // exact), each bad set weighed by its share of the points. What is found
+  // counts towards the volume found, so that in a deck full of overlaps the
+  // boxes are soon sampled whole rather than cut down.
+  void sample(const Box& box, Findings& findings) const {
     const Vec3 size = box.hi - box.lo;
     const double share = box.volume() / (kSamples * kSamples * kSamples);
     std::vector<int> cells;
+    double bad = 0;
     for (int i = 0; i < kSamples; ++i)
       for (int j = 0; j < kSamples; ++j)
         for (int l = 0; l < kSamples; ++l) {
           const Vec3 p{box.lo.x + (i + 0.5) / kSamples * size.x,
                        box.lo.y + (j + 0.5) / kSamples * size.y,
                        box.lo.z + (l + 0.5) / kSamples * size.z};
-          auto context =
-              directContext(model_, [&](int s) { return model_.surfaces[s].positive(p) ? 1 : -1; });
-          cells.clear();
-          for (int c : candidates)
-            if (evaluateRegion(model_.cells[c].region, context) > 0)
-              cells.push_back(c);
-          if (cells.size() != 1)
+          locator_.cellsAt(p, cells);
+          if (cells.size() != 1) {
             record(findings, cells, share, p);
+            bad += share;
+          }
         }
+    addFound(bad);
   }
 
   const Model& model_;
@@ -188,18 +198,25 @@ private:
   const GapSearchOptions& options_;
   Findings& shared_;
   mutable std::atomic<double> found_{0};
+  mutable std::atomic<bool> stopped_{false};
 };
 
 // Lines along the three axes through the box; each bad segment counts its
 // length times the area per line, averaged over the axes.
-Findings lineSurvey(const Model& model, const Box& box, int n, int threads) {
+Findings lineSurvey(const Model& model, const Box& box, int n, int threads,
+                    const WorkBudget* budget) {
   Findings all;
+  std::atomic<bool> stopped{false};
 #pragma omp parallel num_threads(threads)
   {
     Findings mine;
 #pragma omp for schedule(dynamic, 4) collapse(2)
     for (int axis = 0; axis < 3; ++axis)
       for (int i = 0; i < n; ++i) {
+        if (stopped.load(std::memory_order_relaxed) || (budget && budget->spent())) {
+          stopped = true;
+          continue;
+        }
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         const double length = component(box.hi, axis) - component(box.lo, axis);
         const double area = box.volume() / length / (static_cast<double>(n) * n);
@@ -218,13 +235,15 @@ Findings lineSurvey(const Model& model, const Box& box, int n, int threads) {
 #pragma omp critical(line_findings)
     merge(all, mine);
   }
+  if (stopped)
+    throw WorkUnfinished("the line survey for gaps and overlaps");
   return all;
 }
 
 } // namespace
 
 std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearchOptions& options) {
-  const PointLocator& locator = pointLocator(model);
+  const PointLocator& locator = pointLocator(model, options.budget);
   const int threads = options.threads > 0 ? options.threads : usableThreads();
   std::vector<int> all;
   for (std::size_t c = 0; c < model.cells.size(); ++c)
@@ -236,6 +255,8 @@ std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearc
 #pragma omp single
   boxes.search(locator.bounds(), all, std::vector<std::int8_t>(model.surfaces.size(), 0), 0, near);
   merge(near, fromTasks);
+  if (boxes.stopped())
+    throw WorkUnfinished("the gap and overlap search");
 
   // Beyond the bounds every straight line outwards stays in the same cells.
   const Box& b = locator.bounds();
@@ -275,7 +296,8 @@ std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearc
     }
   }
   if (body && options.linesPerAxis > 0)
-    for (const auto& [cells, found] : lineSurvey(model, *body, options.linesPerAxis, threads))
+    for (const auto& [cells, found] :
+         lineSurvey(model, *body, options.linesPerAxis, threads, options.budget))
       if (near.count(cells) == 0)
         near[cells] = found; // the box search is the finer measure where both found it
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <set>
 
 namespace geometry {
 namespace {
@@ -96,27 +94,58 @@ Box modelBounds(const Model& model) {
   return {box.lo - Vec3{pad, pad, pad}, box.hi + Vec3{pad, pad, pad}};
 }
 
+std::vector<std::vector<int>> ownSurfaces(const Model& model) {
+  std::vector<std::vector<int>> result;
+  for (const Cell& cell : model.cells) {
+    std::vector<int> surfaces;
+    for (const RegionNode& node : cell.region.nodes)
+      if (node.kind == RegionNode::Kind::halfspace && node.surface >= 0)
+        surfaces.push_back(node.surface);
+    std::sort(surfaces.begin(), surfaces.end());
+    surfaces.erase(std::unique(surfaces.begin(), surfaces.end()), surfaces.end());
+    result.push_back(std::move(surfaces));
+  }
+  return result;
+}
+
 std::vector<std::vector<int>> cellSurfaces(const Model& model) {
   const std::size_t n = model.cells.size();
   std::vector<std::vector<int>> result(n);
-  std::vector<bool> done(n, false);
-  std::function<void(int)> collect = [&](int c) {
-    if (done[c])
-      return;
-    std::set<int> surfaces;
-    for (const RegionNode& node : model.cells[c].region.nodes) {
-      if (node.kind == RegionNode::Kind::halfspace && node.surface >= 0)
-        surfaces.insert(node.surface);
-      if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0) {
-        collect(node.cell);
-        surfaces.insert(result[node.cell].begin(), result[node.cell].end());
+  std::vector<char> state(n, 0); // 0 new, 1 started, 2 done
+  // Each cell after the cells it takes the complement of, by an explicit
+  // stack ("#n" chains can be as long as the deck).
+  std::vector<int> stack;
+  for (std::size_t start = 0; start < n; ++start) {
+    stack.push_back(static_cast<int>(start));
+    while (!stack.empty()) {
+      const int c = stack.back();
+      if (state[c] == 2) {
+        stack.pop_back();
+        continue;
       }
+      const std::vector<RegionNode>& nodes = model.cells[c].region.nodes;
+      if (state[c] == 0) {
+        state[c] = 1;
+        for (const RegionNode& node : nodes)
+          if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0 &&
+              state[node.cell] == 0)
+            stack.push_back(node.cell);
+        continue;
+      }
+      std::vector<int> surfaces;
+      for (const RegionNode& node : nodes) {
+        if (node.kind == RegionNode::Kind::halfspace && node.surface >= 0)
+          surfaces.push_back(node.surface);
+        if (node.kind == RegionNode::Kind::cellComplement && node.cell >= 0)
+          surfaces.insert(surfaces.end(), result[node.cell].begin(), result[node.cell].end());
+      }
+      std::sort(surfaces.begin(), surfaces.end());
+      surfaces.erase(std::unique(surfaces.begin(), surfaces.end()), surfaces.end());
+      result[c] = std::move(surfaces);
+      state[c] = 2;
+      stack.pop_back();
     }
-    result[c].assign(surfaces.begin(), surfaces.end());
-    done[c] = true;
-  };
-  for (std::size_t c = 0; c < n; ++c)
-    collect(static_cast<int>(c));
+  }
   return result;
 }
 

@@ -18,4 +18,8 @@ Box modelBounds(const Model& model);
 // through "#n" complements too (ascending, no repeats).
 std::vector<std::vector<int>> cellSurfaces(const Model& model);
 
+// For each cell, the surfaces its own region names, not those of the cells
+// it takes the complement of (ascending, no repeats).
+std::vector<std::vector<int>> ownSurfaces(const Model& model);
+
 } // namespace geometry

@@ -8,6 +8,7 @@
 #include "region_eval.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -41,8 +42,11 @@ struct Pending {
 // Builds (sub)trees into one LocatorTree.
 class TreeBuilder {
 public:
-  TreeBuilder(const Model& model, const Box& root, const std::vector<std::vector<int>>& surfaces)
-      : model_(model), root_(root), cellSurfaces_(surfaces) {
+  // `surfaces`: each cell's own surfaces. Building stops (`stopped`) once
+  // the budget is spent.
+  TreeBuilder(const Model& model, const Box& root, const std::vector<std::vector<int>>& surfaces,
+              const WorkBudget* budget, std::atomic<bool>& stopped)
+      : model_(model), root_(root), surfaces_(surfaces), budget_(budget), stopped_(stopped) {
     tree.cellBoxes.resize(model.cells.size());
     tree.cellHasBox.assign(model.cells.size(), 0);
     tree.cellUnbounded.assign(model.cells.size(), 0);
@@ -51,6 +55,8 @@ public:
   // The whole subtree of the box below `node`.
   void build(int node, const Box& box, const std::vector<int>& parentCandidates,
              std::vector<std::int8_t> signs, int depth) {
+    if (stopped())
+      return;
     Pending item{node, box, parentCandidates, std::move(signs), depth, 0};
     std::vector<Pending> children;
     if (!step(item, children))
@@ -63,7 +69,7 @@ public:
   // built, their nodes made (true).
   bool step(Pending& item, std::vector<Pending>& children) {
     std::vector<std::int8_t> cellValues;
-    classifyBox(model_, cellSurfaces_, item.box, item.candidates, item.signs, cellValues);
+    classifyBox(model_, surfaces_, item.box, item.candidates, item.signs, cellValues);
     std::vector<int> candidates, partial;
     for (int c : item.candidates) {
       if (cellValues[c] >= 0)
@@ -103,6 +109,12 @@ public:
 
   LocatorTree tree;
 
+  bool stopped() {
+    if (!stopped_.load(std::memory_order_relaxed) && budget_ && budget_->spent())
+      stopped_ = true;
+    return stopped_.load(std::memory_order_relaxed);
+  }
+
 private:
   void makeLeaf(int node, const std::vector<int>& candidates, const std::vector<int>& partial,
                 const std::vector<std::int8_t>& boxCellValues, std::vector<std::int8_t>& signs,
@@ -133,7 +145,7 @@ private:
   void noteFaceCells(const Box& face, const std::vector<int>& candidates,
                      std::vector<std::int8_t> signs, int depth) {
     std::vector<std::int8_t> values;
-    classifyBox(model_, cellSurfaces_, face, candidates, signs, values);
+    classifyBox(model_, surfaces_, face, candidates, signs, values);
     std::vector<int> partial;
     for (int c : candidates) {
       if (values[c] > 0 || (values[c] == 0 && depth == 0))
@@ -184,7 +196,9 @@ public:
 private:
   const Model& model_;
   const Box& root_;
-  const std::vector<std::vector<int>>& cellSurfaces_;
+  const std::vector<std::vector<int>>& surfaces_;
+  const WorkBudget* budget_;
+  std::atomic<bool>& stopped_;
   std::map<std::vector<int>, int> setIds_;
 };
 
@@ -246,15 +260,18 @@ template <class T> bool getArray(ByteReader& in, std::vector<T>& items) {
 } // namespace
 
 PointLocator::PointLocator(const Model& model, Kept)
-    : model_(model), root_(modelBounds(model)), cellSurfaces_(geometry::cellSurfaces(model)) {
+    : model_(model), root_(modelBounds(model)), cellSurfaces_(geometry::cellSurfaces(model)),
+      ownSurfaces_(geometry::ownSurfaces(model)) {
   for (std::size_t c = 0; c < model.cells.size(); ++c)
     allCells_.push_back(static_cast<int>(c));
 }
 
-PointLocator::PointLocator(const Model& model, int threads) : PointLocator(model, Kept{}) {
+PointLocator::PointLocator(const Model& model, int threads, const WorkBudget* budget)
+    : PointLocator(model, Kept{}) {
   if (threads <= 0)
     threads = usableThreads();
-  TreeBuilder top(model, root_, cellSurfaces_);
+  std::atomic<bool> stopped{false};
+  TreeBuilder top(model, root_, ownSurfaces_, budget, stopped);
   top.tree.nodes.push_back(-1);
   // The top of the tree, cut where the most surfaces pass first, until
   // there are subtrees enough for the threads.
@@ -262,7 +279,7 @@ PointLocator::PointLocator(const Model& model, int threads) : PointLocator(model
       {0, root_, allCells_, std::vector<std::int8_t>(model.surfaces.size()), 0, 1 << 30}};
   const std::size_t wanted = threads > 1 ? kSubtreesPerThread * threads : 0;
   std::vector<Pending> children;
-  while (!open.empty() && open.size() < wanted) {
+  while (!open.empty() && open.size() < wanted && !top.stopped()) {
     const auto most = std::max_element(
         open.begin(), open.end(), [](const auto& a, const auto& b) { return a.work < b.work; });
     Pending item = std::move(*most);
@@ -274,11 +291,13 @@ PointLocator::PointLocator(const Model& model, int threads) : PointLocator(model
   std::vector<LocatorTree> parts(open.size());
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
   for (std::size_t i = 0; i < open.size(); ++i) {
-    TreeBuilder builder(model, root_, cellSurfaces_);
+    TreeBuilder builder(model, root_, ownSurfaces_, budget, stopped);
     builder.tree.nodes.push_back(-1);
     builder.build(0, open[i].box, open[i].candidates, open[i].signs, open[i].depth);
     parts[i] = std::move(builder.tree);
   }
+  if (stopped)
+    throw WorkUnfinished("building the octree of the point queries");
   for (std::size_t i = 0; i < open.size(); ++i)
     join(top, parts[i], open[i].node);
   tree_ = std::move(top.tree);
@@ -433,7 +452,7 @@ void PointLocator::cellsAt(Vec3 p, std::vector<int>& cells) const {
                tree_.setCells.begin() + tree_.setStart[set + 1]);
 }
 
-const PointLocator& pointLocator(const Model& model) {
+const PointLocator& pointLocator(const Model& model, const WorkBudget* budget) {
   return model.locator.get([&]() -> std::shared_ptr<const PointLocator> {
     std::string kept;
     if (!model.cacheDirectory.empty() &&
@@ -443,7 +462,7 @@ const PointLocator& pointLocator(const Model& model) {
         return locator;
       }
     }
-    return std::make_shared<const PointLocator>(model);
+    return std::make_shared<const PointLocator>(model, 0, budget);
   });
 }
 

@@ -10,6 +10,7 @@
 // tree can be kept as bytes (and read back, checked, by fromBytes).
 
 #include "geometry/model.h"
+#include "geometry/work_budget.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,8 +45,9 @@ struct LocatorTree {
 
 class PointLocator {
 public:
-  // Builds the tree (`threads` 0: usableThreads()).
-  explicit PointLocator(const Model& model, int threads = 0);
+  // Builds the tree (`threads` 0: usableThreads()); throws WorkUnfinished
+  // when the budget (if any) is spent before the tree is built.
+  explicit PointLocator(const Model& model, int threads = 0, const WorkBudget* budget = nullptr);
 
   // The locator kept as `bytes` for this model, or nothing when the bytes
   // are not a whole, consistent tree for it.
@@ -65,8 +67,10 @@ public:
   std::optional<Box> cellBounds(int cell) const;
   bool cellUnbounded(int cell) const { return tree_.cellUnbounded[cell] != 0; }
 
-  // For each cell, the surfaces its region depends on (through "#n" too).
+  // For each cell, the surfaces its region depends on (through "#n" too),
+  // and those its own region names.
   const std::vector<std::vector<int>>& cellSurfaces() const { return cellSurfaces_; }
+  const std::vector<std::vector<int>>& ownSurfaces() const { return ownSurfaces_; }
 
 private:
   struct Kept {};
@@ -77,14 +81,15 @@ private:
 
   const Model& model_;
   Box root_;
-  std::vector<std::vector<int>> cellSurfaces_;
+  std::vector<std::vector<int>> cellSurfaces_, ownSurfaces_;
   std::vector<int> allCells_;
   LocatorTree tree_;
 };
 
 // The locator of the model, built on first use; for a model with a
 // cacheDirectory, read from its cache file there when one is kept for this
-// geometry (keepLocator writes it).
-const PointLocator& pointLocator(const Model& model);
+// geometry (keepLocator writes it). Built within the budget, if one is
+// given, else throwing WorkUnfinished.
+const PointLocator& pointLocator(const Model& model, const WorkBudget* budget = nullptr);
 
 } // namespace geometry

@@ -54,15 +54,25 @@ template <class Context> int evaluateRegion(const Region& region, Context& conte
   return evaluateNode(region, region.root, context);
 }
 
-// Signs from a function, every "#n" evaluated afresh.
+// Signs from a function; the value of a cell named by "#n" remembered once
+// computed (for the context's one point), so that chains of "#n" naming
+// the same cells twice cost each cell once.
 template <class SignOf> struct DirectContext {
   const Model& model;
   SignOf signOf;
+  std::vector<std::int8_t> cells; // 0 not yet computed; made on the first "#n"
   int surfaceSign(int s) { return signOf(s); }
-  int cellValue(int c) { return evaluateRegion(model.cells[c].region, *this); }
+  int cellValue(int c) {
+    if (cells.empty())
+      cells.assign(model.cells.size(), 0);
+    if (cells[c] == 0)
+      cells[c] =
+          static_cast<std::int8_t>(evaluateRegion(model.cells[c].region, *this) > 0 ? 1 : -1);
+    return cells[c];
+  }
 };
 template <class SignOf> DirectContext<SignOf> directContext(const Model& model, SignOf signOf) {
-  return {model, signOf};
+  return {model, signOf, {}};
 }
 
 // Signs from an array; cell values remembered once computed (kUnknown until
@@ -82,10 +92,11 @@ struct ArrayContext {
 
 // The surfaces of undecided sign on which the node's value still depends:
 // those under undecided nodes only, so that a subtree decided by other
-// surfaces adds nothing. Appends to `out` (repeats possible).
+// surfaces adds nothing. Appends to `out` (repeats possible); a cell named by
+// "#n" is looked into once (`visited`, by cell index).
 template <class Context>
 void undecidedSurfaces(const Model& model, const Region& region, int index, Context& context,
-                       std::vector<int>& out) {
+                       std::vector<char>& visited, std::vector<int>& out) {
   const RegionNode& node = region.nodes[index];
   switch (node.kind) {
   case RegionNode::Kind::halfspace:
@@ -96,15 +107,16 @@ void undecidedSurfaces(const Model& model, const Region& region, int index, Cont
   case RegionNode::Kind::union_:
     for (int child : node.children)
       if (evaluateNode(region, child, context) == 0)
-        undecidedSurfaces(model, region, child, context, out);
+        undecidedSurfaces(model, region, child, context, visited, out);
     return;
   case RegionNode::Kind::complement:
-    undecidedSurfaces(model, region, node.children[0], context, out);
+    undecidedSurfaces(model, region, node.children[0], context, visited, out);
     return;
   case RegionNode::Kind::cellComplement:
-    if (context.cellValue(node.cell) == 0) {
+    if (!visited[node.cell] && context.cellValue(node.cell) == 0) {
+      visited[node.cell] = 1;
       const Region& other = model.cells[node.cell].region;
-      undecidedSurfaces(model, other, other.root, context, out);
+      undecidedSurfaces(model, other, other.root, context, visited, out);
     }
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "geometry/deck_error.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -62,9 +63,9 @@ private:
 
   int parseIntersection() {
     if (!atFactor())
-      fail(pos_ < tokens_.size()
-               ? "misplaced " + cli::quoted(std::string(1, tokens_[pos_].kind)) + " in the cell geometry"
-               : "the cell geometry ends where a surface is expected");
+      fail(pos_ < tokens_.size() ? "misplaced " + cli::quoted(std::string(1, tokens_[pos_].kind)) +
+                                       " in the cell geometry"
+                                 : "the cell geometry ends where a surface is expected");
     std::vector<int> factors;
     while (atFactor())
       factors.push_back(parseFactor());
@@ -72,11 +73,16 @@ private:
   }
 
   int parseGroup() {
+    if (++level_ >= kMaxNesting)
+      fail("the cell geometry nests " + std::to_string(kMaxNesting) +
+           " levels of '(' deep (at most " + std::to_string(kMaxNesting - 1) + ")");
+    result_.levels = std::max(result_.levels, level_);
     ++pos_; // '('
     const int inner = parseUnion();
     if (!at(')'))
       fail("missing ')' in the cell geometry");
     ++pos_;
+    --level_;
     return inner;
   }
 
@@ -92,7 +98,8 @@ private:
       node.kind = RegionNode::Kind::halfspace;
       node.negative = token.value < 0;
       const int index = add(std::move(node));
-      result_.surfaces.push_back({index, static_cast<int>(std::labs(token.value)), token.line});
+      result_.surfaces.push_back(
+          {index, static_cast<int>(std::labs(token.value)), token.line, level_});
       return index;
     }
     // '#'
@@ -108,7 +115,8 @@ private:
     RegionNode node;
     node.kind = RegionNode::Kind::cellComplement;
     const int index = add(std::move(node));
-    result_.cells.push_back({index, static_cast<int>(tokens_[pos_].value), tokens_[pos_].line});
+    result_.cells.push_back(
+        {index, static_cast<int>(tokens_[pos_].value), tokens_[pos_].line, level_});
     ++pos_;
     return index;
   }
@@ -117,6 +125,7 @@ private:
   const std::string& file_;
   int lastLine_;
   std::size_t pos_ = 0;
+  int level_ = 0; // groups open at pos_
   ParsedRegion result_;
 };
 
@@ -143,14 +152,16 @@ ParsedRegion parseRegion(const std::vector<Word>& words, std::size_t begin, std:
       while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
         ++j;
       if (j == digits) {
-        throw DeckError(file, line, "unexpected " + cli::quoted(text.substr(i)) + " in the cell geometry");
+        throw DeckError(file, line,
+                        "unexpected " + cli::quoted(text.substr(i)) + " in the cell geometry");
       }
       if (j < text.size() && text[j] == '.')
         throw DeckError(file, line,
                         "macrobody facet " + cli::quoted(text.substr(i)) +
                             " in the cell geometry not supported");
       if (j - digits > 8)
-        throw DeckError(file, line, "surface number " + cli::quoted(text.substr(i, j - i)) + " too large");
+        throw DeckError(file, line,
+                        "surface number " + cli::quoted(text.substr(i, j - i)) + " too large");
       const long value = std::stol(text.substr(digits, j - digits));
       tokens.push_back({'n', c == '-' ? -value : value, line});
       i = j;

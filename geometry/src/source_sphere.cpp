@@ -24,38 +24,47 @@ double distanceSquared(Vec3 p, const Box& box) {
 
 class SphereSearch {
 public:
-  SphereSearch(const Model& model, Vec3 centre, double radius)
-      : model_(model), locator_(pointLocator(model)), centre_(centre), radius_(radius),
-        reached_(model.cells.size(), false) {}
+  SphereSearch(const Model& model, Vec3 centre, double radius, const WorkBudget* budget)
+      : model_(model), locator_(pointLocator(model, budget)), budget_(budget), centre_(centre),
+        radius_(radius), reached_(model.cells.size(), false) {}
 
   std::vector<bool> run(const std::vector<int>& candidates) {
-    std::vector<int> open;
     for (int c : cellsAt(model_, centre_))
       reached_[c] = true;
+    sought_.assign(model_.cells.size(), false);
     for (int c : candidates)
-      if (!reached_[c])
-        open.push_back(c);
+      sought_[c] = true;
+    std::vector<int> all(model_.cells.size());
+    for (std::size_t c = 0; c < all.size(); ++c)
+      all[c] = static_cast<int>(c);
     const Vec3 r{radius_, radius_, radius_};
-    search({centre_ - r, centre_ + r}, open, std::vector<std::int8_t>(model_.surfaces.size(), 0));
+    search({centre_ - r, centre_ + r}, all, std::vector<std::int8_t>(model_.surfaces.size(), 0));
     return reached_;
   }
 
 private:
   bool inBall(Vec3 p) const { return dot(p - centre_, p - centre_) < radius_ * radius_; }
+  bool open(int c) const { return sought_[c] && !reached_[c]; }
 
-  void search(const Box& box, const std::vector<int>& parentOpen, std::vector<std::int8_t> signs) {
+  // `parentPossible`: the cells that may hold a point of the box, reached or
+  // not (a cell's "#n" needs the other cell's value over the box).
+  void search(const Box& box, const std::vector<int>& parentPossible,
+              std::vector<std::int8_t> signs) {
     if (distanceSquared(centre_, box) >= radius_ * radius_)
       return;
-    std::vector<int> open;
-    for (int c : parentOpen)
-      if (!reached_[c])
-        open.push_back(c);
-    if (open.empty())
+    if (std::none_of(parentPossible.begin(), parentPossible.end(),
+                     [this](int c) { return open(c); }))
       return;
+    if (budget_ && budget_->spent())
+      throw WorkUnfinished("the source-sphere search");
     std::vector<std::int8_t> values;
-    classifyBox(model_, locator_.cellSurfaces(), box, open, signs, values);
-    std::vector<int> partial;
-    for (int c : open) {
+    classifyBox(model_, locator_.ownSurfaces(), box, parentPossible, signs, values);
+    std::vector<int> possible, partial;
+    for (int c : parentPossible) {
+      if (values[c] >= 0)
+        possible.push_back(c);
+      if (!open(c))
+        continue;
       if (values[c] > 0)
         reached_[c] = true; // the whole box is in the cell, and the box meets the ball
       else if (values[c] == 0)
@@ -77,15 +86,17 @@ private:
     }
     for (int octant = 0; octant < 8; ++octant) {
       Box child = box.octant(octant);
-      search(child, partial, signs);
+      search(child, possible, signs);
     }
   }
 
   const Model& model_;
   const PointLocator& locator_;
+  const WorkBudget* budget_;
   Vec3 centre_;
   double radius_;
   std::vector<bool> reached_;
+  std::vector<bool> sought_; // the cells asked about
 };
 
 // The cells (indices) other than the allowed ones (numbers).
@@ -146,7 +157,7 @@ bool sphereBoxClear(const Model& model, const Sphere& sphere,
   for (std::size_t c = 0; c < all.size(); ++c)
     all[c] = static_cast<int>(c);
   std::vector<std::int8_t> signs(model.surfaces.size(), 0), values;
-  classifyBox(model, cellSurfaces(model), box, all, signs, values);
+  classifyBox(model, ownSurfaces(model), box, all, signs, values);
   for (int c : otherCells(model, allowedCells))
     if (values[c] >= 0)
       return false;
@@ -154,7 +165,8 @@ bool sphereBoxClear(const Model& model, const Sphere& sphere,
 }
 
 SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
-                              const std::vector<int>& allowedCells, bool boxTestFirst) {
+                              const std::vector<int>& allowedCells, bool boxTestFirst,
+                              const WorkBudget* budget) {
   if (boxTestFirst && sphereBoxClear(model, sphere, allowedCells))
     return {};
   const std::vector<int> candidates = otherCells(model, allowedCells);
@@ -168,7 +180,7 @@ SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
   }
   if (!(radius > 0))
     radius = 0;
-  const std::vector<bool> reached = SphereSearch(model, centre, radius).run(candidates);
+  const std::vector<bool> reached = SphereSearch(model, centre, radius, budget).run(candidates);
   for (int c : candidates) {
     if (!reached[c])
       continue;

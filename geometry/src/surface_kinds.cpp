@@ -146,7 +146,15 @@ template <int Axis> std::string torus(const std::vector<double>& e, Surface& s) 
   if (e[3] < 0)
     return "the major radius A must not be negative";
   std::string problem = positive(e[4], "B");
-  return problem.empty() ? positive(e[5], "C") : problem;
+  if (problem.empty())
+    problem = positive(e[5], "C");
+  // A tube wider than its distance from the axis crosses the axis: the
+  // surface cuts through itself and its two sides are no longer the inside
+  // and the outside of the tube (a degenerate torus).
+  if (problem.empty() && e[5] > e[3])
+    problem = "the minor radius C is larger than the major radius A (a degenerate torus, its "
+              "tube crossing the axis)";
+  return problem;
 }
 
 constexpr SurfaceKind kKinds[] = {

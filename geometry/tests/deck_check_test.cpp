@@ -83,3 +83,52 @@ TEST(CheckDeck, ReferencesAndLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// The source cell is the inside of its sphere (1 cm about the origin) and
+// the air the rest of a ball of 5 cm: the surveys see the geometry without
+// the sphere, the report the deck's own cells.
+TEST(CheckDeck, SourceCellHasItsSpheresVolumeAndTheAirTheRest) {
+  const std::string text = deckText("1 0 -1 imp:p=1\n5 0 1 -2 imp:p=1\n65 0 2 imp:p=0\n",
+                                    "1 so 1\n2 so 5\n", "vol 4.18879 519.4 j\nmode p\n");
+  CheckOptions options = referencesOnly();
+  options.measureVolumes = true;
+  const CheckReport report = checkDeck(parseDeck(text, "v.i"), options);
+  EXPECT_EQ(kinds(report), std::vector<std::string>{}) << report.findings[0].message;
+  ASSERT_EQ(report.volumes.size(), 2u); // the outside has no volume
+  EXPECT_EQ(report.volumes[0].cell, 1);
+  EXPECT_DOUBLE_EQ(report.volumes[0].volume, 4.0 / 3.0 * M_PI);
+  EXPECT_EQ(report.volumes[0].sigma, 0);
+  EXPECT_EQ(report.volumes[1].cell, 5);
+  EXPECT_NEAR(report.volumes[1].volume, 4.0 / 3.0 * M_PI * 124, 4 * report.volumes[1].sigma + 0.5);
+}
+
+TEST(CheckDeck, LeftHandedTransformationIsAWarning) {
+  const std::string text = deckText("1 0 -1 imp:p=1\n5 0 1 imp:p=1\n", "1 1 s 1 0 0 2\n",
+                                    "tr1 0 0 0 1 0 0 0 1 0 0 0 -1\nmode p\n");
+  const CheckReport report = checkDeck(parseDeck(text, "m.i"), referencesOnly());
+  EXPECT_EQ(kinds(report), std::vector<std::string>{"left-handed-transformation warning"});
+  EXPECT_EQ(report.findings[0].line, 7);
+  EXPECT_EQ(report.findings[0].message,
+            "tr1 is left-handed (determinant -1): the surfaces in its frame are mirrored");
+}
+
+// A survey that would take longer than the budget stops with one error
+// naming what it did not finish; a deck of the same geometry after it gets
+// the same answer at once.
+TEST(CheckDeck, SurveyBeyondTheBudgetIsOneUnfinishedError) {
+  CheckOptions options = referencesOnly();
+  options.searchGapsAndOverlaps = true;
+  options.maxSeconds = 1e-9;
+  SurveyCache surveys;
+  options.surveys = &surveys;
+  for (const char* name : {"0001.i", "0002.i"}) {
+    const CheckReport report = checkDeck(parseDeck(defaultText(), name), options);
+    EXPECT_EQ(kinds(report), std::vector<std::string>{"unfinished error"}) << name;
+    EXPECT_EQ(report.findings[0].message.rfind("not finished within the 1e-09 s allowed: ", 0), 0u)
+        << report.findings[0].message;
+  }
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "geometry/deck_cards.h"
 #include "geometry/deck_reader.h"
+#include "geometry/point_query.h"
 
 #include "small_decks.h"
 #include "work_dir.h"
@@ -129,8 +130,24 @@ TEST(DeckReader, ReportsCardTextPastColumn80) {
 struct BadDeck {
   const char* what;
   std::string text;
-  const char* message; // the whole of what(), or its start
+  std::string message; // the whole of what(), or its start
 };
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+// Cells 1 .. n, each but the first inside surface 1 and outside the one
+// before it ("#n"): n - 1 levels of "#n".
+std::string complementChain(int n) {
+  std::string cells = "1 0 -1\n";
+  for (int k = 2; k <= n; ++k)
+    cells += std::to_string(k) + " 0 -1 #" + std::to_string(k - 1) + "\n";
+  return cells;
+}
 
 class BadInput : public ::testing::TestWithParam<BadDeck> {};
 
@@ -141,6 +158,7 @@ TEST_P(BadInput, IsOneClearLineNamingFileAndLine) {
     FAIL() << "no error for " << bad.what;
   } catch (const DeckError& error) {
     EXPECT_EQ(std::string(error.what()).rfind(bad.message, 0), 0u) << error.what();
+    EXPECT_LT(std::string(error.what()).size(), 200u);
     EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
   }
 }
@@ -181,7 +199,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadDeck{"radius", deckText("1 0 -1\n", "1 so 0\n"),
                 "bad.i:4: surface 1: the radius must be positive"},
         BadDeck{"continuation first", "t\n      1 0 -1\n",
-                "bad.i:2: continuation line with no card"}));
+                "bad.i:2: continuation line with no card"},
+        // Hostile decks: nesting that would overflow the stack, numbers no
+        // geometry has, surfaces that are none, tokens that are not text.
+        BadDeck{"4000 '('",
+                deckText("1 0 " + std::string(4000, '(') + "-1" + std::string(4000, ')') + "\n",
+                         "1 so 1\n"),
+                "bad.i:2: the cell geometry nests 1000 levels of '(' deep (at most 999)"},
+        BadDeck{
+            "4000 '#('",
+            deckText("1 0 " + repeated("#(", 4000) + "-1" + std::string(4000, ')') + "\n2 0 1\n",
+                     "1 so 1\n"),
+            "bad.i:2: the cell geometry nests 1000 levels of '(' deep"},
+        BadDeck{"'(' on a later line",
+                deckText("1 0 -1 &\n" + std::string(1000, '(') + "\n", "1 so 1\n"),
+                "bad.i:3: the cell geometry nests 1000 levels"},
+        BadDeck{"#n chain 1000 deep", deckText(complementChain(1001), "1 so 1\n"),
+                "bad.i:1002: cell 1001 nests 1000 levels deep through #1000"},
+        BadDeck{"huge radius", deckText("1 0 -1\n", "1 so 1e200\n"),
+                "bad.i:4: surface entry '1e200' is beyond 1e15 in magnitude"},
+        BadDeck{"huge coefficient", deckText("1 0 -1\n", "1 gq 1 1 1 0 0 0 0 0 0 &\n  -2e15\n"),
+                "bad.i:5: surface entry '-2e15' is beyond 1e15 in magnitude"},
+        BadDeck{"huge tr origin", deckText("1 0 -1\n", "1 1 so 1\n", "tr1 1e308 0 0\n"),
+                "bad.i:6: tr1 entry '1e308' is beyond 1e15 in magnitude"},
+        BadDeck{"all-zero gq", deckText("1 0 -1\n", "1 gq 0 0 0 0 0 0 0 0 0 1\n"),
+                "bad.i:4: surface 1 (gq): every second-order and linear coefficient is zero"},
+        BadDeck{"all-zero sq", deckText("1 0 -1\n", "1 sq 0 0 0 0 0 0 0 1 2 3\n"),
+                "bad.i:4: surface 1 (sq): every second-order and linear coefficient is zero"},
+        BadDeck{"degenerate torus", deckText("1 0 -1\n", "1 tz 0 0 0 1 2 1.5\n"),
+                "bad.i:4: surface 1: the minor radius C is larger than the major radius A"},
+        BadDeck{"10 MB token", deckText("1 0 -1\n", "1 so " + std::string(10 << 20, '7') + "x\n"),
+                "bad.i:4: surface entry '" + std::string(80, '7') + "...' is not a number"},
+        BadDeck{"control bytes", deckText("1 0 -1\n", "1 so \x01\x1b[2J\n"),
+                "bad.i:4: surface entry '\\x01\\x1b[2J' is not a number"},
+        BadDeck{"control bytes in the geometry", deckText("1 0 -1\x7f\n", "1 so 1\n"),
+                "bad.i:2: unexpected '\\x7f' in the cell geometry"}));
+
+TEST(DeckReader, NestingBelowTheLimitIsRead) {
+  const Model groups = parseDeck(
+      deckText("1 0 " + repeated("#(", 999) + "-1" + std::string(999, ')') + "\n", "1 so 1\n"),
+      "n.i");
+  EXPECT_EQ(groups.cells[0].region.nodes.size(), 1000u); // 999 complements of one halfspace
+  const Model chain = parseDeck(deckText(complementChain(1000), "1 so 1\n"), "n.i");
+  EXPECT_EQ(chain.cells.size(), 1000u);
+  // Queried by recursion, within the stack.
+  EXPECT_TRUE(cellsAt(groups, {0, 0, 0}).empty());   // an odd number of complements
+  EXPECT_EQ(cellsAt(chain, {0, 0, 0}).size(), 500u); // the odd cells
+}
 
 TEST(DeckReader, GarbageIsAnErrorNotACrash) {
   std::mt19937 random(7);

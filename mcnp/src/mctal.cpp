@@ -6,6 +6,7 @@
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace mcnp {
@@ -27,10 +28,15 @@ struct AxisBins {
   long long bins() const { return count > 0 ? count : 1; }
 };
 
+// A bin bound as the output prints it, "2.0000E-01".
 std::string boundText(double bound) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4E", bound);
-  return text;
+  const auto written =
+      std::to_chars(text, text + sizeof text, bound, std::chars_format::scientific, 4);
+  std::string label(text, written.ptr);
+  for (char& c : label)
+    c = c == 'e' ? 'E' : c;
+  return label;
 }
 
 class MctalParser {
@@ -64,8 +70,10 @@ private:
   void listNumbers(std::string_view t);
   void valsNumbers(std::string_view t);
   void makeBins();
-  std::string axisLabel(int axis, long long index) const;
-  TallyBin binAt(long long position) const;
+  const std::string& axisLabel(int axis, long long index);
+  std::string makeLabel(int axis, long long index) const;
+  TallyBin binAt(long long position);
+  std::vector<std::string> labels_[8]; // of the current tally's axes, as made
   void endTally();
   void giveUp(const std::string& problem);
 
@@ -328,11 +336,23 @@ void MctalParser::makeBins() {
       if (cell > 0)
         current_.cells.push_back(std::to_string(static_cast<long long>(cell)));
   current_.bins.clear();
+  current_.bins.reserve(static_cast<std::size_t>(std::min<long long>(total, 1 << 16)));
+  for (auto& labels : labels_)
+    labels.clear();
   valuesLeft_ = total;
   expect_ = Expect::vals;
 }
 
-std::string MctalParser::axisLabel(int a, long long i) const {
+// The label of bin i of axis a, kept once made: the labels needed are at
+// most as many as the values read.
+const std::string& MctalParser::axisLabel(int a, long long i) {
+  std::vector<std::string>& labels = labels_[a];
+  while (static_cast<long long>(labels.size()) <= i)
+    labels.push_back(makeLabel(a, static_cast<long long>(labels.size())));
+  return labels[static_cast<std::size_t>(i)];
+}
+
+std::string MctalParser::makeLabel(int a, long long i) const {
   const AxisBins& axis = axes_[a];
   if (a == 0) {
     if (detectorKind_ != 0 || axis.bounds.empty())
@@ -353,7 +373,7 @@ std::string MctalParser::axisLabel(int a, long long i) const {
 }
 
 // The bin of position n in the file's order.
-TallyBin MctalParser::binAt(long long n) const {
+TallyBin MctalParser::binAt(long long n) {
   long long index[8];
   for (int a = 7; a >= 0; --a) {
     index[a] = n % axes_[a].bins();
@@ -478,7 +498,11 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
   };
   if (!mctal.finished())
     refuse(mctal.unfinishedLine(), mctal.unfinishedReason());
-  if (mctal.title != output.title)
+  // Versions cut the title at different widths: one begins with the other.
+  const std::string& shorter =
+      mctal.title.size() < output.title.size() ? mctal.title : output.title;
+  const std::string& longer = mctal.title.size() < output.title.size() ? output.title : mctal.title;
+  if (longer.compare(0, shorter.size(), shorter) != 0 || (shorter.empty() && !longer.empty()))
     refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
                   workdir::quoted(output.title));
   if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <unordered_map>
 
 namespace mcnp {
 
@@ -508,50 +510,32 @@ namespace {
 // The position of each distinct label of one axis, in order of appearance.
 template <class Label>
 std::vector<std::size_t> appearanceOrder(const std::vector<TallyBin>& bins, Label label) {
-  std::vector<std::string> seen;
+  std::unordered_map<std::string, std::size_t> seen;
   std::vector<std::size_t> order;
   order.reserve(bins.size());
-  for (const TallyBin& bin : bins) {
-    const std::string& value = label(bin);
-    auto found = std::find(seen.begin(), seen.end(), value);
-    if (found == seen.end())
-      found = seen.insert(seen.end(), value);
-    order.push_back(static_cast<std::size_t>(found - seen.begin()));
-  }
+  for (const TallyBin& bin : bins)
+    order.push_back(seen.emplace(label(bin), seen.size()).first->second);
   return order;
 }
 
-// An energy by time print runs through the energies once per group of time
-// columns; the bins are put in the order of the other prints and the MCTAL
-// file (time fastest, then energy, then the axes above).
-void sortEnergyTimeBins(std::vector<TallyBin>& bins) {
-  const auto energy =
-      appearanceOrder(bins, [](const TallyBin& b) -> const std::string& { return b.energy; });
-  const auto time =
-      appearanceOrder(bins, [](const TallyBin& b) -> const std::string& { return b.time; });
-  // The axes above energy, as one label each.
-  std::vector<std::string> aboveLabels;
-  aboveLabels.reserve(bins.size());
-  for (const TallyBin& b : bins)
-    aboveLabels.push_back(b.label + '\n' + (b.uncollided ? "u" : "") + '\n' + b.user + '\n' +
-                          b.segment + '\n' + b.multiplier + '\n' + b.cosine);
-  std::vector<std::string> seen;
-  std::vector<std::size_t> above;
-  for (const std::string& label : aboveLabels) {
-    auto found = std::find(seen.begin(), seen.end(), label);
-    if (found == seen.end())
-      found = seen.insert(seen.end(), label);
-    above.push_back(static_cast<std::size_t>(found - seen.begin()));
-  }
+// The bins in the order of the MCTAL file and of the other prints: time
+// fastest, then energy, the user, segment, multiplier and cosine bins, the
+// uncollided part, the place slowest. An energy by time print runs through
+// the energies once per group of time columns, and a detector print may
+// give every detector's total before the uncollided parts.
+void sortBins(std::vector<TallyBin>& bins) {
+  const auto place = appearanceOrder(bins, [](const TallyBin& b) { return b.label; });
+  const auto middle = appearanceOrder(bins, [](const TallyBin& b) {
+    return b.user + '\n' + b.segment + '\n' + b.multiplier + '\n' + b.cosine;
+  });
+  const auto energy = appearanceOrder(bins, [](const TallyBin& b) { return b.energy; });
+  const auto time = appearanceOrder(bins, [](const TallyBin& b) { return b.time; });
   std::vector<std::size_t> index(bins.size());
   for (std::size_t i = 0; i < index.size(); ++i)
     index[i] = i;
   std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-    if (above[a] != above[b])
-      return above[a] < above[b];
-    if (energy[a] != energy[b])
-      return energy[a] < energy[b];
-    return time[a] < time[b];
+    return std::make_tuple(place[a], bins[a].uncollided, middle[a], energy[a], time[a]) <
+           std::make_tuple(place[b], bins[b].uncollided, middle[b], energy[b], time[b]);
   });
   std::vector<TallyBin> sorted;
   sorted.reserve(bins.size());
@@ -568,8 +552,9 @@ void McnpOutputParser::State::endTally() {
                        " ends without its mean and relative error"};
   if (current.bins.empty())
     throw BlockProblem{"the print (line " + std::to_string(current.line) + ") has no bin"};
-  if (!current.bins.front().time.empty() && !current.bins.front().energy.empty())
-    sortEnergyTimeBins(current.bins);
+  if ((!current.bins.front().time.empty() && !current.bins.front().energy.empty()) ||
+      current.placeKind == "detector")
+    sortBins(current.bins);
   if (current.placeKind.empty())
     current.placeKind = current.type == 5 ? "detector" : "cell";
   if (Tally* earlier = findTally(current.number))

@@ -86,6 +86,41 @@ TEST(Mctal, AFileCutShortIsNoFinishedResult) {
   }
 }
 
+TEST(Mctal, ItsValuesGoIntoTheOutputOfTheSameRunOnly) {
+  const McnpOutput output = readResults(kOutput);
+  const std::string text = testing_support::readFile(kMctal);
+  // A title cut shorter is the same run; the output keeps its labels.
+  McnpOutput values =
+      parseMctal(replaced(replaced(text, " one run written both ways", " one run written"),
+                          "7.49090E-04 0.0068", "7.49095E-04 0.0067"),
+                 "0001.mctal");
+  const McnpOutput combined = withMctalValues(output, values);
+  EXPECT_DOUBLE_EQ(combined.tally(4)->bins[1].mean, 7.49095e-4);
+  EXPECT_DOUBLE_EQ(combined.tally(4)->bins[1].relativeError, 0.0067);
+  EXPECT_EQ(combined.tally(4)->checks, output.tally(4)->checks);
+  struct Case {
+    const char* name;
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"title", " one run written both ways", " another run",
+       "0001.mctal:2: its title 'another run' is not the output's 'one run written both ways': "
+       "not the MCTAL file of "},
+      {"histories", "10000        1234567", "20000        1234567",
+       "0001.mctal:1: its 20000 histories are not the output's 10000: not the MCTAL file of "},
+      {"bins", "f        2\n       2       3", "f        2\n       2       4",
+       "0001.mctal:5: its tally 4 bin 4 is not the output's: not the MCTAL file of "},
+  };
+  for (const Case& c : cases) {
+    try {
+      withMctalValues(output, parseMctal(replaced(text, c.from, c.to), "0001.mctal"));
+      ADD_FAILURE() << c.name << ": taken";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message + kOutput) << c.name;
+    }
+  }
+}
+
 TEST(Mctal, ToldApartFromAnOutputByItsFirstLines) {
   EXPECT_TRUE(looksLikeMctal(testing_support::readFile(kMctal)));
   EXPECT_FALSE(looksLikeMctal(testing_support::readFile(kOutput)));

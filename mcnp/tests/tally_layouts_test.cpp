@@ -97,7 +97,7 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
                    "                         1.00000E+00 2.00000E+00 3.00000E+00\n\n"
                    " cell  2\n"
                    "                 2.36018E-03 0.5992\n"
-                   " cell (42 43)\n"
+                   " cell ( 42 43)\n"
                    "                 1.00000E-04 0.1000\n"
                    " cell  total\n"
                    "                 2.46018E-03 0.5800\n") +
@@ -106,7 +106,7 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
        4,
        "cell",
        "1/cm**2",
-       {"2 2.36018E-03 0.5992", "(42 43) 1.00000E-04 0.1000", "total 2.46018E-03 0.5800"}},
+       {"2 2.36018E-03 0.5992", "( 42 43) 1.00000E-04 0.1000", "total 2.46018E-03 0.5800"}},
       {"point detector with its uncollided part and tables that are no bins",
        std::string(
            "1tally        5        nps =        1000\n"
@@ -145,6 +145,26 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
        "1/cm**2",
        {"1 2.27603E-04 0.1674", "1 uncollided 6.49624E-05 0.3717", "2 1.00000E-05 0.2000",
         "2 uncollided 5.00000E-06 0.3000"}},
+      {"point detectors with every total before the uncollided parts",
+       std::string("1tally       15        nps =        1000\n"
+                   "           tally type 5    particle flux at a point detector.\n\n"
+                   " detector located at x,y,z = 1.00000E+01 0.00000E+00 0.00000E+00\n"
+                   "                 3.00000E-04 0.1000\n"
+                   " detector located at x,y,z = 2.00000E+01 0.00000E+00 0.00000E+00\n"
+                   "                 1.00000E-04 0.2000\n"
+                   " detector located at x,y,z = 1.00000E+01 0.00000E+00 0.00000E+00\n"
+                   " uncollided photon  flux\n"
+                   "                 2.00000E-04 0.1500\n"
+                   " detector located at x,y,z = 2.00000E+01 0.00000E+00 0.00000E+00\n"
+                   " uncollided photon  flux\n"
+                   "                 5.00000E-05 0.2500\n") +
+           kRule,
+       15,
+       5,
+       "detector",
+       "",
+       {"1 3.00000E-04 0.1000", "1 uncollided 2.00000E-04 0.1500", "2 1.00000E-04 0.2000",
+        "2 uncollided 5.00000E-05 0.2500"}},
       {"energy deposition with masses, and the + form",
        std::string("1tally        6        nps =        1000\n"
                    "           tally type +6   collision heating.      units   mev/gram\n\n"

@@ -62,7 +62,8 @@ TEST(ReadSourceRadius, RefusesWhatIsNoRegularFile) {
     const SourceRadius r = readSourceRadius(file);
     EXPECT_TRUE(r.refused) << file;
     EXPECT_EQ(r.radius, 0) << file;
-    EXPECT_NE(r.note.find(file + ": not a regular file"), std::string::npos) << r.note;
+    EXPECT_EQ(r.note.rfind(file + ": a ", 0), 0u) << r.note;
+    EXPECT_NE(r.note.find(", not a regular file"), std::string::npos) << r.note;
   }
   EXPECT_FALSE(readSourceRadius("missing").refused);
 }

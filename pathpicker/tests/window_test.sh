@@ -203,9 +203,11 @@ if start "overlay"; then
   # The phantom starts at (460, 450) of the editor's frame, shown at
   # (440, 450): its 50 cm ring passes (440, 400).
   near start.xwd "$ring" 440 400 || fail "overlay: no ring 50 cm above the phantom at start"
-  xdotool keydown Right
+  # Left: x grows from 10, past the clearance within a few frames even on a
+  # loaded machine.
+  xdotool keydown Left
   sleep 0.5
-  xdotool keyup Right
+  xdotool keyup Left
   sleep 0.2
   xdotool key space
   wait_for n.tmp 1 || fail "overlay: first point not recorded"

@@ -78,6 +78,19 @@ TEST(StandIn, WritesEveryTallyOfTheDeckInMcnpsLayoutAndTheMctalFileOfTheSameRun)
     }
 }
 
+TEST(StandIn, SurfaceTalliesCountTheCrossingsOfTheSourceParticles) {
+  testing_support::WorkDir dir;
+  // Surface 1 is the source sphere of radius 1 around the source.
+  writeFile("0004.i", replaced(readFile(std::string(GOLDEN_DIR) + "/default.i"), "nps   1000000",
+                               "f1:p 1\nf2:p 1\nnps   1000000"));
+  ASSERT_EQ(runCommand(kStandIn + " i=0004.i o=0004.o").status, 0);
+  const mcnp::McnpOutput output = mcnp::readMcnpOutput("0004.o");
+  ASSERT_NE(output.tally(1), nullptr);
+  EXPECT_EQ(output.tally(1)->placeKind, "surface");
+  EXPECT_DOUBLE_EQ(output.tally(1)->bins[0].mean, 1.0); // every particle leaves it once
+  EXPECT_NEAR(output.tally(2)->bins[0].mean, 1 / (4 * 3.14159265358979), 1e-5);
+}
+
 TEST(StandIn, KeepsItsSwitchesAndNeedsNoMctalUnlessAsked) {
   testing_support::WorkDir dir;
   writeFile("0002.i", readFile(std::string(GOLDEN_DIR) + "/default.i"));

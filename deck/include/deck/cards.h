@@ -45,8 +45,20 @@ std::string sourceDefinition(SourceType type, Particle particle, float energy,
 std::string spectrumCards(const std::vector<float>& energies,
                           const std::vector<float>& probabilities, float radius);
 
-// "c Tally Cards" and the 28 organ tallies with their comment cards.
-std::string tallyCards(const std::string& tallyParticle);
+// "c Tally Cards" and the 28 organ tallies with their comment cards; with
+// `everyOrgan`, after them a flux and a deposition tally for each organ cell
+// that the 28 leave out (tally numbers 144 and 146 onwards).
+std::string tallyCards(const std::string& tallyParticle, bool everyOrgan = false);
+
+// The organ cells that only the every-organ tallies score, in cell-card
+// order, each with the name its tallies' comments give it (the cell's
+// comment; a part list after ":" dropped, bare "contents" named after
+// the wall around them).
+struct OrganCell {
+  int cell;
+  const char* name;
+};
+const std::vector<OrganCell>& untalliedOrganCells();
 
 // The history count, the deck's last line.
 std::string npsCard(int histories);

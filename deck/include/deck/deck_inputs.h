@@ -23,12 +23,16 @@ struct DeckInputs {
   // from espc.tmp and their probabilities from pspc.tmp.
   std::int32_t spectrumSize = 0;
   std::vector<float> energies, probabilities;
+  // organs.tmp holding "all": a flux and a deposition tally for every organ
+  // cell besides the 14 organs' tallies.
+  bool everyOrgan = false;
 };
 
 // Reads, in this order: nspc.tmp (spectrum only), smat.tmp, matx.tmp, nps.tmp,
 // r.tmp, sden.tmp, mcnpath.tmp, mode.tmp, tally.tmp, imp.tmp and part.tmp
 // (the last five and matx.tmp for the file-driven variant only), then
-// espc.tmp and pspc.tmp (spectrum only). Throws InputError naming the first
+// espc.tmp and pspc.tmp (spectrum only), and last organs.tmp when it exists
+// (for both variants). Throws InputError naming the first
 // file that cannot be read.
 DeckInputs readDeckInputs(ParameterFiles& files, SourceType sourceType, const DeckVariant& variant);
 

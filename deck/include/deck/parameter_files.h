@@ -83,6 +83,11 @@ public:
   // read. The text stays valid until the next read of the same file.
   const std::string& text(const std::string& file);
 
+  // The first line, without the blanks around it, of a file that may be
+  // absent: "" when the file does not exist or is empty. A file that exists
+  // is read as text() reads it.
+  std::string optionalLine(const std::string& file);
+
 private:
   struct KnownFile {
     std::string text;

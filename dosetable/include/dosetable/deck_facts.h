@@ -23,9 +23,12 @@ struct DeckTally {
 
 struct DeckFacts {
   std::string file;
-  double x = 0, y = 0, z = 0;     // sdef pos, cm
-  std::string particle;           // "photon", "neutron", "electron" or as written
-  std::string energy;             // "0.661 MeV" or the spectrum's lines and probabilities
+  double x = 0, y = 0, z = 0; // sdef pos, cm
+  std::string particle;       // "photon", "neutron", "electron" or as written
+  std::string energy;         // "0.661 MeV" or the spectrum's lines and probabilities
+  // The same as numbers: MeV and probabilities (1 for a discrete line); empty
+  // when the sdef card gives neither.
+  std::vector<double> sourceEnergies, sourceProbabilities;
   long long histories = 0;        // nps
   std::vector<DeckTally> tallies; // in card order
   const DeckTally* tally(int number) const;

@@ -7,6 +7,7 @@
 
 #include "dosetable/dose_table.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,24 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
 DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const std::string& baseName,
                       const std::vector<std::string>& formats,
                       const MapBackground* background = nullptr);
+
+// How series `index` of the dose along the path is drawn: up to 40 series
+// differ in colour, glyph or line style.
+struct SeriesStyle {
+  int colourIndex; // in the plot's colour map
+  std::array<int, 3> rgb;
+  const char* glyph;
+  int lineStyle; // PLplot's line styles 1 to 4
+};
+SeriesStyle seriesStyle(int index);
+
+// The text beside each source position on an organ's map: its deck number
+// and the organ's dose there ("0005: 1.28e-15", or "0005: no dose").
+struct PositionLabel {
+  double x = 0, y = 0;
+  std::string text;
+};
+std::vector<PositionLabel> mapLabels(const DoseTable& table, const std::string& organ);
 
 // The organs of the table in row order, each once.
 std::vector<std::string> organsOf(const DoseTable& table);

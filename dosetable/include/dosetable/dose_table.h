@@ -27,6 +27,7 @@ struct DoseRow {
   std::optional<double> flux, fluxError; // 1/cm2 per source particle
   int depositionTally = 0;               // 0: none
   std::optional<double> deposition, depositionError; // MeV/g per source particle
+  std::string depositionBin;                         // its cells, "42 43", or "total"
   std::optional<double> dose;                        // Gy per source particle
   std::optional<double> doseRate;                    // Gy/h at the source rate
   std::string verdict;                               // "passed", or which tally missed which checks

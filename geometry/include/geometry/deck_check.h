@@ -63,6 +63,9 @@ struct CheckOptions {
   std::string cacheDirectory;
   // Where surveys are kept between decks; none: each deck is surveyed.
   SurveyCache* surveys = nullptr;
+  // The time the surveys of one deck may take (s); 0: no limit. Work not
+  // finished in it is an error finding ("unfinished") naming it.
+  double maxSeconds = 60;
 };
 
 enum class Severity { warning, error };
@@ -71,7 +74,8 @@ struct Finding {
   Severity severity = Severity::warning;
   // "unreadable", "undefined-surface", "unused-surface", "undefined-cell",
   // "undefined-transformation", "unused-transformation", "long-line",
-  // "gap", "overlap", "volume", "source-sphere", "particle"
+  // "gap", "overlap", "volume", "source-sphere", "particle",
+  // "left-handed-transformation", "unfinished"
   std::string kind;
   std::string message;          // one line, without the deck's name
   int line = 0;                 // the deck line concerned, 0 for none
@@ -80,7 +84,9 @@ struct Finding {
   std::optional<double> volume; // cm3: of the gap or overlap, or the measured one
 };
 
-// The measured volume of one cell and what the deck says of it.
+// The measured volume of one cell and what the deck says of it. The source
+// cell, the inside of its sphere, has the sphere's exact volume (sigma 0);
+// the cells around it theirs less the sphere's.
 struct CellVolume {
   int cell = 0;                 // number
   double volume = 0, sigma = 0; // cm3, measured

@@ -25,9 +25,4 @@ enum class ReadMode { strict, lenient };
 Model readDeck(const std::string& path, ReadMode mode = ReadMode::strict);
 Model parseDeck(std::string_view text, const std::string& name, ReadMode mode = ReadMode::strict);
 
-// The directory of a deck's file ("run1/0005.i": "run1", "0005.i": "."):
-// the working directory, where what is built for its geometry is kept
-// (Model::cacheDirectory, CheckOptions::cacheDirectory).
-std::string deckDirectory(const std::string& path);
-
 } // namespace geometry

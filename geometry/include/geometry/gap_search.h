@@ -8,15 +8,17 @@
 
 #include "geometry/model.h"
 #include "geometry/vec3.h"
+#include "geometry/work_budget.h"
 
 #include <vector>
 
 namespace geometry {
 
 struct GapSearchOptions {
-  double finestBox = 0.01; // cm: boxes are cut no smaller, and sampled there
-  int linesPerAxis = 200;  // the line grid, per axis, over the bounds of the cells
-  int threads = 0;         // 0: usableThreads()
+  double finestBox = 0.01;            // cm: boxes are cut no smaller, and sampled there
+  int linesPerAxis = 200;             // the line grid, per axis, over the bounds of the cells
+  int threads = 0;                    // 0: usableThreads()
+  const WorkBudget* budget = nullptr; // none: no limit
 };
 
 struct GapOrOverlap {
@@ -26,6 +28,7 @@ struct GapOrOverlap {
 };
 
 // Each gap or overlap, by the set of cells holding it, largest first.
+// Throws WorkUnfinished when the budget is spent first.
 std::vector<GapOrOverlap> findGapsAndOverlaps(const Model& model, const GapSearchOptions& options);
 
 } // namespace geometry

@@ -5,6 +5,7 @@
 
 #include "geometry/model.h"
 #include "geometry/vec3.h"
+#include "geometry/work_budget.h"
 
 #include <optional>
 #include <vector>
@@ -26,9 +27,11 @@ struct SphereReach {
 // 0.02 cm or more into the ball is always found; anything found is truly
 // inside it (from a point of the cell in the ball). A ball that
 // sphereBoxClear clears is answered at once, without the point locator;
-// `boxTestFirst` false searches every ball (to compare the two).
+// `boxTestFirst` false searches every ball (to compare the two). Throws
+// WorkUnfinished when the budget (if any) is spent first.
 SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
-                              const std::vector<int>& allowedCells, bool boxTestFirst = true);
+                              const std::vector<int>& allowedCells, bool boxTestFirst = true,
+                              const WorkBudget* budget = nullptr);
 
 // The source cell (the sdef card's cel, else `sourceCell`) when its region
 // is the inside of one sphere: the sphere, its surface (index) and the

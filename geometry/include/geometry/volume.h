@@ -7,6 +7,7 @@
 // deviation the spread of the batches.
 
 #include "geometry/model.h"
+#include "geometry/work_budget.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ struct VolumeOptions {
   int maxRounds = 12;          // each round refines the grid of lines
   int threads = 0;             // 0: usableThreads()
   std::uint64_t seed = 1;
+  const WorkBudget* budget = nullptr; // none: no limit
 };
 
 struct VolumeEstimate {
@@ -29,7 +31,8 @@ struct VolumeEstimate {
 };
 
 // The volume of the cell (by index), or nothing for a cell without bounds
-// (the outside of the world box).
+// (the outside of the world box). Throws WorkUnfinished when the budget is
+// spent first.
 std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
                                             const VolumeOptions& options);
 

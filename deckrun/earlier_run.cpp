@@ -1,0 +1,102 @@
+#include "earlier_run.h"
+
+#include "process_table.h"
+#include "run_error.h"
+#include "runner_dir.h"
+#include "scratch_run.h"
+
+#include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace deckrun {
+
+namespace {
+
+std::string recordNameOf(const Deck& deck) {
+  return stemOf(deck) + ".pid";
+}
+
+std::string shownRecordOf(const Deck& deck) {
+  return std::string(kRunnerDir) + "/" + recordNameOf(deck);
+}
+
+// This boot of this machine: a record made on another node of a cluster,
+// or before a reboot, names no process here.
+std::string bootId() {
+  std::string id;
+  try {
+    id = workdir::readInputFile("/proc/sys/kernel/random/boot_id", 4096);
+  } catch (const workdir::FileError&) {
+    return "unknown";
+  }
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+    id.pop_back();
+  return id.empty() || id.find(' ') != std::string::npos ? "unknown" : id;
+}
+
+} // namespace
+
+void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
+  const auto entry = processEntryOf(keeper);
+  const unsigned long long startTime = entry ? entry->startTime : 0;
+  refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
+  try {
+    workdir::writeFileAtomically(shownRecordOf(deck), std::to_string(keeper) + " " +
+                                                          std::to_string(startTime) + " " +
+                                                          bootId() + "\n");
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+}
+
+void forgetRunning(int runnerDir, const Deck& deck) {
+  if (unlinkat(runnerDir, recordNameOf(deck).c_str(), 0) != 0 && errno != ENOENT)
+    throw RunError(shownRecordOf(deck), "cannot be removed: " + systemMessage(errno));
+}
+
+EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
+  EarlierRun earlier;
+  if (entryKindIn(runnerDir, recordNameOf(deck)) == EntryKind::missing)
+    return earlier;
+  refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
+  std::string text;
+  try {
+    text = workdir::readInputFile(shownRecordOf(deck), workdir::kRunListLimit);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+  std::istringstream fields(text);
+  long long keeper = 0;
+  unsigned long long startTime = 0;
+  std::string boot;
+  if (!(fields >> keeper >> startTime >> boot) || keeper <= 1 || keeper > 1LL << 30)
+    throw RunError(shownRecordOf(deck), "is not a record of a running deck: refused");
+  earlier.recorded = true;
+  if (boot != bootId())
+    return earlier;
+  const pid_t group = static_cast<pid_t>(keeper);
+  // The keeper leads the deck's process group; while any process of the
+  // group lives, its id is given to no other process. A process now under
+  // that id with another start time means the group is gone.
+  const std::vector<ProcessEntry> table = processTable();
+  bool idTaken = false, groupAlive = false;
+  for (const ProcessEntry& process : table) {
+    if (process.pid == group) {
+      idTaken = process.startTime != startTime;
+      groupAlive = groupAlive || (!idTaken && !process.ended);
+    } else if (process.group == group && !process.ended) {
+      groupAlive = true;
+    }
+  }
+  if (groupAlive && !idTaken)
+    earlier.liveGroup = group;
+  return earlier;
+}
+
+} // namespace deckrun

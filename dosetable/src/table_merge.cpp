@@ -1,0 +1,130 @@
+#include "dosetable/table_merge.h"
+
+#include "dosetable/file_error.h"
+#include "dosetable/table_files.h"
+#include "dosetable/text_fields.h"
+
+#include <algorithm>
+
+namespace dosetable {
+
+namespace {
+
+struct Row {
+  long long deck;
+  std::string text; // the whole line with its line feed
+};
+
+std::optional<long long> deckNumber(const std::string& field) {
+  return parseInteger(trimmed(field));
+}
+
+std::string csvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    line += (i ? "," : "") + csvField(fields[i]);
+  return line + "\n";
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> csvRecords(const std::string& text, const std::string& file) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  bool quoted = false, any = false;
+  long line = 1, quoteLine = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        line += c == '\n';
+        field += c;
+      }
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+      quoteLine = line;
+      any = true;
+    } else if (c == ',') {
+      record.push_back(field);
+      field.clear();
+      any = true;
+    } else if (c == '\n') {
+      if (!field.empty() && field.back() == '\r')
+        field.pop_back();
+      record.push_back(field);
+      records.push_back(record);
+      record.clear();
+      field.clear();
+      any = false;
+      ++line;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (quoted)
+    throw FileError(file, quoteLine, "a quoted field is never closed");
+  if (any) {
+    record.push_back(field);
+    records.push_back(record);
+  }
+  return records;
+}
+
+bool isDeckTable(const std::string& text) {
+  return text.compare(0, 5, "deck,") == 0 || text.compare(0, 5, "deck\n") == 0;
+}
+
+std::string mergedTable(const std::string& oldText, const std::string& oldFile,
+                        const std::string& newText, const std::vector<int>& replaced) {
+  const auto oldRecords = csvRecords(oldText, oldFile);
+  const auto newRecords = csvRecords(newText, "the new table");
+  if (newRecords.empty())
+    return newText;
+  if (oldRecords.empty())
+    return newText;
+  const std::vector<std::string>& header = newRecords.front();
+  const std::vector<std::string>& oldHeader = oldRecords.front();
+  if (oldHeader.empty() || oldHeader.front() != "deck")
+    throw FileError(oldFile, 1, "not a table of this program (no first column \"deck\")");
+  std::vector<int> columnOf; // old column of each new column, -1: none
+  for (const std::string& name : header) {
+    const auto found = std::find(oldHeader.begin(), oldHeader.end(), name);
+    columnOf.push_back(found == oldHeader.end() ? -1 : static_cast<int>(found - oldHeader.begin()));
+  }
+  std::vector<Row> rows;
+  for (std::size_t r = 1; r < oldRecords.size(); ++r) {
+    const std::vector<std::string>& record = oldRecords[r];
+    const auto deck = deckNumber(record.front());
+    if (!deck)
+      throw FileError(oldFile, 0,
+                      "row " + std::to_string(r + 1) + ": '" + record.front() +
+                          "' is no deck number");
+    if (std::find(replaced.begin(), replaced.end(), *deck) != replaced.end())
+      continue;
+    std::vector<std::string> fields;
+    for (int column : columnOf)
+      fields.push_back(column >= 0 && static_cast<std::size_t>(column) < record.size()
+                           ? record[static_cast<std::size_t>(column)]
+                           : "");
+    rows.push_back(Row{*deck, csvLine(fields)});
+  }
+  for (std::size_t r = 1; r < newRecords.size(); ++r)
+    rows.push_back(Row{deckNumber(newRecords[r].front()).value_or(0), csvLine(newRecords[r])});
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.deck < b.deck; });
+  std::string text = csvLine(header);
+  for (const Row& row : rows)
+    text += row.text;
+  return text;
+}
+
+} // namespace dosetable

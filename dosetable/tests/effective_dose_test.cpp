@@ -1,0 +1,221 @@
+// Tissue, remainder and effective doses against sums worked out by hand.
+
+#include "dosetable/effective_dose.h"
+#include "dosetable/icrp_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using dosetable::CellMasses;
+using dosetable::EffectiveDose;
+using dosetable::RadiationWeight;
+using dosetable::ScoredRegion;
+
+constexpr double k = dosetable::kGrayPerMevPerGram;
+
+struct Scored {
+  std::vector<int> cells;
+  double mevPerGram;
+  double relativeError;
+};
+
+std::vector<ScoredRegion> regions(const std::vector<Scored>& table) {
+  std::vector<ScoredRegion> out;
+  for (const Scored& s : table)
+    out.push_back(ScoredRegion{s.cells, s.mevPerGram * k, s.relativeError});
+  return out;
+}
+
+const dosetable::TissueDose& tissue(const EffectiveDose& dose, const std::string& name) {
+  for (const dosetable::TissueDose& t : dose.tissues)
+    if (t.tissue == name)
+      return t;
+  throw std::invalid_argument("no tissue " + name);
+}
+
+const std::vector<int> kHeart = {54, 55, 56, 57, 58, 59, 60, 61};
+
+// The 14 organs of today's decks (deck A of the study).
+const std::vector<Scored> kDeckA = {
+    {{8}, 2.0, 0.1},   {{9}, 4.0, 0.2},       {{7}, 1.0, 0.01},    {{10}, 3.0, 0.02},
+    {{11}, 5.0, 0.03}, {{12}, 7.0, 0.03},     {{15}, 6.0, 0.05},   {{17}, 0.5, 0.04},
+    {{41}, 2.0, 0.02}, {{42, 43}, 1.0, 0.02}, {{44}, 8.0, 0.06},   {{45}, 1.5, 0.03},
+    {{47}, 2.5, 0.04}, {{48}, 3.5, 0.05},     {kHeart, 4.5, 0.02},
+};
+
+const CellMasses kMasses = {{8, 1000},  {9, 500},   {21, 3000}, {24, 1000}, {25, 100}, {26, 300},
+                            {28, 1200}, {29, 1100}, {41, 2000}, {42, 600},  {43, 400}};
+
+const RadiationWeight kPhotons{1.0, ""};
+
+TEST(EffectiveDose, ThreeDeckStudyAgainstSumsWorkedByHand) {
+  // Deck B: deck A without the left lung and the kidneys.
+  std::vector<Scored> deckB;
+  for (const Scored& s : kDeckA)
+    if (s.cells != std::vector<int>{9} && s.cells != std::vector<int>{45})
+      deckB.push_back(s);
+  // Deck C: every organ cell tallied.
+  std::vector<Scored> deckC = kDeckA;
+  const std::vector<Scored> extra = {
+      {{19}, 2.2, 0.05}, {{13}, 1.1, 0.05}, {{18}, 0.9, 0.05}, {{50}, 1.2, 0.05}, {{52}, 1.3, 0.05},
+      {{62}, 1.4, 0.05}, {{49}, 1.6, 0.05}, {{21}, 0.4, 0.05}, {{24}, 0.6, 0.05}, {{25}, 1.2, 0.05},
+      {{26}, 1.4, 0.05}, {{28}, 1.8, 0.05}, {{29}, 2.4, 0.05}};
+  deckC.insert(deckC.end(), extra.begin(), extra.end());
+
+  // Red marrow: spine (cervical 3.9 + thoracic 16.1 + lumbar 12.3 + sacrum
+  // 9.9 = 42.2 % of the active marrow) and skull (cranium 7.6 + mandible 0.8).
+  const double marrowA = (42.2 * 2.0 + 8.4 * 1.0) / (42.2 + 8.4);
+  const double boneSurfaceA = (2000 * 2.0 + 1000 * 1.0) / 3000;
+  const double lungsA = (1000 * 2.0 + 500 * 4.0) / 1500;
+  const double remainderA = (1.5 + 2.5 + 3.5 + 4.5) / 4;
+  const double expectedA = 0.12 * marrowA + 0.12 * lungsA + 0.12 * 5.0 + 0.08 * 6.0 + 0.04 * 3.0 +
+                           0.04 * 8.0 + 0.01 * boneSurfaceA + 0.01 * 0.5 + 0.01 * 1.0 +
+                           0.12 * remainderA;
+  // B: the right lung alone stands for the lungs; the remainder is the mean
+  // of the three tissues left.
+  const double remainderB = (2.5 + 3.5 + 4.5) / 3;
+  const double expectedB = 0.12 * marrowA + 0.12 * 2.0 + 0.12 * 5.0 + 0.08 * 6.0 + 0.04 * 3.0 +
+                           0.04 * 8.0 + 0.01 * boneSurfaceA + 0.01 * 0.5 + 0.01 * 1.0 +
+                           0.12 * remainderB;
+  const double marrowC = (6.7 * 0.4 + 2.3 * 0.6 + 0.8 * 1.2 + 2.8 * 1.4 + 17.5 * 1.8 + 19.2 * 2.4 +
+                          42.2 * 2.0 + 8.4 * 1.0) /
+                         99.9;
+  const double boneSurfaceC = (3000 * 0.4 + 1000 * 0.6 + 100 * 1.2 + 300 * 1.4 + 1200 * 1.8 +
+                               1100 * 2.4 + 2000 * 2.0 + 1000 * 1.0) /
+                              (3000 + 1000 + 100 + 300 + 1200 + 1100 + 2000 + 1000);
+  const double remainderC = (1.2 + 1.3 + 4.5 + 1.5 + 2.5 + 1.4 + 3.5 + 1.6) / 8;
+  const double expectedC = 0.12 * marrowC + 0.12 * 2.2 + 0.12 * lungsA + 0.12 * 5.0 + 0.08 * 6.0 +
+                           0.04 * 1.1 + 0.04 * 0.9 + 0.04 * 3.0 + 0.04 * 8.0 + 0.01 * boneSurfaceC +
+                           0.01 * 0.5 + 0.01 * 1.0 + 0.12 * remainderC;
+
+  struct Case {
+    const char* deck;
+    std::vector<Scored> scored;
+    double effectiveMevPerGram, covered, remainder, marrow, boneSurface;
+  };
+  const Case cases[] = {
+      {"A", kDeckA, expectedA, 0.67, remainderA, marrowA, boneSurfaceA},
+      {"B", deckB, expectedB, 0.67, remainderB, marrowA, boneSurfaceA},
+      {"C", deckC, expectedC, 0.87, remainderC, marrowC, boneSurfaceC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    const EffectiveDose dose = dosetable::effectiveDose(regions(c.scored), kMasses, kPhotons);
+    ASSERT_TRUE(dose.effective);
+    EXPECT_NEAR(*dose.effective / (c.effectiveMevPerGram * k), 1.0, 1e-6);
+    EXPECT_NEAR(dose.coveredWeight, c.covered, 1e-12);
+    EXPECT_NEAR(*dose.remainder / (c.remainder * k), 1.0, 1e-9);
+    EXPECT_NEAR(*tissue(dose, "red bone marrow").equivalent / (c.marrow * k), 1.0, 1e-9);
+    EXPECT_NEAR(*tissue(dose, "bone surface").equivalent / (c.boneSurface * k), 1.0, 1e-9);
+    EXPECT_FALSE(tissue(dose, "breast").equivalent);
+    EXPECT_EQ(tissue(dose, "breast").note, "absent in the male phantom");
+  }
+}
+
+TEST(EffectiveDose, MissingTissuesAreNamedAndLeftOutOfTheWeights) {
+  // Deck B of the study: no left lung, no kidneys.
+  std::vector<Scored> deckB;
+  for (const Scored& s : kDeckA)
+    if (s.cells != std::vector<int>{9} && s.cells != std::vector<int>{45})
+      deckB.push_back(s);
+  const EffectiveDose dose = dosetable::effectiveDose(regions(deckB), kMasses, kPhotons);
+  EXPECT_EQ(tissue(dose, "lungs").note, "cells 9 not tallied");
+  EXPECT_EQ(tissue(dose, "kidneys").note, "not tallied");
+  EXPECT_EQ(tissue(dose, "colon").note, "not tallied");
+  EXPECT_FALSE(tissue(dose, "colon").equivalent);
+  ASSERT_FALSE(dose.notes.empty());
+  EXPECT_EQ(dose.notes[0], "remainder: the mean of 3 tallied tissues (heart, pancreas, spleen); "
+                           "not tallied: adrenals, gall bladder, kidneys, small intestine, thymus");
+
+  // Only one remainder tissue: it is the remainder. None: no remainder weight.
+  const EffectiveDose one = dosetable::effectiveDose(regions({{{48}, 3.5, 0.1}}), {}, kPhotons);
+  EXPECT_NEAR(*one.remainder / (3.5 * k), 1.0, 1e-12);
+  EXPECT_NEAR(*one.effective / (0.12 * 3.5 * k), 1.0, 1e-12);
+  EXPECT_NEAR(one.coveredWeight, 0.12, 1e-12);
+  const EffectiveDose none = dosetable::effectiveDose(regions({{{17}, 0.5, 0.1}}), {}, kPhotons);
+  EXPECT_FALSE(none.remainder);
+  EXPECT_NEAR(*none.effective / (0.01 * 0.5 * k), 1.0, 1e-12);
+  EXPECT_NEAR(none.coveredWeight, 0.01, 1e-12);
+  const EffectiveDose nothing = dosetable::effectiveDose({}, {}, kPhotons);
+  EXPECT_FALSE(nothing.effective);
+}
+
+TEST(EffectiveDose, OneSigmaFromTheRegionsRelativeErrors) {
+  const EffectiveDose dose = dosetable::effectiveDose(
+      regions({{{8}, 2.0, 0.1}, {{9}, 4.0, 0.2}, {{17}, 0.5, 0.04}}), kMasses, kPhotons);
+  // Lungs: (2/3) * 2.0 * 0.1 and (1/3) * 4.0 * 0.2 in quadrature.
+  const double lungsSigma = std::hypot(2.0 / 3 * 0.2, 1.0 / 3 * 0.8);
+  EXPECT_NEAR(*tissue(dose, "lungs").absorbedSigma / (lungsSigma * k), 1.0, 1e-9);
+  const double effectiveSigma = std::hypot(0.12 * lungsSigma, 0.01 * 0.5 * 0.04);
+  EXPECT_NEAR(*dose.sigma / (effectiveSigma * k), 1.0, 1e-9);
+}
+
+TEST(EffectiveDose, MarrowEstimateWeightsTheBonesByTheirActiveMarrow) {
+  // ICRP 70's adult shares, percent, summed over the bones each cell holds.
+  struct Bone {
+    int cell;
+    double percent;
+  };
+  const Bone bones[] = {{42, 7.6},  {43, 0.8},  {26, 2.8}, {25, 0.8}, {29, 19.2},
+                        {41, 42.2}, {28, 17.5}, {21, 6.7}, {24, 2.3}};
+  double total = 0;
+  for (const Bone& bone : bones) {
+    EXPECT_NEAR(dosetable::activeMarrowFraction(bone.cell), bone.percent / 99.9, 1e-12)
+        << "cell " << bone.cell;
+    total += dosetable::activeMarrowFraction(bone.cell);
+  }
+  EXPECT_NEAR(total, 1.0, 1e-12);
+  EXPECT_EQ(dosetable::activeMarrowFraction(17), 0.0);
+
+  // Pelvis and leg bones alone: their shares, and a note on the marrow covered.
+  const EffectiveDose dose =
+      dosetable::effectiveDose(regions({{{28}, 3.0, 0.1}, {{21}, 1.0, 0.1}}), kMasses, kPhotons);
+  const auto& marrow = tissue(dose, "red bone marrow");
+  EXPECT_NEAR(*marrow.absorbed / ((17.5 * 3.0 + 6.7 * 1.0) / (17.5 + 6.7) * k), 1.0, 1e-9);
+  EXPECT_EQ(marrow.note, "estimate from the bones' dose; the bones tallied hold 24.2% of the "
+                         "active marrow");
+}
+
+TEST(RadiationWeight, NeutronsByTheContinuousFunctionOfTheSourceEnergy) {
+  // ICRP 103: below 1 MeV 2.5 + 18.2 exp(-ln(E)^2 / 6), from 1 to 50 MeV
+  // 5.0 + 17.0 exp(-ln(2E)^2 / 6), above 2.5 + 3.25 exp(-ln(0.04E)^2 / 6).
+  struct Case {
+    double mev, weight;
+  };
+  const Case cases[] = {{0.1, 10.02154756}, {5, 12.02562134}, {100, 4.85927174}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(dosetable::neutronRadiationWeight(c.mev), c.weight, 1e-7) << c.mev << " MeV";
+    dosetable::DeckFacts facts;
+    facts.particle = "neutron";
+    facts.sourceEnergies = {c.mev};
+    facts.sourceProbabilities = {1};
+    const RadiationWeight weight = dosetable::radiationWeight(facts);
+    ASSERT_TRUE(weight.value);
+    EXPECT_NEAR(*weight.value, c.weight, 1e-7);
+    const EffectiveDose dose = dosetable::effectiveDose(regions({{{17}, 0.5, 0.1}}), {}, weight);
+    EXPECT_NEAR(*tissue(dose, "brain").equivalent / (c.weight * 0.5 * k), 1.0, 1e-7);
+  }
+  // A spectrum: its mean energy, 0.25 * 1 + 0.75 * 3 = 2.5 MeV, and a note.
+  dosetable::DeckFacts spectrum;
+  spectrum.particle = "neutron";
+  spectrum.sourceEnergies = {1, 3};
+  spectrum.sourceProbabilities = {0.25, 0.75};
+  const RadiationWeight weight = dosetable::radiationWeight(spectrum);
+  EXPECT_NEAR(*weight.value, 16.03970455, 1e-7);
+  EXPECT_NE(weight.note.find("the spectrum's mean energy 2.5 MeV"), std::string::npos)
+      << weight.note;
+  // Photons and electrons 1; another particle no factor.
+  for (const char* particle : {"photon", "electron"}) {
+    dosetable::DeckFacts facts;
+    facts.particle = particle;
+    EXPECT_EQ(dosetable::radiationWeight(facts).value, 1.0);
+  }
+  dosetable::DeckFacts proton;
+  proton.particle = "9";
+  EXPECT_FALSE(dosetable::radiationWeight(proton).value);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// Tables kept across runs for some decks: rows replaced by deck, the others
+// kept, columns matched by name.
+
+#include "dosetable/file_error.h"
+#include "dosetable/table_merge.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CsvRecords, QuotedFieldsKeepCommasQuotesAndLineBreaks) {
+  const auto records = dosetable::csvRecords(
+      "deck,note\n0001,\"a, b\"\n0002,\"say \"\"x\"\"\"\n0003,\"two\nlines\"\n0004,", "t.csv");
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[1][1], "a, b");
+  EXPECT_EQ(records[2][1], "say \"x\"");
+  EXPECT_EQ(records[3][1], "two\nlines");
+  EXPECT_EQ(records[4], (std::vector<std::string>{"0004", ""}));
+  try {
+    dosetable::csvRecords("deck,note\n0001,\"open\n0002,x\n", "t.csv");
+    ADD_FAILURE() << "an unclosed quote was taken";
+  } catch (const dosetable::FileError& error) {
+    EXPECT_STREQ(error.what(), "t.csv:2: a quoted field is never closed");
+  }
+}
+
+TEST(MergedTable, RowsOfTheDecksAskedReplacedOthersKeptByColumnName) {
+  struct Case {
+    const char* what;
+    std::string old, fresh;
+    std::vector<int> asked;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"deck 5 again, 4 and 6 kept, in deck order",
+       "deck,organ,dose\n0004,skin,1\n0005,skin,2\n0006,skin,3\n",
+       "deck,organ,dose\n0005,skin,20\n",
+       {5},
+       "deck,organ,dose\n0004,skin,1\n0005,skin,20\n0006,skin,3\n"},
+      {"a deck asked and left out loses its old rows",
+       "deck,organ,dose\n0004,skin,1\n0005,skin,2\n",
+       "deck,organ,dose\n0004,skin,10\n",
+       {4, 5},
+       "deck,organ,dose\n0004,skin,10\n"},
+      {"old table without the rate column: kept, rate empty",
+       "deck,organ,dose,note\n0007,skin,1,\"a, b\"\n",
+       "deck,organ,dose,rate,note\n0002,skin,5,9,\n",
+       {2},
+       "deck,organ,dose,rate,note\n0002,skin,5,9,\n0007,skin,1,,\"a, b\"\n"},
+      {"no old table", "", "deck,dose\n0001,1\n", {1}, "deck,dose\n0001,1\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dosetable::mergedTable(c.old, "doses.csv", c.fresh, c.asked), c.merged) << c.what;
+
+  EXPECT_TRUE(dosetable::isDeckTable("deck,organ\n"));
+  EXPECT_FALSE(dosetable::isDeckTable("decks,organ\n"));
+  EXPECT_FALSE(dosetable::isDeckTable("something else\n"));
+  for (const char* bad : {"something else\n1,2\n", "deck,dose\nfive,1\n"}) {
+    EXPECT_THROW(dosetable::mergedTable(bad, "doses.csv", "deck,dose\n0001,1\n", {1}),
+                 dosetable::FileError)
+        << bad;
+  }
+}
+
+} // namespace
