@@ -55,6 +55,20 @@ EarlierRun endOfEarlierRun(int runner, const Deck& deck,
   return earlier;
 }
 
+// An earlier output that is there but is no regular file (a FIFO, a
+// folder) holds its deck back: the runner would neither read it nor put an
+// output in its place.
+void refuseIrregularOutput(const Deck& deck) {
+  const std::string output = workdir::outputName(deck.number);
+  if (entryKindIn(AT_FDCWD, output) == EntryKind::missing)
+    return;
+  try {
+    workdir::InputFile check(output, workdir::kOutputLimit);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
+}
+
 } // namespace
 
 RunPlan planRun(const std::vector<int>& numbers, bool force, int split) {
@@ -107,6 +121,7 @@ RunPlan planRun(const std::vector<int>& numbers, bool force, int split) {
         plan.notStarted.push_back(notStarted(deck, held));
         continue;
       }
+      refuseIrregularOutput(deck);
       if (!force && (broughtBack || workdir::outputVerdict(deck.number, record).done))
         ++plan.alreadyDone;
       else if (const auto missing = missingFileOf(deck))

@@ -182,8 +182,9 @@ TEST(RunnerFaults, FifosAreRefusedWithoutWaiting) {
          mkfifo("sequence.dat", 0644);
        },
        2, "deckrun: sequence.dat: a FIFO, not a regular file", false},
-      // Not read, and replaced by the run's output.
-      {"an earlier output", [] { mkfifo("0001.o", 0644); }, 0, "2 done, 0 failed", true},
+      // Never opened, never replaced: the deck is held back, the others run.
+      {"an earlier output", [] { mkfifo("0001.o", 0644); }, 1,
+       "0001 not started: 0001.o: a FIFO, not a regular file", true},
       {"the output a run leaves", [] { writeFile("0001.sh", "mkfifo 0001.o\n"); }, 1,
        "0001 failed: exit status 0 without a complete output 0001.o", true},
   };
@@ -197,7 +198,7 @@ TEST(RunnerFaults, FifosAreRefusedWithoutWaiting) {
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_TRUE(contains(run.out + run.err, c.expected)) << run.out << run.err;
     EXPECT_EQ(complete(2), c.secondDeckDone);
-    EXPECT_EQ(complete(1), c.status == 0); // the FIFO output replaced, nothing else
+    EXPECT_FALSE(complete(1));
   }
 }
 

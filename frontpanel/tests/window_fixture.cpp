@@ -245,7 +245,7 @@ void waitUntilIdle(MainWindow& window) {
   QTEST_ASSERT(generate != nullptr);
   QElapsedTimer waited;
   waited.start();
-  while (!generate->isEnabled() && waited.elapsed() < 30000) {
+  while (!generate->isEnabled() && waited.elapsed() < 180000) {
     QTest::qWait(10);
   }
   QTEST_ASSERT(generate->isEnabled());

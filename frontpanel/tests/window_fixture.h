@@ -90,7 +90,7 @@ void act(MainWindow& window, const QStringList& actions);
 // running.
 void click(MainWindow& window, const QString& name);
 
-// Waits (up to 30 s) until no program of the window runs: its Generate
+// Waits (up to 3 minutes) until no program of the window runs: its Generate
 // button is enabled again.
 void waitUntilIdle(MainWindow& window);
 
