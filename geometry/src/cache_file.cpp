@@ -1,3 +1,4 @@
+#include "engine_version.h"
 #include "cache_file.h"
 
 #include "workdir/atomic_file.h"
