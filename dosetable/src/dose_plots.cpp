@@ -180,9 +180,17 @@ std::pair<double, double> decadeRange(const std::vector<PlotSeries>& series, boo
   return {low, high};
 }
 
+// A position's label under the dose along the path, in two rows so that
+// neighbouring labels never run into each other: the deck, and under it
+// the source position.
+std::string deckLabel(const PathDeck& deck) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", deck.deck);
+  return text;
+}
 std::string positionLabel(const PathDeck& deck) {
   char text[64];
-  std::snprintf(text, sizeof text, "%04d: (%.4g, %.4g)", deck.deck, deck.x, deck.y);
+  std::snprintf(text, sizeof text, "(%.4g, %.4g)", deck.x, deck.y);
   return text;
 }
 
@@ -197,7 +205,7 @@ void labelPathTick(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer
   if (axis == PL_X_AXIS && std::fabs(value - static_cast<double>(index)) < 1e-6 && index >= 1 &&
       index <= static_cast<long>(decks.size()))
     std::snprintf(label, static_cast<std::size_t>(length), "%s",
-                  positionLabel(decks[static_cast<std::size_t>(index - 1)]).c_str());
+                  deckLabel(decks[static_cast<std::size_t>(index - 1)]).c_str());
 }
 
 template <typename Draw>
@@ -367,8 +375,12 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
     pls.schr(0, 0.8);
     pls.slabelfunc(labelPathTick, &labels);
     pls.box("bcnost", tickStep, 1, "bcnstlv", 0, 0);
-    pls.lab("deck: source position (x, y) / cm, in path order",
-            "absorbed dose / Gy per source particle", "Organ doses along the source path");
+    // The positions in a second row under the decks' numbers.
+    for (double tick = 1; tick <= count; tick += tickStep)
+      pls.mtex("b", 2.8, (tick - 0.5) / count, 0.5,
+               positionLabel(labels.decks[static_cast<std::size_t>(tick) - 1]).c_str());
+    pls.lab("", "absorbed dose / Gy per source particle", "Organ doses along the source path");
+    pls.mtex("b", 4.6, 0.5, 0.5, "deck, and source position (x, y) / cm, in path order");
     std::vector<std::string> legendTexts;
     for (const PlotSeries& s : series)
       legendTexts.push_back(plotText(s.name));
