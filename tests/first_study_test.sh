@@ -29,3 +29,7 @@ echo "doses.csv: $rows rows, $marked marked as from the stand-in"
 for deck in 0001 0002 0003 0004 0005 0006; do
   grep -q "^$deck," "$csv" || { echo "no rows of deck $deck" >&2; exit 1; }
 done
+# The dose along the path and the report.
+grep -q 'effective dose, male phantom' "$scratch/study/path_dose.csv" ||
+  { echo "path_dose.csv has no effective dose" >&2; exit 1; }
+[ -s "$scratch/study/study_report.pdf" ] || { echo "no study report" >&2; exit 1; }
