@@ -48,6 +48,16 @@ void forEachLine(const std::string& path, const std::function<void(std::string_v
     take(partial);
 }
 
+void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& take) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    take(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    text.remove_prefix(end + 1);
+  }
+}
+
 std::string readHead(const std::string& path, std::size_t bytes) {
   workdir::InputFile file(path, workdir::kOutputLimit);
   std::string head, buffer(bytes, '\0');

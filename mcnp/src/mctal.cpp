@@ -476,13 +476,7 @@ bool looksLikeMctal(std::string_view head) {
 
 McnpOutput parseMctal(std::string_view text, const std::string& file) {
   MctalParser parser(file);
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    parser.line(text.substr(0, end));
-    if (end == std::string_view::npos)
-      break;
-    text.remove_prefix(end + 1);
-  }
+  forEachLineOf(text, [&](std::string_view line) { parser.line(line); });
   return parser.finish();
 }
 

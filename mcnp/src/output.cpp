@@ -825,13 +825,7 @@ McnpOutput McnpOutputParser::finish() {
 
 McnpOutput parseMcnpOutput(std::string_view text, const std::string& file) {
   McnpOutputParser parser(file);
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    parser.line(text.substr(0, end));
-    if (end == std::string_view::npos)
-      break;
-    text.remove_prefix(end + 1);
-  }
+  forEachLineOf(text, [&](std::string_view line) { parser.line(line); });
   return parser.finish();
 }
 

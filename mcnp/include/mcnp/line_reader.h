@@ -13,6 +13,10 @@ namespace mcnp {
 // file, or holds a line longer than 1 MiB.
 void forEachLine(const std::string& path, const std::function<void(std::string_view)>& take);
 
+// Each line of a text in memory, the same way: the last line may lack its
+// line feed.
+void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& take);
+
 // The first `bytes` of the file (fewer when it is shorter), with the same
 // checks.
 std::string readHead(const std::string& path, std::size_t bytes);
