@@ -28,12 +28,37 @@ workdir() {
   cd "$dir" || exit 1
 }
 
+# Runs the program to its end (within SECONDS), its standard error in
+# stderr.txt; `status` is its exit status. A connection to the virtual X
+# server that fails for a moment on a loaded machine ("Failed to open X11
+# display") is tried again, twice at most: it is not what these cases test.
+run_to_end() { # seconds
+  tries=0
+  while :; do
+    timeout "$1" "$program" 2>stderr.txt
+    status=$?
+    grep -q 'Failed to open X11 display' stderr.txt || break
+    tries=$((tries + 1))
+    [ $tries -lt 3 ] || break
+    sleep 1
+  done
+}
+
 # Starts the program in the background; `pid` and `window` are set, or the
 # test fails when no window shows up within 20 seconds.
+# A program that could not reach the X server for a moment is started again.
 start() {
-  timeout 60 "$program" 2>stderr.txt &
-  pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^quorvelin$' | head -n 1)
+  tries=0
+  while :; do
+    timeout 60 "$program" 2>stderr.txt &
+    pid=$!
+    window=$(timeout 20 xdotool search --sync --name '^quorvelin$' | head -n 1)
+    [ -z "$window" ] && grep -q 'Failed to open X11 display' stderr.txt && [ $tries -lt 2 ] ||
+      break
+    wait "$pid"
+    tries=$((tries + 1))
+    sleep 1
+  done
   if [ -z "$window" ]; then
     fail "$1: no window"
     kill "$pid" 2>/dev/null
@@ -135,8 +160,7 @@ while IFS='|' read -r missing message; do
   workdir "missing-$missing"
   rm -f "$missing"
   printf '2\n' >n.tmp
-  timeout 60 "$program" 2>stderr.txt
-  status=$?
+  run_to_end 60
   [ "$status" -eq 255 ] || fail "missing $missing: status $status"
   grep -qxF "$message" stderr.txt || fail "missing $missing: no line '$message' in: $(cat stderr.txt)"
   [ -e x.tmp ] && fail "missing $missing: x.tmp was made"
@@ -153,8 +177,7 @@ TABLE
 for blocked in x.tmp y.tmp; do
   workdir "blocked-$blocked"
   mkdir "$blocked"
-  timeout 60 "$program" 2>stderr.txt
-  status=$?
+  run_to_end 60
   [ "$status" -eq 255 ] || fail "$blocked blocked: status $status"
   grep -qF "$blocked" stderr.txt || fail "$blocked blocked: no message naming it: $(cat stderr.txt)"
 done
@@ -166,8 +189,7 @@ for kind in fifo directory; do
   workdir "r-$kind"
   if [ $kind = fifo ]; then mkfifo r.tmp; else mkdir r.tmp; fi
   printf '2\n' >n.tmp
-  timeout 20 "$program" 2>stderr.txt
-  status=$?
+  run_to_end 20
   [ "$status" -eq 255 ] || fail "r.tmp a $kind: status $status"
   grep -q '^r\.tmp: ' stderr.txt || fail "r.tmp a $kind: no line naming it: $(cat stderr.txt)"
   [ -e x.tmp ] && fail "r.tmp a $kind: x.tmp was made"
