@@ -3,24 +3,18 @@
 #include "frontpanel/window_defaults.h"
 #include "parameter_files.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
 
 namespace frontpanel {
+
 std::optional<QString> readParameterText(const QString& name, qint64 limit) {
-  const QFileInfo info(name);
-  if (!info.isFile() || info.size() > limit) {
+  try {
+    return QString::fromStdString(
+        workdir::readInputFile(name.toStdString(), static_cast<std::uint64_t>(limit)));
+  } catch (const workdir::FileError&) {
     return std::nullopt;
   }
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return std::nullopt;
-  }
-  const QByteArray bytes = file.read(limit + 1);
-  if (bytes.size() > limit) {
-    return std::nullopt;
-  }
-  return QString::fromUtf8(bytes);
 }
 
 std::optional<SavedParameters> savedParameters() {

@@ -2,23 +2,22 @@
 
 #include "saved_parameters.h"
 
+#include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
+#include "workdir/run_list.h"
+
 #include <QRegularExpression>
 
 namespace frontpanel {
 
 QStringList runListDecks(const QString& runList) {
-  const std::optional<QString> text = readParameterText(runList);
-  if (!text) {
-    return {};
-  }
-  static const QRegularExpression script("^(\\d{4})\\.(sh|bat)$");
   QStringList decks;
-  for (const QString& line : text->split('\n')) {
-    const QRegularExpressionMatch match = script.match(line.trimmed());
-    const QString deck = match.captured(1) + ".i";
-    if (match.hasMatch() && !decks.contains(deck)) {
-      decks << deck;
+  try {
+    for (const workdir::RunListEntry& entry : workdir::readRunList(runList.toStdString())) {
+      decks << QString::fromStdString(workdir::deckName(entry.deck));
     }
+  } catch (const workdir::FileError&) {
+    return {};
   }
   return decks;
 }

@@ -9,8 +9,9 @@
 
 namespace frontpanel {
 
-// The decks ("0005.i") of the run list, in its order, each once: the lines
-// naming a run script NNNN.sh or NNNN.bat. Empty when it cannot be read.
+// The decks ("0005.i") of the run list, in its order, by the working
+// directory's one run-list reader. Empty when it cannot be read or is
+// refused (a foreign line, a deck listed twice).
 QStringList runListDecks(const QString& runList);
 
 // The rows of a CSV file as the dose table writes it (fields in double

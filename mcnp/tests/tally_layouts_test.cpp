@@ -2,10 +2,10 @@
 // of its own: read to the exact values.
 
 #include "mcnp/output.h"
+#include "results_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,23 +21,6 @@ std::string finishedOutput(const std::string& prints) {
          "1problem summary\n\n"
          "      run terminated when        1000  particle histories were done.\n\n"
          " computer time =    0.01 minutes\n";
-}
-
-// One bin as "place [uncollided] [u=..] [s=..] [m=..] [c=..] [e=..] [t=..] mean error".
-std::string binLine(const TallyBin& bin) {
-  std::string text = bin.label;
-  if (bin.uncollided)
-    text += " uncollided";
-  const std::pair<const char*, const std::string*> axes[] = {
-      {" u=", &bin.user},   {" s=", &bin.segment}, {" m=", &bin.multiplier},
-      {" c=", &bin.cosine}, {" e=", &bin.energy},  {" t=", &bin.time},
-  };
-  for (const auto& [name, label] : axes)
-    if (!label->empty())
-      text += name + *label;
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, " %.5E %.4f", bin.mean, bin.relativeError);
-  return text + numbers;
 }
 
 struct Layout {
@@ -315,7 +298,7 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
     EXPECT_EQ(tally.histories, 1000) << layout.name;
     std::vector<std::string> bins;
     for (const TallyBin& bin : tally.bins)
-      bins.push_back(binLine(bin));
+      bins.push_back(mcnp_test::binLine(bin));
     EXPECT_EQ(bins, layout.bins) << layout.name;
   }
 }
