@@ -200,12 +200,15 @@ struct TallyEntries {
 };
 
 struct TallyCard {
-  int number = 0;             // the N of fN
-  int type = 0;               // N mod 10: 1, 2, 4, 5, 6, 7, 8
-  char prefix = 0;            // '*' (*f4: energy times the tally) or '+' (+f6: charge), or 0
-  std::string particles;      // designators, lower case, each once: "p", "np"
-  std::vector<TallyBin> bins; // cell or surface bins, in card order
+  int number = 0;  // the N of fN
+  int type = 0;    // N mod 10: 1, 2, 4, 5, 6, 7, 8
+  char prefix = 0; // '*' (*f4: energy times the tally) or '+' (+f6: charge), or 0
+  // Designators, lower case, each once: "p", "np"; empty when the card
+  // names none (MCNP then tallies neutrons).
+  std::string particles;
+  std::vector<TallyBin> bins;           // cell or surface bins, in card order
   std::vector<DetectorPoint> detectors; // F5 only
+  bool noDirect = false;                // F5 "ND": no direct contributions printed
   std::string comment;                  // its fc card's text
   int commentLine = 0;
   // Its bin cards: its own, or the defaults e0/t0/c0 when it has none.
