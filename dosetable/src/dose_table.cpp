@@ -1,6 +1,7 @@
 #include "dosetable/dose_table.h"
 
 #include "dosetable/file_error.h"
+#include "geometry/data_cards.h"
 #include "mcnp/mctal.h"
 
 #include "workdir/output_state.h"
@@ -26,7 +27,7 @@ struct BinValue {
 std::vector<std::string> printedBins(const Tally& tally) {
   std::vector<std::string> keys;
   for (const TallyBin& bin : tally.bins) {
-    const std::string key = binKey(bin.label);
+    const std::string key = geometry::binKey(bin.label);
     if (keys.empty() || keys.back() != key)
       keys.push_back(key);
   }
@@ -60,7 +61,7 @@ void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
                           std::to_string(deckType));
     std::vector<std::string> deckBins;
     for (const std::string& bin : deckTally.bins)
-      deckBins.push_back(binKey(bin));
+      deckBins.push_back(geometry::binKey(bin));
     const std::vector<std::string> outputBins = printedBins(*printed);
     if (outputBins != deckBins)
       throw FileError(output.file, printed->line,
@@ -104,7 +105,7 @@ std::optional<BinValue> binValue(const Tally& tally, const std::string& key) {
   const TallyBin* only = nullptr;
   int count = 0;
   for (const TallyBin& bin : tally.bins) {
-    if (binKey(bin.label) != key)
+    if (geometry::binKey(bin.label) != key)
       continue;
     if (bin.energy.empty() || bin.energy == "total")
       return BinValue{bin.mean, bin.relativeError};
@@ -175,8 +176,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
     for (const DeckTally* tally : {organ.deposition, organ.flux})
       if (tally)
         for (const std::string& bin : tally->bins)
-          if (std::find(keys.begin(), keys.end(), binKey(bin)) == keys.end())
-            keys.push_back(binKey(bin));
+          if (std::find(keys.begin(), keys.end(), geometry::binKey(bin)) == keys.end())
+            keys.push_back(geometry::binKey(bin));
     const bool oneRow = (!organ.flux || organ.flux->bins.size() == 1) &&
                         (!organ.deposition || organ.deposition->bins.size() == 1);
     if (oneRow)
@@ -194,12 +195,12 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (!deckTally)
           return;
         const Tally& printed = *output.tally(deckTally->number);
-        const std::string bin = oneRow ? binKey(deckTally->bins.front()) : key;
+        const std::string bin = oneRow ? geometry::binKey(deckTally->bins.front()) : key;
         const auto value = binValue(printed, bin);
         if (!value) {
           const bool tallied =
               std::any_of(printed.bins.begin(), printed.bins.end(),
-                          [&](const TallyBin& b) { return binKey(b.label) == bin; });
+                          [&](const TallyBin& b) { return geometry::binKey(b.label) == bin; });
           addNote(row.note, tallied
                                 ? std::string(what) + " tally " + std::to_string(printed.number) +
                                       " has energy bins but no total"
@@ -221,7 +222,7 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
       fill(organ.deposition, row.depositionTally, row.deposition, row.depositionError,
            "deposition");
       if (row.deposition)
-        row.depositionBin = oneRow ? binKey(organ.deposition->bins.front()) : key;
+        row.depositionBin = oneRow ? geometry::binKey(organ.deposition->bins.front()) : key;
       if (row.deposition) {
         row.dose = *row.deposition * kGrayPerMevPerGram;
         if (sourceRate)

@@ -4,6 +4,7 @@
 // transformations, and the data cards the checks need (volumes, tallies,
 // source definition).
 
+#include "geometry/data_cards.h"
 #include "geometry/surface.h"
 #include "geometry/vec3.h"
 
@@ -144,6 +145,9 @@ struct Model {
   std::optional<SourceDefinition> source;
   std::optional<ParticleList> mode;         // none: no mode card (MCNP then runs neutrons)
   std::vector<ParticleList> tallyParticles; // every tally with a particle designator
+
+  // The data block as read, every card.
+  DataCards cards;
 
   // Lines whose card text (before any "$") passes column 80.
   std::vector<int> longLines;
