@@ -251,9 +251,12 @@ private:
       Tally cellTally;
       cellTally.number = tally.number;
       cellTally.line = tally.line;
-      for (const TallyBin& bin : tally.bins)
-        if (bin.kind != TallyBin::Kind::total)
+      for (const TallyBin& bin : tally.bins) {
+        if (bin.kind == TallyBin::Kind::total)
+          cellTally.total = true;
+        else
           cellTally.groups.push_back(bin.numbers);
+      }
       model_.tallies.push_back(std::move(cellTally));
     }
   }

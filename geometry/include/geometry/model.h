@@ -60,10 +60,12 @@ struct Transformation {
 };
 
 // A cell tally (F4, F6, F7, F8): each group is one bin, a union of cells
-// written "(42 43)" or a single cell.
+// written "(42 43)" or a single cell; `total` when the card adds the total
+// bin "T" (the sum of the groups).
 struct Tally {
   int number = 0;
   std::vector<std::vector<int>> groups; // cell numbers
+  bool total = false;
   int line = 0;
 };
 
