@@ -1,6 +1,6 @@
 #include "dosetable/deck_facts.h"
 
-#include "dosetable/file_error.h"
+#include "workdir/file_error.h"
 
 #include "dosetable/text_fields.h"
 #include "geometry/data_cards.h"
@@ -92,7 +92,7 @@ std::optional<std::array<double, 3>> sdefPosition(std::string_view card) {
       return std::nullopt;
     const geometry::Vec3 p = *cards.source->position;
     return std::array<double, 3>{p.x, p.y, p.z};
-  } catch (const FileError&) {
+  } catch (const workdir::FileError&) {
     return std::nullopt;
   }
 }
@@ -109,9 +109,9 @@ DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {
   DeckFacts facts;
   facts.file = file;
   if (!cards.source || !cards.source->position)
-    throw FileError(file, 0, "no sdef card with a source position (pos)");
+    throw workdir::FileError(file, 0, "no sdef card with a source position (pos)");
   if (cards.tallies.empty())
-    throw FileError(file, 0, "no tally cards");
+    throw workdir::FileError(file, 0, "no tally cards");
   facts.x = cards.source->position->x;
   facts.y = cards.source->position->y;
   facts.z = cards.source->position->z;

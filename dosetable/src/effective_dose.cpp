@@ -1,8 +1,8 @@
 #include "dosetable/effective_dose.h"
 
-#include "dosetable/file_error.h"
 #include "dosetable/icrp_tables.h"
 #include "geometry/deck_reader.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "dosetable/phantom_view.h"
 
-#include "dosetable/file_error.h"
+#include "workdir/file_error.h"
 
 #include "deck/phantom.h"
 

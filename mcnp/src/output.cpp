@@ -2,7 +2,6 @@
 
 #include "workdir/output_state.h"
 
-#include "mcnp/file_error.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/mctal.h"
 #include "mcnp/text_fields.h"
@@ -198,7 +197,7 @@ const Warning* McnpOutput::warningOf(int number) const {
 }
 
 std::string warningText(const McnpOutput& output, const Warning& warning) {
-  return FileError(output.file, warning.line, warning.problem).what();
+  return workdir::FileError(output.file, warning.line, warning.problem).what();
 }
 
 bool checksPassed(const Tally& tally) {
