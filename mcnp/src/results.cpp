@@ -1,5 +1,6 @@
 #include "mcnp/results.h"
 
+#include "cli/text.h"
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
 
@@ -63,7 +64,7 @@ bool checksPassed(const Tally& tally) {
         return false;
     return true;
   }
-  return startsWith(tally.checkStatus, "passed the 10 statistical checks");
+  return cli::startsWith(tally.checkStatus, "passed the 10 statistical checks");
 }
 
 std::string checksVerdict(const Tally& tally) {
