@@ -14,6 +14,7 @@
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
 #include "mcnp/merge.h"
+#include "mcnp/results_file.h"
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"

@@ -2,6 +2,7 @@
 
 #include "mcnp/mctal.h"
 #include "mcnp/output_writer.h"
+#include "mcnp/results_file.h"
 #include "results_text.h"
 #include "work_dir.h"
 
