@@ -1,6 +1,7 @@
 #include "geometry/data_cards.h"
 
 #include "cli/shown_text.h"
+#include "cli/text.h"
 #include "largest_entry.h"
 #include "workdir/file_error.h"
 
@@ -58,13 +59,7 @@ const std::vector<Particle>& particles() {
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using cli::lower;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';

@@ -110,6 +110,8 @@ TEST(DataCardParticles, OneTableOfDesignatorsNumbersAndNames) {
   EXPECT_STREQ(findParticle("e")->name, "electron");
   EXPECT_EQ(findParticle("3")->designator, 'e');
   EXPECT_EQ(findParticle("h")->number, 9);
+  EXPECT_EQ(findParticle("N")->designator, 'n');
+  EXPECT_EQ(findParticle("d1"), nullptr); // a distribution, no particle
   EXPECT_EQ(findParticle("pp"), nullptr);
   EXPECT_EQ(findParticle("0"), nullptr);
   EXPECT_EQ(findParticle(""), nullptr);
