@@ -7,12 +7,6 @@ namespace transport {
 RandomStream::RandomStream(std::uint64_t seed, std::uint64_t history)
     : state_(skipAhead(seed & mask, (history > 0 ? history - 1 : 0) * stride)) {}
 
-double RandomStream::uniform() {
-  state_ = (multiplier * state_ + increment) & mask;
-  // The top 52 of the 63 bits, centred in their interval: never 0, never 1.
-  return (static_cast<double>(state_ >> 11) + 0.5) * 0x1p-52;
-}
-
 std::uint64_t RandomStream::skipAhead(std::uint64_t state, std::uint64_t n) {
   // n steps of x -> g x + c are x -> G x + C with G = g^n and
   // C = c (g^(n-1) + ... + 1); both are built from the binary digits of n.

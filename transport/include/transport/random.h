@@ -27,7 +27,11 @@ public:
 
   // The next number, uniform in the open interval (0, 1): the state advances
   // one step and its top 52 bits, plus half a unit, are scaled to (0, 1).
-  double uniform();
+  double uniform() {
+    state_ = (multiplier * state_ + increment) & mask;
+    // The top 52 of the 63 bits, centred in their interval: never 0, never 1.
+    return (static_cast<double>(state_ >> 11) + 0.5) * 0x1p-52;
+  }
 
   // The generator's state (the last integer drawn, or the start).
   std::uint64_t state() const { return state_; }
