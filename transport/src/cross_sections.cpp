@@ -236,7 +236,10 @@ CrossSectionTable::CrossSectionTable(const Material& material)
 
 CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
   const int last = static_cast<int>(logEnergies_.size()) - 2;
-  const double logE = std::log(std::clamp(energy, energies_.front(), energies_.back()));
+  // Not-a-number reads as the lowest energy, like anything below it.
+  const double inRange =
+      energy > energies_.front() ? std::min(energy, energies_.back()) : energies_.front();
+  const double logE = std::log(inRange);
   const int bucket = std::clamp(static_cast<int>((logE - logEnergies_.front()) * bucketScale_), 0,
                                 static_cast<int>(bucketStart_.size()) - 1);
   int i = bucketStart_[bucket];
