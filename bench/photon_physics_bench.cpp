@@ -67,10 +67,10 @@ BENCHMARK(BM_Collision)->Arg(0)->Arg(1)->ArgNames({"tissue"});
 // absorbed, in an infinite medium: a total lookup and a collision per step.
 void BM_InfiniteMediumHistory(benchmark::State& state) {
   const CrossSectionTable table(aluminium());
-  std::uint64_t history = 1;
+  RandomStream random(RandomStream::defaultSeed, 1);
   long collisions = 0;
   for (auto _ : state) {
-    RandomStream random(RandomStream::defaultSeed, history++);
+    random.nextHistory();
     Photon stack[64];
     int depth = 0;
     stack[depth++] = {1.332, {0, 0, 1}};
