@@ -143,12 +143,32 @@ double kleinNishina(double energy) {
          ((1 + k) / (k * k) * (2 * (1 + k) / a - l / k) + l / (2 * k) - (1 + 3 * k) / (a * a));
 }
 
+namespace {
+
+// Above 800 keV the Klein-Nishina cross section of Z free electrons times
+// 1 - d (0.8 MeV / E)^p: d is xraylib's binding deficit at 800 keV (1 % for
+// lead), p the power of its fall from 600 to 800 keV, so the cross section
+// is continuous and tends to Z free electrons.
+double incoherentScattering(int z, double energy) {
+  if (energy <= xraylibTop)
+    return xraylibCall("CSb_Compt", CSb_Compt, z, energy * 1e3);
+  auto deficit = [z](double e) {
+    return 1 - xraylibCall("CSb_Compt", CSb_Compt, z, e * 1e3) / (z * kleinNishina(e));
+  };
+  const double top = deficit(xraylibTop), below = deficit(xraylibSlope);
+  double power = 1;
+  if (top * below > 0 && std::fabs(below) > std::fabs(top))
+    power = std::log(below / top) / std::log(xraylibTop / xraylibSlope);
+  return z * kleinNishina(energy) * (1 - top * std::pow(xraylibTop / energy, power));
+}
+
+} // namespace
+
 PartialCrossSections atomicCrossSections(int z, double energy) {
   PartialCrossSections s;
   s.photoelectric = photoabsorption(z, energy);
   s.coherent = coherentScattering(z, energy);
-  s.incoherent = energy <= xraylibTop ? xraylibCall("CSb_Compt", CSb_Compt, z, energy * 1e3)
-                                      : z * kleinNishina(energy);
+  s.incoherent = incoherentScattering(z, energy);
   s.pair = pairProduction(z, energy);
   return s;
 }
