@@ -250,6 +250,30 @@ TEST(CollisionSampling, MeanDepositEqualsTheHeating) {
   }
 }
 
+TEST(FormFactor, TablesAgreeWithXraylib) {
+  // F^2 as sampled, and its integral, against xraylib's F(x, Z) squared and
+  // integrated here by Simpson's rule in x (1 % where F^2 is not tiny).
+  for (int z : {1, 8, 20, 82}) {
+    const ElementData element(z);
+    for (double x : {0.01, 0.1, 0.5, 1.0, 3.0}) {
+      const double f = FF_Rayl(z, x, nullptr);
+      EXPECT_NEAR(element.formFactorSquared(x * x), f * f, 0.01 * f * f + 1e-6 * z * z)
+          << "Z " << z << " x " << x;
+      constexpr int steps = 2000;
+      double integral = 0;
+      for (int i = 0; i <= steps; ++i) {
+        const double xi = x * i / steps;
+        const double fi = i == 0 ? z : FF_Rayl(z, xi, nullptr);
+        const double weight = (i == 0 || i == steps) ? 1 : (i % 2 ? 4 : 2);
+        integral += weight * fi * fi * 2 * xi; // d(x^2) = 2 x dx
+      }
+      integral *= x / steps / 3;
+      EXPECT_NEAR(element.formFactorIntegral(x * x), integral, 0.01 * integral)
+          << "Z " << z << " x " << x;
+    }
+  }
+}
+
 TEST(Rotation, KeepsTheAngleAndTheLength) {
   const Vec3 directions[] = {{0, 0, 1},
                              {0, 0, -1},
