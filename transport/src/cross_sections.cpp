@@ -91,22 +91,41 @@ std::vector<double> energyGrid(const Material& material) {
   return grid;
 }
 
-// The mean energy of the photon leaving an incoherent scattering: the
-// Klein-Nishina distribution times S(x, Z)/Z, integrated over cos(theta).
-double meanIncoherentEnergy(const ElementData& element, double energy) {
-  constexpr int steps = 256;
+// The Klein-Nishina distribution per unit cos(theta) without its constant
+// factor (pi r_e^2): r^2 (r + 1/r - sin^2 theta), r = E'/E.
+double kleinNishinaShape(double k, double mu) {
+  const double ratio = 1 / (1 + k * (1 - mu));
+  return ratio * ratio * (ratio + 1 / ratio - (1 - mu * mu));
+}
+
+// The integral over cos(theta) of the Klein-Nishina shape times S(x, Z)/Z,
+// which the sampling of an element's incoherent scattering draws from, and
+// the mean energy of the scattered photon; integrated in ln(E/E'), where
+// the forward peak of high energies is smooth.
+struct IncoherentIntegrals {
+  double norm = 0;
+  double meanEnergy = 0;
+};
+
+IncoherentIntegrals incoherentIntegrals(const ElementData& element, double energy) {
+  constexpr int steps = 128;
   const double k = energy / electronMass;
   const double xScale = energy / hcMeVAngstrom;
-  double weight = 0, weightedEnergy = 0;
+  const double top = std::log1p(2 * k);
+  double weight = 0, weightedRatio = 0;
   for (int i = 0; i < steps; ++i) {
-    const double mu = -1 + 2 * (i + 0.5) / steps;
-    const double ratio = 1 / (1 + k * (1 - mu)); // E'/E
-    const double kn = ratio * ratio * (ratio + 1 / ratio - (1 - mu * mu));
-    const double w = kn * element.incoherentFunction(xScale * std::sqrt(0.5 * (1 - mu)));
+    const double eta = std::exp(top * (i + 0.5) / steps); // E / E'
+    const double mu = std::fmax(-1.0, 1 - (eta - 1) / k);
+    // d mu = d eta / k = eta d(ln eta) / k
+    const double w = kleinNishinaShape(k, mu) *
+                     element.incoherentFunction(xScale * std::sqrt(0.5 * (1 - mu))) * eta;
     weight += w;
-    weightedEnergy += w * ratio * energy;
+    weightedRatio += w / eta;
   }
-  return weight > 0 ? weightedEnergy / weight : energy;
+  IncoherentIntegrals result;
+  result.norm = weight * top / steps / k;
+  result.meanEnergy = weight > 0 ? energy * weightedRatio / weight : energy;
+  return result;
 }
 
 // Zero is stored as the log of 1e-300 and read back as zero.
@@ -183,6 +202,8 @@ CrossSectionTable::CrossSectionTable(const Material& material)
   logTotal_.resize(n);
   logHeating_.resize(n);
   processShares_.resize(n * processCount);
+  logIncoherentNorm_.resize(n * elementCount);
+  logCoherentNorm_.resize(n * elementCount);
   for (int p = 0; p < processCount; ++p) {
     logPartial_[p].resize(n);
     elementShares_[p].resize(n * elementCount);
@@ -204,6 +225,11 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       s.incoherent *= atoms;
       s.pair *= atoms;
       perElement[j] = s;
+      const IncoherentIntegrals incoherent = incoherentIntegrals(data, energy);
+      const double x2max = (energy / hcMeVAngstrom) * (energy / hcMeVAngstrom);
+      logIncoherentNorm_[i * elementCount + j] = logOf(incoherent.norm);
+      logCoherentNorm_[i * elementCount + j] =
+          logOf(2 / x2max * data.thomsonWeightedIntegral(x2max));
       sum.photoelectric += s.photoelectric;
       sum.coherent += s.coherent;
       sum.incoherent += s.incoherent;
@@ -211,7 +237,7 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       const double fluorescence =
           energy > data.kEdge() ? data.kShare() * data.kYield() * data.meanKLineEnergy() : 0;
       heating += s.photoelectric * (energy - fluorescence) +
-                 s.incoherent * (energy - meanIncoherentEnergy(data, energy)) +
+                 s.incoherent * (energy - incoherent.meanEnergy) +
                  s.pair * (energy - 2 * electronMass);
     }
     logTotal_[i] = logOf(sum.total());
@@ -310,6 +336,40 @@ Process CrossSectionTable::sampleProcess(Point point, double random) const {
   // interval (the share before it is then exactly 1 there), as partials()
   // takes it: below the threshold and in the interval that starts at it.
   return lo[processCount - 2] < 1 && hi[processCount - 2] < 1 ? Process::pair : Process::incoherent;
+}
+
+double CrossSectionTable::scatteringDensity(Process process, Point point, double energy,
+                                            double mu) const {
+  if (process != Process::incoherent && process != Process::coherent)
+    return 0;
+  mu = std::clamp(mu, -1.0, 1.0);
+  const int p = static_cast<int>(process);
+  const std::size_t count = elements_.size();
+  const double* lo = &elementShares_[p][static_cast<std::size_t>(point.index) * count];
+  const double* hi = lo + count;
+  const std::vector<double>& logNorms =
+      process == Process::incoherent ? logIncoherentNorm_ : logCoherentNorm_;
+  const double xScale = energy / hcMeVAngstrom;
+  const double x2 = xScale * xScale * 0.5 * (1 - mu);
+  const double shape = process == Process::incoherent ? kleinNishinaShape(energy / electronMass, mu)
+                                                      : 0.5 * (1 + mu * mu);
+  double density = 0, previous = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    const double cumulative = lo[j] + point.t * (hi[j] - lo[j]);
+    const double share = cumulative - previous;
+    previous = cumulative;
+    if (share <= 0)
+      continue;
+    const double a = logNorms[static_cast<std::size_t>(point.index) * count + j];
+    const double b = logNorms[static_cast<std::size_t>(point.index + 1) * count + j];
+    const double norm = std::exp(a + point.t * (b - a));
+    const ElementData& element = elements_[j];
+    const double angular = process == Process::incoherent
+                               ? element.incoherentFunction(std::sqrt(x2))
+                               : element.formFactorSquared(x2);
+    density += share * shape * angular / norm;
+  }
+  return density;
 }
 
 int CrossSectionTable::sampleElement(Process process, Point point, double random) const {

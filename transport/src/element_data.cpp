@@ -25,6 +25,13 @@ constexpr int fPoints = 801;
 constexpr double logFLow = -9.210340371976184; // ln(1e-4)
 constexpr double logFStep = (6.907755278982137 - logFLow) / (fPoints - 1);
 
+// The integral of (f0 + slope (y - a)) y^n over y from a to b.
+double momentOfLine(double f0, double slope, double a, double b, int n) {
+  const double p1 = std::pow(b, n + 1) - std::pow(a, n + 1);
+  const double p2 = std::pow(b, n + 2) - std::pow(a, n + 2);
+  return (f0 - slope * a) * p1 / (n + 1) + slope * p2 / (n + 2);
+}
+
 } // namespace
 
 ElementData::ElementData(int z) : z_(z) {
@@ -43,11 +50,17 @@ ElementData::ElementData(int z) : z_(z) {
   x2_.push_back(0);
   f2_.push_back(static_cast<double>(z) * z);
   cumulativeF2_.push_back(0);
+  for (auto& moment : moments_)
+    moment.push_back(0);
   for (int i = 0; i < fPoints; ++i) {
     const double x = std::exp(logFLow + i * logFStep);
     const double f = std::clamp(xraylibCall("FF_Rayl", FF_Rayl, z, x), 0.0, static_cast<double>(z));
     const double x2 = x * x;
     cumulativeF2_.push_back(cumulativeF2_.back() + 0.5 * (f2_.back() + f * f) * (x2 - x2_.back()));
+    const double slope = (f * f - f2_.back()) / (x2 - x2_.back());
+    for (int n = 0; n < 3; ++n)
+      moments_[n].push_back(moments_[n].back() +
+                            momentOfLine(f2_.back(), slope, x2_.back(), x2, n));
     x2_.push_back(x2);
     f2_.push_back(f * f);
   }
@@ -122,6 +135,22 @@ double ElementData::formFactorSquared(double x2) const {
   const std::size_t k = intervalOf(x2);
   const double t = (x2 - x2_[k - 1]) / (x2_[k] - x2_[k - 1]);
   return f2_[k - 1] + t * (f2_[k] - f2_[k - 1]);
+}
+
+double ElementData::thomsonWeightedIntegral(double x2max) const {
+  // (1 + cos^2) / 2 = 1 - 2 y / X + 2 y^2 / X^2 with y = x^2 and X = x2max:
+  // the integral from the moments of F^2 up to X.
+  double m[3];
+  if (x2max >= x2_.back()) {
+    for (int n = 0; n < 3; ++n)
+      m[n] = moments_[n].back();
+  } else {
+    const std::size_t k = intervalOf(x2max);
+    const double slope = (f2_[k] - f2_[k - 1]) / (x2_[k] - x2_[k - 1]);
+    for (int n = 0; n < 3; ++n)
+      m[n] = moments_[n][k - 1] + momentOfLine(f2_[k - 1], slope, x2_[k - 1], x2max, n);
+  }
+  return m[0] - 2 * m[1] / x2max + 2 * m[2] / (x2max * x2max);
 }
 
 double ElementData::formFactorQuantile(double x2max, double fraction) const {

@@ -250,6 +250,64 @@ TEST(CollisionSampling, MeanDepositEqualsTheHeating) {
   }
 }
 
+// The integral of f(mu) over mu from -1 to 1, in s = ln(1 - mu).
+template <typename F> double integralOverMu(F f) {
+  constexpr int steps = 20000;
+  const double sLow = std::log(1e-15), sHigh = std::log(2.0);
+  const double ds = (sHigh - sLow) / steps;
+  double sum = 0;
+  for (int i = 0; i < steps; ++i) {
+    const double s = sLow + ds * (i + 0.5);
+    sum += f(1 - std::exp(s)) * std::exp(s) * ds;
+  }
+  return sum;
+}
+
+TEST(ScatteringDensity, NormalisedAndFollowedByTheSampling) {
+  const auto bone = tableOf({{"1001", -0.064},
+                             {"6000", -0.278},
+                             {"7014", -0.027},
+                             {"8016", -0.41},
+                             {"15031", -0.07},
+                             {"20000", -0.147}},
+                            1.85);
+  const auto lead = tableOf({{"82000", 1}}, 11.35);
+  const struct {
+    const CrossSectionTable* table;
+    const char* name;
+    double energy;
+  } cases[] = {{bone.get(), "bone", 0.01},  {bone.get(), "bone", 0.03}, {bone.get(), "bone", 1.0},
+               {bone.get(), "bone", 10.0},  {lead.get(), "lead", 0.01}, {lead.get(), "lead", 0.1},
+               {lead.get(), "lead", 0.662}, {lead.get(), "lead", 10.0}};
+  RandomStream random(31337, 1);
+  for (const auto& c : cases)
+    for (Process process : {Process::incoherent, Process::coherent}) {
+      const CrossSectionTable::Point point = c.table->locate(c.energy);
+      auto density = [&](double mu) {
+        return c.table->scatteringDensity(process, point, c.energy, mu);
+      };
+      const std::string what = std::string(c.name) + " at " + std::to_string(c.energy) +
+                               (process == Process::coherent ? " coherent" : " incoherent");
+      EXPECT_NEAR(integralOverMu(density), 1, 2e-3) << what;
+
+      // Cosines sampled as a collision of this process samples them (the
+      // element by its share, then its angle), by chi-square on 20 bins of
+      // equal probability under the density.
+      const auto bounds =
+          equalProbabilityBounds([&](double theta) { return density(std::cos(theta)); }, bins);
+      std::vector<double> mu;
+      for (int i = 0; i < samples; ++i) {
+        const ElementData& element =
+            c.table->elementData(c.table->sampleElement(process, point, random.uniform()));
+        mu.push_back(process == Process::incoherent
+                         ? transport::sampleIncoherentCosine(element, c.energy, random)
+                         : transport::sampleCoherentCosine(element, c.energy, random));
+      }
+      EXPECT_LT(chiSquare(bounds, mu), chiSquareLimit) << what;
+    }
+  EXPECT_EQ(lead->scatteringDensity(Process::photoelectric, lead->locate(0.1), 0.1, 0.5), 0);
+}
+
 TEST(FormFactor, TablesAgreeWithXraylib) {
   // F^2 as sampled, and its integral, against xraylib's F(x, Z) squared and
   // integrated here by Simpson's rule in x (1 % where F^2 is not tiny).

@@ -79,6 +79,13 @@ public:
   // that process's cross section, with `random` uniform in (0, 1).
   int sampleElement(Process process, Point point, double random) const;
 
+  // The probability density per unit cos(theta) of the scattering angle of
+  // an incoherent or coherent collision at `energy` (and `point`, its
+  // place on the grid): the distribution the collision sampling draws from,
+  // over the material's elements by their shares of the process; 0 for the
+  // absorbing processes. For the point detectors' next-event estimate.
+  double scatteringDensity(Process process, Point point, double energy, double mu) const;
+
   const Material& material() const { return material_; }
   const ElementData& elementData(int index) const { return elements_[index]; }
   // The grid's energies (MeV), increasing.
@@ -97,6 +104,9 @@ private:
   // Per process, per grid point, the cumulative shares of the elements
   // (elements_.size() values per point).
   std::vector<double> elementShares_[4];
+  // Per grid point, per element, the logarithm of the integral over
+  // cos(theta) of the unnormalised angular distribution each samples.
+  std::vector<double> logIncoherentNorm_, logCoherentNorm_;
   // The first grid interval of each of the equal log-energy buckets.
   std::vector<int> bucketStart_;
   double bucketScale_ = 0;

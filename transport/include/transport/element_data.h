@@ -43,6 +43,10 @@ public:
   // x = 1e3.
   double formFactorSquared(double x2) const;
 
+  // F^2 times the Thomson factor (1 + cos^2 theta) / 2 integrated over x^2
+  // from 0 to x2max, where cos theta = 1 - 2 x^2 / x2max.
+  double thomsonWeightedIntegral(double x2max) const;
+
   // The x^2 below which a fraction `fraction` of the integral of F^2 up to
   // x2max lies (the inverse of formFactorIntegral, scaled to x2max).
   double formFactorQuantile(double x2max, double fraction) const;
@@ -67,6 +71,8 @@ private:
   std::vector<double> x2_;
   std::vector<double> f2_;
   std::vector<double> cumulativeF2_;
+  // The integrals of F^2 x^(2n) over x^2 up to each point, n = 0, 1, 2.
+  std::vector<double> moments_[3];
   std::size_t intervalOf(double x2) const;
   double kEdge_ = 0, kShare_ = 0, kYield_ = 0, meanKLineEnergy_ = 0;
   std::vector<FluorescenceLine> kLines_;
