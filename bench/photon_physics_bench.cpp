@@ -78,8 +78,9 @@ void BM_InfiniteMediumHistory(benchmark::State& state) {
     while (depth > 0) {
       Photon p = stack[--depth];
       for (;;) {
-        benchmark::DoNotOptimize(-std::log(random.uniform()) / table.total(p.energy));
-        const Collision c = collide(table, p.energy, p.direction, random);
+        const CrossSectionTable::Point point = table.locate(p.energy);
+        benchmark::DoNotOptimize(-std::log(random.uniform()) / table.total(point));
+        const Collision c = collide(table, point, p.energy, p.direction, random);
         ++collisions;
         deposited += c.deposited;
         for (int k = 0; k < c.secondaryCount && depth < 64; ++k)

@@ -151,13 +151,17 @@ double sampleCoherentCosine(const ElementData& element, double energy, RandomStr
 
 Collision collide(const CrossSectionTable& table, double energy, geometry::Vec3 direction,
                   RandomStream& random) {
+  return collide(table, table.locate(energy), energy, direction, random);
+}
+
+Collision collide(const CrossSectionTable& table, CrossSectionTable::Point point, double energy,
+                  geometry::Vec3 direction, RandomStream& random) {
   Collision collision;
   if (energy < energyCutoff) {
     collision.absorbed = true;
     collision.deposited = energy;
     return collision;
   }
-  const CrossSectionTable::Point point = table.locate(energy);
   const Process process = table.sampleProcess(point, random.uniform());
   collision.process = process;
   const int index = table.sampleElement(process, point, random.uniform());
