@@ -18,10 +18,10 @@ constexpr double classicalRadius2 = 0.0794077; // r_e^2 in barn
 // xraylib tabulates photoabsorption, coherent and incoherent scattering up to
 // 800 keV. Above, coherent scattering continues on the log-log line through
 // xraylib's values at 600 and 800 keV; photoabsorption follows the energy
-// dependence of Sauter's relativistic K-shell cross section (Ann. Phys. 403,
-// 454 (1931)), scaled to xraylib's value at 800 keV: its fall flattens from
-// E^-2.4 near 800 keV to E^-1, which a straight log-log line misses (for
-// lead at 2 MeV by half).
+// dependence of Sauter's relativistic K-shell cross section (Ann. Phys.
+// (Leipzig) 11, 454 (1931)), scaled to xraylib's value at 800 keV: its fall
+// flattens from E^-2.4 near 800 keV to E^-1, which a straight log-log line
+// misses (for lead at 2 MeV by half).
 constexpr double xraylibTop = 0.8;   // MeV
 constexpr double xraylibSlope = 0.6; // MeV, the second point of the log-log line
 
