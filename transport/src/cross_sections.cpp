@@ -199,13 +199,12 @@ CrossSectionTable::CrossSectionTable(const Material& material)
   for (const ElementShare& e : material.elements)
     elements_.emplace_back(e.z);
   logEnergies_.resize(n);
-  logTotal_.resize(n);
-  logHeating_.resize(n);
+  std::vector<double> logPartial[processCount], logTotal(n), logHeating(n);
   processShares_.resize(n * processCount);
   logIncoherentNorm_.resize(n * elementCount);
   logCoherentNorm_.resize(n * elementCount);
   for (int p = 0; p < processCount; ++p) {
-    logPartial_[p].resize(n);
+    logPartial[p].resize(n);
     elementShares_[p].resize(n * elementCount);
   }
 
@@ -240,7 +239,7 @@ CrossSectionTable::CrossSectionTable(const Material& material)
                  s.incoherent * (energy - incoherent.meanEnergy) +
                  s.pair * (energy - 2 * electronMass);
     }
-    logTotal_[i] = logOf(sum.total());
+    logTotal[i] = logOf(sum.total());
     double running = 0;
     for (int p = 0; p < processCount; ++p) {
       running += partOf(sum, p) / sum.total();
@@ -249,9 +248,9 @@ CrossSectionTable::CrossSectionTable(const Material& material)
     processShares_[i * processCount + processCount - 1] = 1;
     if (sum.pair <= 0) // below the threshold: never pair production
       processShares_[i * processCount + processCount - 2] = 1;
-    logHeating_[i] = logOf(heating);
+    logHeating[i] = logOf(heating);
     for (int p = 0; p < processCount; ++p) {
-      logPartial_[p][i] = logOf(partOf(sum, p));
+      logPartial[p][i] = logOf(partOf(sum, p));
       const double total = partOf(sum, p);
       double running = 0;
       for (std::size_t j = 0; j < elementCount; ++j) {
@@ -262,6 +261,11 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       elementShares_[p][i * elementCount + elementCount - 1] = 1;
     }
   }
+
+  for (int p = 0; p < processCount; ++p)
+    partial_[p] = columnOf(logPartial[p]);
+  total_ = columnOf(logTotal);
+  heating_ = columnOf(logHeating);
 
   inverseWidths_.resize(n);
   for (std::size_t i = 0; i + 1 < n; ++i)
@@ -289,6 +293,9 @@ CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
   const int bucket = std::clamp(static_cast<int>((logE - logEnergies_.front()) * bucketScale_), 0,
                                 static_cast<int>(bucketStart_.size()) - 1);
   int i = bucketStart_[bucket];
+  // A bucket is narrower than the equal steps, so one step at most, taken
+  // without a branch; only near an edge's close points may more follow.
+  i += static_cast<int>(i < last) & static_cast<int>(logEnergies_[i + 1] <= logE);
   while (i < last && logEnergies_[i + 1] <= logE)
     ++i;
   Point point;
@@ -299,30 +306,50 @@ CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
 
 namespace {
 
-double interpolate(const std::vector<double>& logValues, CrossSectionTable::Point point) {
-  const double a = logValues[point.index], b = logValues[point.index + 1];
-  if (a <= logOfZero || b <= logOfZero) // below a threshold
-    return 0;
-  return std::exp(a + point.t * (b - a));
+// exp(y); for the small y of one grid interval (|y| < 0.05) by its series
+// to y^4, exact to 3e-9.
+double expOfStep(double y) {
+  if (std::fabs(y) < 0.05)
+    return 1 + y * (1 + y * (0.5 + y * (1.0 / 6 + y * (1.0 / 24))));
+  return std::exp(y);
 }
 
 } // namespace
 
+double CrossSectionTable::interpolate(const Column& column, Point point) {
+  const std::size_t i = static_cast<std::size_t>(point.index);
+  return column.start[i] * expOfStep(point.t * column.logStep[i]);
+}
+
+CrossSectionTable::Column CrossSectionTable::columnOf(const std::vector<double>& logs) {
+  Column column;
+  const std::size_t n = logs.size();
+  column.start.assign(n, 0);
+  column.logStep.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (logs[i] <= logOfZero || (i + 1 < n && logs[i + 1] <= logOfZero))
+      continue;
+    column.start[i] = std::exp(logs[i]);
+    column.logStep[i] = i + 1 < n ? logs[i + 1] - logs[i] : 0;
+  }
+  return column;
+}
+
 double CrossSectionTable::total(Point point) const {
-  return interpolate(logTotal_, point);
+  return interpolate(total_, point);
 }
 
 PartialCrossSections CrossSectionTable::partials(Point point) const {
   PartialCrossSections s;
-  s.photoelectric = interpolate(logPartial_[0], point);
-  s.coherent = interpolate(logPartial_[1], point);
-  s.incoherent = interpolate(logPartial_[2], point);
-  s.pair = interpolate(logPartial_[3], point);
+  s.photoelectric = interpolate(partial_[0], point);
+  s.coherent = interpolate(partial_[1], point);
+  s.incoherent = interpolate(partial_[2], point);
+  s.pair = interpolate(partial_[3], point);
   return s;
 }
 
 double CrossSectionTable::heating(Point point) const {
-  return interpolate(logHeating_, point);
+  return interpolate(heating_, point);
 }
 
 Process CrossSectionTable::sampleProcess(Point point, double random) const {

@@ -96,9 +96,17 @@ private:
   std::vector<ElementData> elements_;
   std::vector<double> energies_, logEnergies_;
   std::vector<double> inverseWidths_; // 1 / (log E(i+1) - log E(i))
-  // Logarithms of the macroscopic values at the grid points, per process
-  // (photoelectric, coherent, incoherent, pair), the total and the heating.
-  std::vector<double> logPartial_[4], logTotal_, logHeating_;
+  // A quantity on the grid, interpolated log-log: its value at the start of
+  // each interval and the change of its logarithm across it (both 0 where
+  // the quantity is 0 at either end: below a threshold).
+  struct Column {
+    std::vector<double> start, logStep;
+  };
+  // The macroscopic values per process (photoelectric, coherent,
+  // incoherent, pair), the total and the heating.
+  Column partial_[4], total_, heating_;
+  static Column columnOf(const std::vector<double>& logs);
+  static double interpolate(const Column& column, Point point);
   // Per grid point, the cumulative shares of the four processes.
   std::vector<double> processShares_;
   // Per process, per grid point, the cumulative shares of the elements
