@@ -332,6 +332,25 @@ TEST(FormFactor, TablesAgreeWithXraylib) {
   }
 }
 
+TEST(FormFactor, ThomsonIntegralGivesXraylibsCoherentCrossSection) {
+  // sigma = 2 pi r_e^2 times the integral over cos(theta) of
+  // (1 + cos^2) / 2 F^2, which is 2 / x2max times the integral over x^2:
+  // the normalisation of the coherent density, against CSb_Rayl (2 %).
+  // Light and medium elements only: for lead xraylib's coherent cross
+  // section is 8 to 12 % above the form-factor integral between 100 and
+  // 500 keV (it includes anomalous scattering, the angles here do not).
+  constexpr double re2 = 0.0794077; // barn
+  for (int z : {1, 8, 20}) {
+    const ElementData element(z);
+    for (double energy : {0.01, 0.1, 0.5}) {
+      const double x2max = std::pow(energy / transport::hcMeVAngstrom, 2);
+      const double sigma = 2 * pi * re2 * 2 / x2max * element.thomsonWeightedIntegral(x2max);
+      const double expected = CSb_Rayl(z, energy * 1e3, nullptr);
+      EXPECT_NEAR(sigma, expected, 0.02 * expected) << "Z " << z << " at " << energy;
+    }
+  }
+}
+
 TEST(Rotation, KeepsTheAngleAndTheLength) {
   const Vec3 directions[] = {{0, 0, 1},
                              {0, 0, -1},
