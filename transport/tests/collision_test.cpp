@@ -165,6 +165,24 @@ TEST(CollisionSampling, EveryCollisionKeepsTheEnergy) {
   EXPECT_EQ(low.deposited, 0.0009);
 }
 
+TEST(CollisionSampling, EveryElementBuildsAndKeepsTheEnergy) {
+  // Each element's data as xraylib holds it (edges, lines, yields) builds a
+  // table, and its collisions keep the energy.
+  RandomStream random(5, 1);
+  for (int z = 1; z <= 98; ++z) {
+    const auto table = tableOf({{std::to_string(z * 1000), 1}}, 1.0);
+    for (double energy : {0.00101, 0.03, 0.1, 2.0, 20.0})
+      for (int i = 0; i < 40; ++i) {
+        const Collision c = transport::collide(*table, energy, {0, 0, 1}, random);
+        double leaving = c.absorbed ? 0 : c.outgoing.energy;
+        for (int k = 0; k < c.secondaryCount; ++k)
+          leaving += c.secondaries[k].energy;
+        ASSERT_GE(c.deposited, 0) << "Z " << z << " at " << energy;
+        ASSERT_NEAR(c.deposited + leaving, energy, 1e-14 * energy) << "Z " << z;
+      }
+  }
+}
+
 TEST(CollisionSampling, ProcessesAndElementsInProportionToXraylib) {
   // Water at 30 keV: the share of each process and, for photoabsorption, of
   // oxygen, from xraylib's cross sections per atom; within 4 standard
