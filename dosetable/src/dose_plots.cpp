@@ -380,6 +380,7 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
       pls.mtex("b", 2.8, (tick - 0.5) / count, 0.5,
                positionLabel(labels.decks[static_cast<std::size_t>(tick) - 1]).c_str());
     pls.lab("", "absorbed dose / Gy per source particle", "Organ doses along the source path");
+    pls.mtex("t", 0.7, 0.5, 0.5, plotText("numbers from: " + tableProvenance(table)).c_str());
     pls.mtex("b", 4.6, 0.5, 0.5, "deck, and source position (x, y) / cm, in path order");
     std::vector<std::string> legendTexts;
     for (const PlotSeries& s : series)
@@ -467,6 +468,7 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
             ("Dose to " + plotText(organ) +
              " by source position, seen from above at z = " + heightText + " cm")
                 .c_str());
+    pls.mtex("t", 0.7, 0.5, 0.5, plotText("numbers from: " + tableProvenance(table)).c_str());
     for (const PlotPoint& p : series.front().points) {
       const double fraction = (std::log10(p.value) - low) / (high - low);
       pls.col1(std::clamp(fraction, 0.0, 1.0));
