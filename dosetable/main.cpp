@@ -61,7 +61,9 @@ const cli::ProgramInfo kProgram{
     "doses.csv and tissue_doses.csv keep the rows of decks not read this time.\n"
     "\n"
     "A deck's MCTAL file (NNNN.mctal or NNNN.m beside NNNN.o) gives its values when it\n"
-    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n",
+    "is there. Every table, JSON file, picture title, the summary and the report's first\n"
+    "page name what produced the numbers, per deck: MCNP (with the version its output\n"
+    "names), photon transport, not MCNP, or stand-in, not MCNP.\n",
     {{"--json", "", "also write doses.json"},
      {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
      {"--activity", "BQ",

@@ -341,7 +341,7 @@ void writeAnswer(ReportPages& pages, const StudyReportInput& input) {
     for (const EffectiveDose& dose : input.effective)
       if (dose.effective && (!highest || *dose.effective > *highest->effective))
         highest = &dose;
-    pages.line("No stay given (--seconds, --dwell or --speed): no dose along the path.");
+    pages.line("No stay given (--dwell, --dwell-seconds or --speed): no dose along the path.");
     if (highest)
       pages.line("Highest effective dose (male phantom) per source particle: " +
                  formatted("%.4e", *highest->effective) + " Sv +- " +
