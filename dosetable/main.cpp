@@ -35,9 +35,9 @@ namespace {
 
 const cli::ProgramInfo kProgram{
     "dosetable",
-    "[--json] [--source-rate S | --activity BQ --yield Y]\n"
-    "  [--dwell FILE | --dwell-seconds S | --speed CM_PER_S] [--report] [--outdir DIR]\n"
-    "  [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
+    // One synopsis per line, each a whole command, so that the man page
+    // made from this text shows every one as a synopsis.
+    "[OPTION]... [DECK | FIRST-LAST]...\n"
     "  or:  dosetable --outputs FILE...\n"
     "  or:  dosetable --merge FILE FILE...",
     "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
@@ -365,7 +365,11 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
     if (std::find(organs.begin(), organs.end(), organ) != organs.end()) {
       maps.push_back(organ);
     } else {
-      reportProblem("--map " + organ + ": no such organ in the table");
+      std::string known;
+      for (const std::string& name : organs)
+        known += (known.empty() ? "" : ", ") + name;
+      reportProblem("--map " + cli::quoted(organ) +
+                    ": no such organ in the table; its organs: " + known);
       status = 1;
     }
   }

@@ -47,8 +47,8 @@ std::string summaryText(const DoseTable& table) {
     text += "numbers from: " + tableProvenance(table) + "\n";
   for (const DeckReport& deck : table.decks)
     if (!deck.included)
-      text += "  left out " + numberText(deck.deck) + (deck.notRun ? " (not run)" : "") + ": " +
-              deck.problem + "\n";
+      text += "  left out " + numberText(deck.deck) +
+              (deck.notRun ? " (not run)" : " (its problem is named above)") + "\n";
 
   // Each organ's highest dose over the path, highest first.
   std::vector<const DoseRow*> highest;

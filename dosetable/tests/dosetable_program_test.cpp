@@ -116,6 +116,16 @@ TEST_F(Run, MissingOutputIsListedAsNotRunAndTheOthersStay) {
   EXPECT_FALSE(exists("dose_along_path.png"));
 }
 
+TEST_F(Run, AMapOfNoOrganOfTheTableListsTheOrgansItHas) {
+  const auto run = runCommand(kDosetable + " --map hart");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("dosetable: --map 'hart': no such organ in the table; its organs: Rlung, "
+                         "Llung, skin, liver, stomach (cell 11), stomach (cell 12)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(", heart\n"), std::string::npos) << run.err;
+}
+
 TEST_F(Run, NothingReadKeepsTheEarlierTable) {
   writeFile("doses.csv", "earlier table\n");
   const auto run = runCommand(kDosetable + " 9");
@@ -176,7 +186,7 @@ TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
   testing_support::WorkDir dir;
   const auto run = runCommand(kDosetable);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
+  EXPECT_EQ(run.err, "dosetable: sequence.dat: no run list: generate the decks first\n");
   EXPECT_FALSE(exists("doses.csv"));
 }
 
