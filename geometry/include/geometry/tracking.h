@@ -90,18 +90,30 @@ public:
 
 private:
   friend class RegionEvaluator;
+  friend class RayStretches;
 
-  // A halfspace of a cell that is a plain intersection of halfspaces.
+  // A halfspace of the intersection at the top of a cell's region.
   struct Side {
     int surface;
     bool negative;
   };
+  // A cell's region is the intersection of its sides and its parts (nodes
+  // of nodes_: unions, complements, "#n"); a cell of sides only is a plain
+  // intersection, the fast case.
   struct CellData {
     std::vector<int> surfaces;
-    bool plain = false;      // an intersection of halfspaces only: the fast path
-    std::vector<Side> sides; // for a plain cell
-    int root = -1;           // into nodes_
+    std::vector<Side> sides;
+    std::vector<int> parts;
+    bool bounded = false; // whether `box` holds the whole cell
+    Box box;
   };
+
+  // The sides and parts of the node into `data`.
+  void splitRegion(int index, CellData& data) const;
+  // False when the point is outside the cell's box (it cannot hold it).
+  bool cellMayHold(int cell, Vec3 point) const;
+  bool cellBounded(int cell) const { return cells_[cell].bounded; }
+  const Box& cellBox(int cell) const { return cells_[cell].box; }
 
   const Model& model_;
   std::vector<CellData> cells_;
