@@ -419,13 +419,13 @@ bool Tracker::contains(int cell, Vec3 point) const {
   return evaluator.inside(cell);
 }
 
-Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 direction,
-                                              int onSurface) const {
+Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 direction, int onSurface,
+                                              double maxDistance) const {
   const CellData& data = cells_[cell];
   // Crossings within rounding behind the point count as at the point: a
   // point on an edge may lie a rounding error past the second surface.
   const double behind = -nudge(point);
-  Crossing best;
+  Crossing best{maxDistance, -1};
   SurfaceRoot roots[kMaxSurfaceRoots];
   // Inside an intersection, the first crossing that leaves any of its
   // halfspaces leaves the cell.
@@ -457,6 +457,8 @@ Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 directi
     if (!holds)
       break;
   }
+  if (best.surface < 0)
+    best.distance = std::numeric_limits<double>::infinity();
   return best;
 }
 

@@ -38,12 +38,18 @@ public:
   // The point is taken to lie in the cell. It may lie on a surface: give
   // that surface as `onSurface` (the one just crossed) so that its root at
   // the point itself is left out exactly; a crossing of any other surface
-  // at distance 0 that leaves the cell is reported with distance 0.
+  // at distance 0 that leaves the cell is reported with distance 0 (so is
+  // a point found not to be in the cell after all, with a surface of it:
+  // cellEntered then finds where the point is).
+  //
+  // Crossings beyond maxDistance (the flight's sampled length) are not
+  // looked for: none before it gives distance infinity and surface -1.
   struct Crossing {
     double distance = std::numeric_limits<double>::infinity();
     int surface = -1;
   };
-  Crossing distanceToBoundary(int cell, Vec3 point, Vec3 direction, int onSurface = -1) const;
+  Crossing distanceToBoundary(int cell, Vec3 point, Vec3 direction, int onSurface = -1,
+                              double maxDistance = std::numeric_limits<double>::infinity()) const;
 
   // The cell entered at `point` (on `surface`, reached from `fromCell` along
   // `direction`): the neighbours of the surface are tested at the point
