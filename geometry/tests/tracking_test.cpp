@@ -61,6 +61,10 @@ struct RayCase {
   std::vector<Step> steps;
 };
 
+void PrintTo(const RayCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class HandWorkedRays : public ::testing::TestWithParam<RayCase> {};
 
 TEST_P(HandWorkedRays, CrossingsAndCellsEntered) {
