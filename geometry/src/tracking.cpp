@@ -620,8 +620,10 @@ Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 directi
     else if (!holds) {
       // The point is not in the cell after all (rounding at an edge):
       // leave at once, by the surface where the part would begin.
-      const int s = first < stretches.end() ? stretches.at(first).fromSurface : -1;
-      best = {0, s >= 0 ? s : onSurface >= 0 ? onSurface : data.surfaces.front()};
+      int s = first < stretches.end() ? stretches.at(first).fromSurface : -1;
+      if (s < 0)
+        s = onSurface >= 0 ? onSurface : data.surfaces.empty() ? -1 : data.surfaces.front();
+      best = {0, s};
     }
     stretches.drop(first);
     if (!holds)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <thread>
 
 using namespace geometry;
 using geometry_testing::smallDeck;
@@ -341,6 +342,45 @@ TEST(Tracker, PhantomRaysAgreeWithTraceLine) {
   }
   EXPECT_EQ(compared, 3000);
   EXPECT_GT(boundaries, 5000);
+}
+
+// One tracker shared by several threads gives each the answers it gives
+// one thread alone (its per-thread memory is not shared).
+TEST(Tracker, ThreadsShareOneTracker) {
+  const Model m = readDeck(DEFAULT_DECK);
+  const Tracker tracker(m);
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  std::vector<std::pair<Vec3, Vec3>> rays;
+  while (rays.size() < 400) {
+    const Vec3 d{uniform(random), uniform(random), uniform(random)};
+    if (dot(d, d) <= 1 && dot(d, d) > 1e-6)
+      rays.push_back(
+          {{20 * uniform(random), 10 * uniform(random), 80 * uniform(random) + 40}, unit(d)});
+  }
+  auto walkAll = [&](std::vector<std::vector<Step>>& out) {
+    out.clear();
+    for (const auto& ray : rays)
+      out.push_back(walk(tracker, ray.first, ray.second, 100, 1000));
+  };
+  std::vector<std::vector<Step>> alone;
+  walkAll(alone);
+  std::vector<std::vector<std::vector<Step>>> shared(4);
+  std::vector<std::thread> threads;
+  for (auto& result : shared)
+    threads.emplace_back([&walkAll, &result] { walkAll(result); });
+  for (std::thread& t : threads)
+    t.join();
+  for (const auto& result : shared) {
+    ASSERT_EQ(result.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      ASSERT_EQ(result[i].size(), alone[i].size()) << "ray " << i;
+      for (std::size_t k = 0; k < alone[i].size(); ++k) {
+        EXPECT_EQ(result[i][k].at, alone[i][k].at);
+        EXPECT_EQ(result[i][k].cell, alone[i][k].cell);
+      }
+    }
+  }
 }
 
 } // namespace
