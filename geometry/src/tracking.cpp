@@ -122,7 +122,7 @@ public:
                Vec3 direction, int onSurface)
       : tracker_(tracker), nodes_(nodes), children_(children), roots_(roots), point_(point),
         direction_(direction), inverse_{1 / direction.x, 1 / direction.y, 1 / direction.z},
-        onSurface_(onSurface), stack_(scratch().stretches) {}
+        tolerance_(Tracker::nudge(point)), onSurface_(onSurface), stack_(scratch().stretches) {}
 
   std::size_t node(int index, double lo, double hi) {
     // A bounded part has no stretch outside its box.
@@ -178,18 +178,29 @@ private:
   // Where the line is on the surface's side: between its crossings, each of
   // which says the side after it. Without a crossing, the side of a point
   // inside the range.
+  // The side of the surface the whole range lies on, the line crossing it
+  // nowhere there: the side at the quarter, half and three quarters of the
+  // range (or 1, 10 and 100 past its start) with the largest value, so that
+  // a touch of a tangent line, where the value is zero to rounding, never
+  // decides.
+  bool sideOver(const Surface& surface, double lo, double hi) const {
+    const double at[3] = {0.25, 0.5, 0.75}, past[3] = {1, 10, 100};
+    double value = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double t = std::isfinite(hi) ? lo + at[i] * (hi - lo) : lo + past[i];
+      const double v = surface.value(point_ + t * direction_);
+      if (std::abs(v) > std::abs(value))
+        value = v;
+    }
+    return value >= 0;
+  }
+
   static constexpr int kMaxSideStretches = kMaxSurfaceRoots + 1;
   int sideStretches(int s, bool negative, double lo, double hi, Stretch* out) const {
     SurfaceRoot roots[kMaxSurfaceRoots];
     const Surface& surface = tracker_.model().surfaces[s];
     const int count = surfaceRoots(surface, point_, direction_, lo, hi, s == onSurface_, roots);
-    bool in;
-    if (count > 0) {
-      in = roots[0].rising == negative;
-    } else {
-      const double t = std::isfinite(hi) ? 0.5 * (lo + hi) : lo + 1;
-      in = surface.positive(point_ + t * direction_) != negative;
-    }
+    bool in = count > 0 ? roots[0].rising == negative : sideOver(surface, lo, hi) != negative;
     int stretches = 0;
     double from = lo;
     int fromSurface = -1;
@@ -246,14 +257,17 @@ private:
   }
 
   // The gaps between the stretches from `first` on, within [lo, hi], in
-  // their place.
+  // their place; gaps and stretches shorter than the tolerance count for
+  // nothing.
   std::size_t complement(std::size_t first, double lo, double hi) {
     const std::size_t count = stack_.size() - first;
     double from = lo;
     int fromSurface = -1;
     for (std::size_t i = 0; i < count; ++i) {
       const Stretch s = stack_[first + i];
-      if (s.from > from)
+      if (s.to - s.from < tolerance_)
+        continue; // a sliver of rounding at a corner, no piece of the part
+      if (s.from > from + tolerance_)
         stack_.push_back({from, s.from, fromSurface, s.fromSurface});
       from = s.to;
       fromSurface = s.toSurface;
@@ -305,7 +319,7 @@ private:
       while (i < b || j < e) {
         const bool takeFirst = j >= e || (i < b && stack_[i].from <= stack_[j].from);
         const Stretch next = takeFirst ? stack_[i++] : stack_[j++];
-        if (open && next.from <= current.to) {
+        if (open && next.from <= current.to + tolerance_) {
           if (next.to > current.to) {
             current.to = next.to;
             current.toSurface = next.toSurface;
@@ -336,6 +350,11 @@ private:
   const std::vector<int>& children_;
   const std::vector<int>& roots_;
   Vec3 point_, direction_, inverse_;
+  // Stretches closer than this are one: two pieces of a union touching at
+  // a point (legs tangent to each other) leave no gap between them, and a
+  // cell met only at a corner (its planes crossed at one point) leaves no
+  // hole in its complement.
+  double tolerance_;
   int onSurface_;
   std::vector<Stretch>& stack_;
 };

@@ -307,14 +307,86 @@ TEST(Tracker, NormalsPointToThePositiveSide) {
   }
 }
 
-// Random flights through the phantom: the cells met and where, against the
-// engine's cut of the same line at every surface crossing.
+// A line's cells as pieces (start, cell number), slivers shorter than
+// 1e-5 cm left out and neighbours in the same cell joined. Slivers are
+// rounding at a touch: the engine's cut may keep a zero-length piece at a
+// tangent point, and a line through a double root (along x = 0 the legs'
+// skins touch the z axis) gets two crossings some sqrt(epsilon) times the
+// distance apart (1e-6 cm at 50 cm), a chord that is not there.
+struct Piece {
+  double start, end;
+  int cell;
+};
+
+std::vector<Piece> joined(std::vector<Piece> pieces) {
+  std::vector<Piece> out;
+  for (const Piece& p : pieces) {
+    if (p.end - p.start < 1e-5)
+      continue;
+    if (!out.empty() && out.back().cell == p.cell)
+      out.back().end = p.end;
+    else
+      out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<Piece> tracedPieces(const Model& m, Vec3 start, Vec3 d, double length) {
+  std::vector<Piece> pieces;
+  for (const Segment& s : traceLine(m, start, d, length))
+    pieces.push_back({s.start, s.end, s.cells.size() == 1 ? m.cells[s.cells[0]].number : -1});
+  return joined(pieces);
+}
+
+std::vector<Piece> trackedPieces(const Tracker& tracker, Vec3 start, Vec3 d, double length,
+                                 const std::string& where) {
+  const std::vector<Step> steps = walk(tracker, start, d, length, 1000);
+  const int first = tracker.cellAt(start);
+  std::vector<Piece> pieces{{0, length, first >= 0 ? tracker.model().cells[first].number : 0}};
+  for (const Step& s : steps) {
+    // A crossing counts only where the cell changes.
+    EXPECT_NE(s.cell, pieces.back().cell)
+        << where << " at " << s.at << " across surface " << s.surface;
+    pieces.back().end = s.at;
+    pieces.push_back({s.at, length, s.cell});
+  }
+  return joined(pieces);
+}
+
+// The tracker's cells along the line against the engine's cut of the line
+// at every surface crossing; the number of boundaries compared.
+int expectSameCells(const Tracker& tracker, Vec3 start, Vec3 d, double length) {
+  std::ostringstream where;
+  where.precision(17);
+  where << "from (" << start.x << ", " << start.y << ", " << start.z << ") along (" << d.x << ", "
+        << d.y << ", " << d.z << ")";
+  const std::vector<Piece> traced = tracedPieces(tracker.model(), start, d, length);
+  const std::vector<Piece> tracked = trackedPieces(tracker, start, d, length, where.str());
+  auto list = [](const std::vector<Piece>& pieces) {
+    std::ostringstream out;
+    out.precision(12);
+    for (const Piece& p : pieces)
+      out << " [" << p.start << " c" << p.cell << "]";
+    return out.str();
+  };
+  EXPECT_EQ(tracked.size(), traced.size())
+      << where.str() << "\n tracked" << list(tracked) << "\n traced " << list(traced);
+  if (tracked.size() != traced.size())
+    return 0;
+  for (std::size_t i = 0; i < traced.size(); ++i) {
+    EXPECT_EQ(tracked[i].cell, traced[i].cell) << where.str() << " piece " << i;
+    EXPECT_NEAR(tracked[i].start, traced[i].start, 1e-7) << where.str() << " piece " << i;
+  }
+  return static_cast<int>(traced.size()) - 1;
+}
+
+// Random flights through the phantom.
 TEST(Tracker, PhantomRaysAgreeWithTraceLine) {
   const Model m = readDeck(DEFAULT_DECK);
   const Tracker tracker(m);
   std::mt19937_64 random(20270103);
   std::uniform_real_distribution<double> uniform(-1, 1);
-  int compared = 0, boundaries = 0;
+  int boundaries = 0;
   for (int ray = 0; ray < 3000; ++ray) {
     // Starts in a box about the body, isotropic directions.
     const Vec3 start{25 * uniform(random), 15 * uniform(random), 100 * uniform(random) + 60};
@@ -322,26 +394,42 @@ TEST(Tracker, PhantomRaysAgreeWithTraceLine) {
     do
       d = {uniform(random), uniform(random), uniform(random)};
     while (dot(d, d) > 1 || dot(d, d) < 1e-6);
-    d = unit(d);
-    const double length = 120;
-    const std::vector<Segment> segments = traceLine(m, start, d, length);
-    const std::vector<Step> steps = walk(tracker, start, d, length, 1000);
-    // Each segment but the first starts where a step enters its cell.
-    ASSERT_FALSE(segments.empty());
-    ASSERT_EQ(segments[0].cells.size(), 1u);
-    ASSERT_EQ(tracker.cellAt(start), segments[0].cells[0]) << "ray " << ray;
-    ASSERT_EQ(steps.size() + 1, segments.size()) << "ray " << ray << show(steps);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      const Segment& s = segments[i + 1];
-      ASSERT_EQ(s.cells.size(), 1u);
-      EXPECT_NEAR(steps[i].at, s.start, 1e-7) << "ray " << ray << " step " << i;
-      EXPECT_EQ(steps[i].cell, m.cells[s.cells[0]].number) << "ray " << ray << " step " << i;
-      ++boundaries;
-    }
-    ++compared;
+    boundaries += expectSameCells(tracker, start, unit(d), 120);
   }
-  EXPECT_EQ(compared, 3000);
   EXPECT_GT(boundaries, 5000);
+}
+
+// Flights along the axes and diagonals from a grid, where the phantom's
+// symmetric pieces meet and touch: along x at y = -6, z = -38 the line is
+// tangent to the leg (gq 13: (x - 6.2)^2 + (y)^2 = 36 there), along x at y =
+// 0, z = -70 it passes where the two legs' skins touch (circles of radius 3
+// about x = -+3).
+TEST(Tracker, PhantomRaysAlongAxesThroughTangentsAndTouches) {
+  const Model m = readDeck(DEFAULT_DECK);
+  const Tracker tracker(m);
+  const Vec3 tangent{-30, -6, -38}, touch{-30, 0, -70};
+  expectSameCells(tracker, tangent, {1, 0, 0}, 200);
+  expectSameCells(tracker, touch, {1, 0, 0}, 200);
+  const Vec3 directions[] = {{0, 0, 1},        {1, 0, 0},        {0, 1, 0},
+                             unit({1, 1, 0}),  unit({0, 1, 1}),  unit({1, 0, 1}),
+                             unit({-1, 1, 0}), unit({0, -1, 1}), unit({1, 0, -1})};
+  int boundaries = 0;
+  for (const Vec3& d : directions)
+    for (int i = -20; i <= 20; i += 4)
+      for (int j = -12; j <= 12; j += 4) {
+        // A grid across the direction, 40 cm before the body.
+        Vec3 start;
+        if (d.x == 0 && d.y == 0)
+          start = {double(i), double(j), -90};
+        else if (d.y == 0 && d.z == 0)
+          start = {-30, double(j), 4.0 * i + 10};
+        else if (d.x == 0 && d.z == 0)
+          start = {double(i), -20, 6.0 * j + 10};
+        else
+          start = Vec3{double(i), double(j), 3.0 * (i + j) + 10} - 40 * d;
+        boundaries += expectSameCells(tracker, start, d, 200);
+      }
+  EXPECT_GT(boundaries, 2000);
 }
 
 // One tracker shared by several threads gives each the answers it gives
