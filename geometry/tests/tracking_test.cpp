@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -32,22 +33,32 @@ std::string show(const std::vector<Step>& steps) {
 }
 
 // Follows the ray from cell to cell as the transport does: the point moved
-// to each crossing, the surface crossed passed to the next query.
+// to each crossing, the surface crossed passed to the next query. With a
+// flight length, the particle stops after each such flight within a cell
+// (a collision that changes nothing) and goes on from there.
 std::vector<Step> walk(const Tracker& tracker, Vec3 start, Vec3 direction, double length,
-                       int maxSteps = 50) {
+                       int maxSteps = 50, double flight = std::numeric_limits<double>::infinity()) {
   const Model& m = tracker.model();
   std::vector<Step> steps;
   int cell = tracker.cellAt(start);
-  Vec3 p = start;
   double at = 0;
   int onSurface = -1;
-  while (cell >= 0 && static_cast<int>(steps.size()) < maxSteps) {
-    const Tracker::Crossing c = tracker.distanceToBoundary(cell, p, direction, onSurface);
-    if (c.surface < 0 || at + c.distance > length)
+  for (int flights = 0;
+       cell >= 0 && static_cast<int>(steps.size()) < maxSteps && flights < 100 * maxSteps;
+       ++flights) {
+    const Vec3 p = start + at * direction;
+    const Tracker::Crossing c = tracker.distanceToBoundary(cell, p, direction, onSurface, flight);
+    if (c.surface < 0) {
+      if (std::isinf(flight) || at + flight > length)
+        break;
+      at += flight;
+      onSurface = -1;
+      continue;
+    }
+    if (at + c.distance > length)
       break;
     at += c.distance;
-    p = start + at * direction;
-    cell = tracker.cellEntered(cell, c.surface, p, direction);
+    cell = tracker.cellEntered(cell, c.surface, start + at * direction, direction);
     onSurface = c.surface;
     steps.push_back({at, m.surfaces[c.surface].number, cell >= 0 ? m.cells[cell].number : 0});
   }
@@ -339,8 +350,8 @@ std::vector<Piece> tracedPieces(const Model& m, Vec3 start, Vec3 d, double lengt
 }
 
 std::vector<Piece> trackedPieces(const Tracker& tracker, Vec3 start, Vec3 d, double length,
-                                 const std::string& where) {
-  const std::vector<Step> steps = walk(tracker, start, d, length, 1000);
+                                 double flight, const std::string& where) {
+  const std::vector<Step> steps = walk(tracker, start, d, length, 1000, flight);
   const int first = tracker.cellAt(start);
   std::vector<Piece> pieces{{0, length, first >= 0 ? tracker.model().cells[first].number : 0}};
   for (const Step& s : steps) {
@@ -355,13 +366,14 @@ std::vector<Piece> trackedPieces(const Tracker& tracker, Vec3 start, Vec3 d, dou
 
 // The tracker's cells along the line against the engine's cut of the line
 // at every surface crossing; the number of boundaries compared.
-int expectSameCells(const Tracker& tracker, Vec3 start, Vec3 d, double length) {
+int expectSameCells(const Tracker& tracker, Vec3 start, Vec3 d, double length,
+                    double flight = std::numeric_limits<double>::infinity()) {
   std::ostringstream where;
   where.precision(17);
   where << "from (" << start.x << ", " << start.y << ", " << start.z << ") along (" << d.x << ", "
         << d.y << ", " << d.z << ")";
   const std::vector<Piece> traced = tracedPieces(tracker.model(), start, d, length);
-  const std::vector<Piece> tracked = trackedPieces(tracker, start, d, length, where.str());
+  const std::vector<Piece> tracked = trackedPieces(tracker, start, d, length, flight, where.str());
   auto list = [](const std::vector<Piece>& pieces) {
     std::ostringstream out;
     out.precision(12);
@@ -394,7 +406,9 @@ TEST(Tracker, PhantomRaysAgreeWithTraceLine) {
     do
       d = {uniform(random), uniform(random), uniform(random)};
     while (dot(d, d) > 1 || dot(d, d) < 1e-6);
+    // To the boundaries, and in flights of 3.7 cm stopping inside cells.
     boundaries += expectSameCells(tracker, start, unit(d), 120);
+    expectSameCells(tracker, start, unit(d), 120, 3.7);
   }
   EXPECT_GT(boundaries, 5000);
 }
