@@ -1,6 +1,7 @@
 #include "cursor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pathpicker {
 
@@ -9,28 +10,28 @@ Cursor initialCursor(unsigned width, unsigned height) {
 }
 
 Cursor moveCursorForFrame(Cursor cursor, const HeldKeys& held, const KeyPresses& presses) {
-  const auto steps = [](bool isHeld, int pressed) { return std::max(isHeld ? 1 : 0, pressed); };
-  HeldKeys one;
-  one.left = true;
-  for (int i = steps(held.left, presses.left); i > 0; --i) {
-    cursor = moveCursor(cursor, one);
+  // Each press's step, as the editor makes it when the press comes.
+  const std::pair<bool HeldKeys::*, int> pressed[] = {{&HeldKeys::left, presses.left},
+                                                      {&HeldKeys::right, presses.right},
+                                                      {&HeldKeys::up, presses.up},
+                                                      {&HeldKeys::down, presses.down}};
+  for (const auto& [key, count] : pressed) {
+    HeldKeys one;
+    one.*key = true;
+    for (int i = 0; i < count; ++i) {
+      cursor = moveCursor(cursor, one);
+    }
   }
-  one = HeldKeys{};
-  one.right = true;
-  for (int i = steps(held.right, presses.right); i > 0; --i) {
-    cursor = moveCursor(cursor, one);
-  }
-  one = HeldKeys{};
-  one.up = true;
-  for (int i = steps(held.up, presses.up); i > 0; --i) {
-    cursor = moveCursor(cursor, one);
-  }
-  one = HeldKeys{};
-  one.down = true;
-  for (int i = steps(held.down, presses.down); i > 0; --i) {
-    cursor = moveCursor(cursor, one);
-  }
-  return cursor;
+  return moveCursor(cursor, heldWithoutPresses(held, presses));
+}
+
+HeldKeys heldWithoutPresses(const HeldKeys& held, const KeyPresses& presses) {
+  HeldKeys moving = held;
+  moving.left = held.left && presses.left == 0;
+  moving.right = held.right && presses.right == 0;
+  moving.up = held.up && presses.up == 0;
+  moving.down = held.down && presses.down == 0;
+  return moving;
 }
 
 Cursor moveCursor(Cursor cursor, const HeldKeys& held) {

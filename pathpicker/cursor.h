@@ -47,6 +47,12 @@ struct KeyPresses {
 // thus still moves one step, and quick taps are never lost.
 Cursor moveCursorForFrame(Cursor cursor, const HeldKeys& held, const KeyPresses& presses);
 
+// The arrow keys held at a frame's end that were not pressed during it: the
+// editor moves a step at each press as it comes, and one more at the frame's
+// end only for a key held without a press, which makes the same steps as
+// moveCursorForFrame.
+HeldKeys heldWithoutPresses(const HeldKeys& held, const KeyPresses& presses);
+
 // One frame's movement: kStep per held arrow key; opposite keys cancel. The
 // window shows the picture half turned (overlay.h), so each arrow moves the
 // shown picture its own way: Right lowers cursor.x, Up raises cursor.y.

@@ -43,7 +43,8 @@ bool overlap(const TextBox& a, const TextBox& b) {
 }
 
 std::vector<OrientationWord> orientationWords(ScreenPoint centre, int pictureWidth,
-                                              int pictureHeight, const std::vector<TextBox>& sizes) {
+                                              int pictureHeight,
+                                              const std::vector<TextBox>& sizes) {
   constexpr int kGap = 4;
   const int halfWidth = pictureWidth / 2;
   const int halfHeight = pictureHeight / 2;
@@ -55,7 +56,8 @@ std::vector<OrientationWord> orientationWords(ScreenPoint centre, int pictureWid
       {"back",
        {centre.x - back.width / 2, centre.y - halfHeight - kGap - back.height, back.width,
         back.height}},
-      {"front", {centre.x - front.width / 2, centre.y + halfHeight + kGap, front.width, front.height}},
+      {"front",
+       {centre.x - front.width / 2, centre.y + halfHeight + kGap, front.width, front.height}},
       {"phantom's right",
        {centre.x - halfWidth - kGap - right.width, centre.y - right.height / 2, right.width,
         right.height}},

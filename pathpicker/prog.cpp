@@ -69,6 +69,27 @@ unsigned shownSide(const sf::VideoMode& desktop) {
   return std::min<unsigned>(kWindowSide, room);
 }
 
+// How long an arrow key is held before it moves the picture by itself.
+const sf::Time kHoldDelay = sf::seconds(0.25f);
+
+// The held keys that have been down for at least kHoldDelay.
+template <class Times> HeldKeys heldLong(const HeldKeys& held, const Times& since, sf::Time now) {
+  HeldKeys moving = held;
+  moving.left = held.left && now - since.left >= kHoldDelay;
+  moving.right = held.right && now - since.right >= kHoldDelay;
+  moving.up = held.up && now - since.up >= kHoldDelay;
+  moving.down = held.down && now - since.down >= kHoldDelay;
+  return moving;
+}
+
+// One step of the arrow `key` alone, kept within the window: a press's own
+// step (moveCursorForFrame makes the same steps for a whole frame).
+Cursor stepFor(Cursor cursor, bool HeldKeys::*key) {
+  HeldKeys one;
+  one.*key = true;
+  return clampCursor(moveCursor(cursor, one));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -137,6 +158,13 @@ int main(int argc, char* argv[]) {
   Cursor cursor = initialCursor(kWindowSide, kWindowSide);
   HeldKeys held;
   KeyPresses presses; // since the last frame, perhaps released again
+  // When each arrow went down last: a key moves by itself only once it has
+  // been held a while (kHoldDelay), so that a tap is one step even when its
+  // release reaches the window a frame late.
+  struct PressTimes {
+    sf::Time left, right, up, down;
+  } pressedAt;
+  const sf::Clock sinceStart;
   LabelTexts labels;
   const SourceRadius radius = readSourceRadius("r.tmp");
   if (!radius.note.empty()) {
@@ -174,19 +202,39 @@ int main(int argc, char* argv[]) {
           break;
         case sf::Keyboard::Left:
           held.left = pressed;
-          presses.left += pressed ? 1 : 0;
+          if (pressed) {
+            ++presses.left;
+            pressedAt.left = sinceStart.getElapsedTime();
+            cursor = stepFor(cursor, &HeldKeys::left);
+            changed = true;
+          }
           break;
         case sf::Keyboard::Right:
           held.right = pressed;
-          presses.right += pressed ? 1 : 0;
+          if (pressed) {
+            ++presses.right;
+            pressedAt.right = sinceStart.getElapsedTime();
+            cursor = stepFor(cursor, &HeldKeys::right);
+            changed = true;
+          }
           break;
         case sf::Keyboard::Up:
           held.up = pressed;
-          presses.up += pressed ? 1 : 0;
+          if (pressed) {
+            ++presses.up;
+            pressedAt.up = sinceStart.getElapsedTime();
+            cursor = stepFor(cursor, &HeldKeys::up);
+            changed = true;
+          }
           break;
         case sf::Keyboard::Down:
           held.down = pressed;
-          presses.down += pressed ? 1 : 0;
+          if (pressed) {
+            ++presses.down;
+            pressedAt.down = sinceStart.getElapsedTime();
+            cursor = stepFor(cursor, &HeldKeys::down);
+            changed = true;
+          }
           break;
         case sf::Keyboard::BackSpace:
           if (pressed && path.count() > 0) {
@@ -216,7 +264,12 @@ int main(int argc, char* argv[]) {
       }
     }
 
-    const Cursor moved = clampCursor(moveCursorForFrame(cursor, held, presses));
+    // Each press moved its step when it came, so that a Space pressed in the
+    // same frame records after it; a key held through a frame without a
+    // press of its own moves one step at the frame's end.
+    const Cursor moved = clampCursor(moveCursor(
+        cursor,
+        heldWithoutPresses(heldLong(held, pressedAt, sinceStart.getElapsedTime()), presses)));
     presses = KeyPresses{};
     changed = changed || !(moved == cursor);
     cursor = moved;

@@ -19,26 +19,26 @@ workdir "screen-$screen"
 if start "screen $screen"; then
   i=0
   while [ $i -lt 10 ]; do
-    xdotool key Up
+    xdo key Up
     i=$((i + 1))
   done
   # Each tap moves one step in the frame that sees it; Space is read after
   # them in the same order.
-  xdotool key space
+  xdo key space
   wait_for n.tmp 1 || fail "screen $screen: n.tmp holds '$(cat n.tmp 2>/dev/null)'"
   expect_file x.tmp "10
 " "screen $screen"
   expect_file y.tmp "-30
 " "screen $screen"
   for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool key Right
+    xdo key Right
   done
-  xdotool key space
+  xdo key space
   wait_for n.tmp 2 || fail "screen $screen: second point not recorded"
   expect_file x.tmp "10
 -20
 " "screen $screen, second point"
-  xdotool key Escape
+  xdo key Escape
   finish
   [ "$status" -eq 0 ] || fail "screen $screen: status $status"
 fi

@@ -43,26 +43,41 @@ run_to_end() { # seconds
   done
 }
 
+# xdotool, tried again while the X server refuses it a connection for a
+# moment ("Can't open display" on a loaded machine), for up to a minute.
+xdo() {
+  xdo_until=$(($(date +%s) + 60))
+  while :; do
+    xdotool "$@" 2>xdo.err && return 0
+    if ! grep -q "Can't open display" xdo.err || [ "$(date +%s)" -ge $xdo_until ]; then
+      cat xdo.err >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
 # Starts the program in the background; `pid` and `window` are set, or the
-# test fails when no window shows up within 30 seconds of a start that
-# reached the X server.
+# test fails when no window shows up within 90 seconds of a start that
+# reached the X server (a machine loaded many times over its cores takes
+# that long).
 start() {
   first_try=$(date +%s)
   while :; do
-    timeout 120 "$program" 2>stderr.txt &
+    timeout 200 "$program" 2>stderr.txt &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --name '^quorvelin$' | head -n 1)
+    window=$(xdo search --sync --name '^quorvelin$' 2>xdotool.txt | head -n 1)
     [ -z "$window" ] || break
     kill "$pid" 2>/dev/null
     wait "$pid"
     try_again || break
   done
   if [ -z "$window" ]; then
-    fail "$1: no window"
+    fail "$1: no window (the program said: $(cat stderr.txt); xdotool said: $(cat xdotool.txt))"
     kill "$pid" 2>/dev/null
     return 1
   fi
-  timeout 10 xdotool windowfocus --sync "$window"
+  xdo windowfocus --sync "$window"
 }
 
 # Waits for the program to end; `status` is its exit status.

@@ -21,9 +21,9 @@ printf -- '-100\n-140\n' >x.tmp
 printf '0\n0\n' >y.tmp
 printf '2\n' >n.tmp
 if start "space at start"; then
-  xdotool key space
+  xdo key space
   sleep 0.5
-  xdotool key Escape
+  xdo key Escape
   finish
   [ "$status" -eq 0 ] || fail "space at start: status $status"
   expect_file x.tmp "" "space at start"
@@ -40,11 +40,11 @@ fi
 workdir right
 printf '1\n' >r.tmp
 if start "move right"; then
-  xdotool keydown Left
+  xdo keydown Left
   sleep 0.5
-  xdotool keyup Left
+  xdo keyup Left
   sleep 0.2
-  xdotool key space
+  xdo key space
   if wait_for n.tmp 1; then
     x=$(cat x.tmp)
     case $x in
@@ -60,7 +60,7 @@ if start "move right"; then
     # Once Left is released the picture stands still: a second Space later
     # records the same point again.
     sleep 0.5
-    xdotool key space
+    xdo key space
     if wait_for n.tmp 2; then
       expect_file x.tmp "$x
 $x
@@ -71,7 +71,7 @@ $x
   else
     fail "move right: n.tmp never held 1 (x.tmp '$(cat x.tmp)', n.tmp '$(cat n.tmp)')"
   fi
-  xdotool key Escape
+  xdo key Escape
   finish
   [ "$status" -eq 0 ] || fail "move right: status $status"
   [ -s stderr.txt ] && grep -v 'vertical sync' stderr.txt && fail "move right: unexpected messages"
@@ -129,7 +129,19 @@ refused='180 0 0'
 accepted='0 110 0'
 ring='90 90 90'
 trail='0 70 220'
-shot() { xwd -id "$window" -silent >"$1" || fail "no dump $1"; }
+# A dump of the window; tried again for a while when the X server refuses
+# the connection for a moment.
+shot() {
+  tries=0
+  until xwd -id "$window" -silent >"$1" 2>xwd.err; do
+    tries=$((tries + 1))
+    if [ $tries -ge 300 ]; then
+      fail "no dump $1: $(cat xwd.err)"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
 count() { # dump colour x0 y0 x1 y1
   # shellcheck disable=SC2086
   "$pixels" "$1" count $2 "$3" "$4" "$5" "$6"
@@ -150,17 +162,17 @@ if start "overlay"; then
   near start.xwd "$ring" 440 400 || fail "overlay: no ring 50 cm above the phantom at start"
   # Left: x grows from 10, past the clearance within a few frames even on a
   # loaded machine.
-  xdotool keydown Left
+  xdo keydown Left
   sleep 0.5
-  xdotool keyup Left
+  xdo keyup Left
   sleep 0.2
-  xdotool key space
+  xdo key space
   wait_for n.tmp 1 || fail "overlay: first point not recorded"
-  xdotool keydown Up
+  xdo keydown Up
   sleep 0.4
-  xdotool keyup Up
+  xdo keyup Up
   sleep 0.2
-  xdotool key space
+  xdo key space
   wait_for n.tmp 2 || fail "overlay: second point not recorded"
   sleep 0.3
   shot moved.xwd
@@ -179,7 +191,7 @@ if start "overlay"; then
     fail "overlay: point 1 not drawn at ($px, $py) (x1 $x1 y1 $y1 x2 $x2 y2 $y2)"
   [ "$("$pixels" start.xwd at "$px" "$py")" = "$trail" ] &&
     fail "overlay: a point drawn before any was recorded"
-  xdotool key Escape
+  xdo key Escape
   finish
   [ "$status" -eq 0 ] || fail "overlay: status $status"
 fi
@@ -190,25 +202,25 @@ fi
 workdir taps
 printf '1\n' >r.tmp
 if start "taps"; then
-  xdotool key --delay 4 Left Left Left Left Left Left Left Left Left Left
+  xdo key --delay 4 Left Left Left Left Left Left Left Left Left Left
   sleep 0.3
-  xdotool key space
+  xdo key space
   if wait_for n.tmp 1; then
     expect_file x.tmp "40
 " "ten taps"
   else
     fail "taps: n.tmp never held 1"
   fi
-  xdotool key --delay 4 Left Left Left Left Left Left Left Left Left Left
+  xdo key --delay 4 Left Left Left Left Left Left Left Left Left Left
   sleep 0.3
-  xdotool key space
+  xdo key space
   wait_for n.tmp 2 || fail "taps: second point not recorded"
   # n.tmp is rewritten first, then x.tmp and y.tmp, each replaced whole.
-  xdotool key BackSpace
+  xdo key BackSpace
   wait_for n.tmp 1 || fail "backspace: n.tmp holds '$(cat n.tmp)'"
   wait_for x.tmp 40 || fail "backspace: x.tmp holds '$(cat x.tmp)'"
   wait_for y.tmp 0 || fail "backspace: y.tmp holds '$(cat y.tmp)'"
-  xdotool key Escape
+  xdo key Escape
   finish
   [ "$status" -eq 0 ] || fail "taps: status $status"
 fi
