@@ -3,8 +3,9 @@
 // The MCTAL file MCNP writes when the deck's PRDMP card asks for it: a
 // header (code, date, histories, title), "ntal" (and "npert"), and for each
 // tally its eight axes (f d u s m c e t), its "vals" and its fluctuation
-// chart "tfc". Perturbation blocks ("vals pert K") are stepped over: they
-// hold perturbed results, never the tally's own.
+// chart "tfc". Perturbation blocks ("vals pert K", "npert M" of them after
+// each tally's own) are counted but not kept: they hold perturbed results,
+// never the tally's own.
 
 #include "mcnp/output.h"
 
@@ -14,7 +15,10 @@
 namespace mcnp {
 
 // A MCTAL file is a finished run's results: terminated is set, and a file
-// cut short is "cut" at its last line. A tally block that cannot be read
+// cut short is "cut" at its last line. Cut short means: a header counting
+// no histories (0 or fewer), a last line without its line feed, fewer tally
+// blocks than "ntal" announces, or a block whose "vals" and "tfc" (and
+// perturbation blocks) end before every entry their counts announce. A tally block that cannot be read
 // becomes a warning and the file is read on. Throws FileError when the file
 // cannot be read.
 McnpOutput parseMctal(std::string_view text, const std::string& file);
