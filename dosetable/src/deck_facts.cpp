@@ -51,14 +51,6 @@ std::vector<Card> dataCards(std::string_view text, const std::string& file) {
   }
 }
 
-std::string particleName(std::string_view word) {
-  static const std::map<std::string, std::string> names = {{"1", "neutron"},  {"n", "neutron"},
-                                                           {"2", "photon"},   {"p", "photon"},
-                                                           {"3", "electron"}, {"e", "electron"}};
-  const auto found = names.find(lowered(word));
-  return found == names.end() ? std::string(word) : found->second;
-}
-
 std::string numberText(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", value);
@@ -213,6 +205,14 @@ const DeckTally* DeckFacts::tally(int number) const {
     if (t.number == number)
       return &t;
   return nullptr;
+}
+
+std::string particleName(std::string_view word) {
+  static const std::map<std::string, std::string> names = {{"1", "neutron"},  {"n", "neutron"},
+                                                           {"2", "photon"},   {"p", "photon"},
+                                                           {"3", "electron"}, {"e", "electron"}};
+  const auto found = names.find(lowered(word));
+  return found == names.end() ? std::string(word) : found->second;
 }
 
 DeckFacts parseDeckFacts(std::string_view text, const std::string& file) {

@@ -50,21 +50,23 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
       if (row.deck == deck)
         rows.push_back(row);
     const std::string path = inDirectory(deckDirectory, numberText(deck) + ".i");
-    RadiationWeight weight{std::nullopt, ""};
+    RadiationWeights weights;
     CellMasses masses;
     std::string problem;
+    bool factsRead = false;
     try {
-      weight = radiationWeight(readDeckFacts(path));
+      weights = radiationWeights(readDeckFacts(path));
+      factsRead = true;
       masses = volumeCardMasses(path);
     } catch (const FileError& error) {
       problem = error.what();
-      if (!weight.value && weight.note.empty())
-        weight.note = "no equivalent dose: " + problem;
     }
-    EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weight);
-    if (!problem.empty() && weight.value)
+    EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weights);
+    if (!factsRead)
+      dose.notes = {"no equivalent dose: " + problem};
+    else if (!problem.empty())
       dose.notes.push_back("no cell masses: " + problem);
-    else if (problem.empty())
+    else
       dose.notes.push_back("cell masses: the vol card's volumes times the cells' densities");
     dose.deck = deck;
     dose.x = rows.front().x;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -113,6 +114,66 @@ TEST(DosetableFaults, AFullDiskKeepsTheEarlierFilesAndSaysWhy) {
   EXPECT_EQ(readFile("dose_along_path.png"), "earlier picture\n");
   EXPECT_EQ(temporaryFiles(), 0);
   EXPECT_EQ(run.out.find("written: doses.csv"), std::string::npos) << run.out;
+}
+
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+// The absorbed and equivalent dose of one tissue in tissue_doses.csv.
+std::pair<double, double> tissueDose(const std::string& tissue) {
+  for (const std::string& line : linesOf(readFile("tissue_doses.csv"))) {
+    const auto row = csvFields(line);
+    if (row.size() > 8 && row[4] == tissue)
+      return {std::stod(row[6]), row[8].empty() ? NAN : std::stod(row[8])};
+  }
+  ADD_FAILURE() << "no row of " << tissue;
+  return {NAN, NAN};
+}
+
+std::string replacedIn(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(DosetableFaults, TheRadiationWeightingFactorIsTheTallysParticlesNotTheSources) {
+  // A neutron source of 0.1 and 10 MeV at equal weight (mode n p): the
+  // photon tallies of the brain weigh 1; with the brain's deposition tally
+  // made a neutron tally, ICRP 103's function averaged over the two lines,
+  // (10.02155 + 8.80942) / 2 = 9.41549 (at their mean energy, 5.05 MeV, it
+  // would be 11.972).
+  struct Case {
+    const char* brainTally;
+    double factor;
+  };
+  const Case cases[] = {{"f66:p 17", 1.0}, {"f66:n 17", 9.41549}};
+  for (const Case& c : cases) {
+    testing_support::WorkDir dir;
+    test_outputs::writeRunDeck(GOLDEN_DIR, 4, -100, 0, -80);
+    std::string deck = readFile("0004.i");
+    deck = replacedIn(deck, "mode p ", "mode n p");
+    deck = replacedIn(deck, "sdef cel 1 par 2 erg    0.661", "sdef cel 1 par 1 erg d1");
+    deck = replacedIn(deck, "nps ", "si1 l 0.1 10\nsp1 1 1\nnps ");
+    deck = replacedIn(deck, "f66:p 17", c.brainTally);
+    writeFile("0004.i", deck);
+    const auto run = runCommand(kDosetable + " 4 --no-plots");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto brain = tissueDose("brain");
+    EXPECT_NEAR(brain.second / brain.first, c.factor, 5e-5) << c.brainTally;
+    const auto liver = tissueDose("liver");
+    EXPECT_NEAR(liver.second / liver.first, 1.0, 1e-9) << c.brainTally;
+  }
 }
 
 } // namespace

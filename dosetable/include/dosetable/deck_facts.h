@@ -43,6 +43,11 @@ DeckFacts readDeckFacts(const std::string& path);
 // nothing when it is no sdef card or has no readable pos.
 std::optional<std::array<double, 3>> sdefPosition(std::string_view card);
 
+// The particle of a designator as the sdef card's par or a tally card
+// writes it: "n" and "1" give "neutron", "p" and "2" "photon", "e" and "3"
+// "electron"; another word is given back as written.
+std::string particleName(std::string_view designator);
+
 // The cells of a bin label in a form that compares across deck and output:
 // "(42 43)" and "( 42  43 )" both give "42 43"; "t" and "total" give "total".
 std::string binKey(std::string_view label);
