@@ -8,6 +8,7 @@
 #include "dosetable/dose_table.h"
 #include "dosetable/file_error.h"
 #include "dosetable/phantom_view.h"
+#include "dosetable/physical_ranges.h"
 #include "dosetable/run_selection.h"
 #include "dosetable/study_doses.h"
 #include "dosetable/study_report.h"
@@ -126,29 +127,33 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   options.maps = given.values("--map");
   options.merge = given.has("--merge");
   options.outputMode = options.merge || given.has("--outputs");
-  // A positive number after the option; the usage status otherwise.
-  auto positive = [&](const char* option, const char* unit,
-                      std::optional<double>& into) -> std::optional<int> {
-    const auto text = given.value(option);
+  // A number after the option within its physical range; the usage status
+  // otherwise. The ranges keep every product of them (a source rate times
+  // a stay times a dose per source particle) far inside a double's range.
+  auto inRange = [&](const dosetable::OptionRange& range,
+                     std::optional<double>& into) -> std::optional<int> {
+    const auto text = given.value(range.option);
     if (!text)
       return std::nullopt;
     const auto number = cli::numberOf(*text);
-    if (!number || *number <= 0)
-      return cli::usageError(kProgram, std::string(option) + " " + cli::quoted(*text) +
-                                           " is no positive number of " + unit);
+    if (const std::string problem = dosetable::rangeProblem(range, *text, number); !problem.empty())
+      return cli::usageError(kProgram, problem);
     into = number;
     return std::nullopt;
   };
   std::optional<double> dwellSeconds, speed;
-  for (const auto& [option, unit, into] :
-       {std::tuple<const char*, const char*, std::optional<double>*>{
-            "--source-rate", "particles per second", &options.sourceRate},
-        {"--activity", "becquerel", &options.activity},
-        {"--yield", "particles per decay", &options.yield},
-        {"--dwell-seconds", "seconds", &dwellSeconds},
-        {"--speed", "cm per second", &speed}})
-    if (const auto status = positive(option, unit, *into))
+  for (const auto& [range, into] :
+       {std::pair<const dosetable::OptionRange&, std::optional<double>*>{
+            dosetable::kSourceRateRange, &options.sourceRate},
+        {dosetable::kActivityRange, &options.activity},
+        {dosetable::kYieldRange, &options.yield},
+        {dosetable::kDwellSecondsRange, &dwellSeconds},
+        {dosetable::kSpeedRange, &speed}})
+    if (const auto status = inRange(range, *into))
       return status;
+  if (options.yield)
+    if (const std::string hint = dosetable::yieldHint(*options.yield); !hint.empty())
+      reportProblem("warning: " + hint);
   options.report = given.has("--report");
   if (const auto dir = given.value("--outdir")) {
     if (dir->empty())

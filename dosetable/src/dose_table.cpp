@@ -116,6 +116,12 @@ std::optional<BinValue> binValue(const Tally& tally, const std::string& key) {
   return std::nullopt;
 }
 
+std::string numberShown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 void addNote(std::string& note, const std::string& text) {
   note += (note.empty() ? "" : "; ") + text;
 }
@@ -226,6 +232,18 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         row.dose = *row.deposition * kGrayPerMevPerGram;
         if (sourceRate)
           row.doseRate = *row.dose * *sourceRate * 3600.0;
+        // Every number of the table is one a double holds.
+        const Tally& printed = *output.tally(row.depositionTally);
+        if (!std::isfinite(*row.dose) ||
+            !std::isfinite(*row.dose * row.depositionError.value_or(0)))
+          throw FileError(output.file, printed.line,
+                          "tally " + std::to_string(printed.number) + " (" + row.organ +
+                              "): its mean and error give a dose beyond the range of a double");
+        if (row.doseRate && !std::isfinite(*row.doseRate * row.depositionError.value_or(0)))
+          throw FileError(output.file, printed.line,
+                          "tally " + std::to_string(printed.number) + " (" + row.organ +
+                              "): its dose times the source rate " + numberShown(*sourceRate) +
+                              " per second is beyond the range of a double");
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }

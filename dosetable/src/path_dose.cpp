@@ -1,8 +1,11 @@
 #include "dosetable/path_dose.h"
 
+#include "cli/shown_text.h"
 #include "dosetable/file_error.h"
+#include "dosetable/physical_ranges.h"
 #include "dosetable/table_files.h"
 #include "dosetable/text_fields.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/input_file.h"
 
 #include <cmath>
@@ -67,7 +70,9 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     const auto value = parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
       throw FileError(file, line,
-                      "'" + shown + "' is no number of seconds (one number >= 0 per line)");
+                      cli::quoted(shown) + " is no number of seconds (one number >= 0 per line)");
+    if (const std::string problem = dwellEntryProblem(*value); !problem.empty())
+      throw FileError(file, line, cli::quoted(shown) + ": " + problem);
     seconds.push_back(*value);
   }
   if (seconds.empty())
@@ -104,6 +109,13 @@ PathDose integratePath(const std::vector<PathPosition>& positions,
       out.sigma[i] = quantity.sigma[i].value_or(0) * scale;
       out.total += *out.dose[i];
       variance += *out.sigma[i] * *out.sigma[i];
+      if (!std::isfinite(out.total) || !std::isfinite(variance))
+        throw FileError(workdir::outputName(positions[i].deck), 0,
+                        "the " + quantity.kind + " of " + quantity.name + ", " +
+                            number(*quantity.value[i]) + " " + quantity.unit +
+                            " per source particle, times " + number(particlesPerSecond) +
+                            " particles per second and " + number(positions[i].seconds) +
+                            " s, is beyond the range of a double");
     }
     out.totalSigma = std::sqrt(variance);
     // The flag compares the doses per source particle: a long stay beside a

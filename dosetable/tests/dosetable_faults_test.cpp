@@ -176,4 +176,113 @@ TEST(DosetableFaults, TheRadiationWeightingFactorIsTheTallysParticlesNotTheSourc
   }
 }
 
+// No "inf" or "nan" in a table: every number written is one a double holds.
+bool holdsOnlyFiniteNumbers(const std::string& text) {
+  for (const char* word : {"inf", "nan", "INF", "NAN"})
+    if (text.find(word) != std::string::npos)
+      return false;
+  return true;
+}
+
+TEST(DosetableFaults, NumbersOutsideTheirPhysicalRangeAreRefusedBeforeAnythingIsWritten) {
+  // Each option and each dwell entry at the ends of a double's range, at 0
+  // and negative. The others take a value in range; the refused run leaves
+  // the earlier tables as they were.
+  struct Case {
+    std::string arguments;
+    std::string dwell; // the dwell file's text, when --dwell dwell.txt is given
+    int status;
+    std::string message; // the line on standard error; "" for none
+  };
+  const std::string rate = " --source-rate 1e6 --dwell-seconds 60";
+  std::vector<Case> cases;
+  for (const char* value : {"1e308", "1e-308", "0", "-5"}) {
+    const std::string v = value;
+    cases.push_back({" --source-rate " + v + " --dwell-seconds 60", "", 2,
+                     "--source-rate " + v + ": particles per second from 1e-06 to 1e+22"});
+    cases.push_back({" --activity " + v + " --yield 0.85 --dwell-seconds 60", "", 2,
+                     "--activity " + v + ": becquerel from 1e-06 to 1e+20"});
+    cases.push_back({" --activity 3.7e7 --yield " + v + " --dwell-seconds 60", "", 2,
+                     v == "1e308" ? "--yield 1e308: photons per decay, at most 100; 1e+308 % is "
+                                    "--yield 1e+306"
+                                  : "--yield " + v + ": photons per decay from 1e-09 to 100"});
+    cases.push_back({" --source-rate 1e6 --dwell-seconds " + v, "", 2,
+                     "--dwell-seconds " + v + ": seconds from 1e-06 to 1e+09"});
+    cases.push_back({" --source-rate 1e6 --speed " + v, "", 2,
+                     "--speed " + v + ": cm per second from 1e-06 to 3e+10"});
+  }
+  for (const char* value : {"1e308", "1e-308"})
+    cases.push_back({" --source-rate 1e6 --dwell dwell.txt", std::string("60\n") + value + "\n60\n",
+                     1,
+                     std::string("dwell.txt:2: '") + value +
+                         "': seconds 0, or from 1e-06 to 1e+09: no dose along the path"});
+  cases.push_back({" --source-rate 1e6 --dwell dwell.txt", "60\n-5\n60\n", 1,
+                   "dwell.txt:2: '-5' is no number of seconds (one number >= 0 per line): no dose "
+                   "along the path"});
+  // A stay of 0 s is no overflow: the source passes without stopping.
+  cases.push_back({" --source-rate 1e6 --dwell dwell.txt", "60\n0\n60\n", 0, ""});
+  // The largest values in range together stay finite (a yield of 100 is
+  // taken with the warning that it looks like a percentage).
+  const std::string hundred = "warning: --yield 100: photons per decay; 100 % is --yield 1";
+  cases.push_back({" --activity 1e20 --yield 100 --dwell-seconds 1e9", "", 0, hundred});
+  cases.push_back({" --activity 1e20 --yield 100 --speed 1e-6", "", 0, hundred});
+  // A yield that looks like a percentage is taken, with a warning.
+  cases.push_back({" --activity 3.7e7 --yield 85.1 --dwell-seconds 60", "", 0,
+                   "warning: --yield 85.1: photons per decay; 85.1 % is --yield 0.851"});
+  for (const Case& c : cases) {
+    testing_support::WorkDir dir;
+    writeRun();
+    writeFile("doses.csv", "deck,organ\n");
+    writeFile("path_dose.csv", "earlier\n");
+    std::string arguments = c.arguments;
+    if (!c.dwell.empty())
+      writeFile("dwell.txt", c.dwell);
+    const auto run = runCommand(kDosetable + " --no-plots" + arguments);
+    EXPECT_EQ(run.status, c.status) << arguments << ": " << run.err;
+    // A usage error is followed by the usage.
+    const auto lines = linesOf(run.err);
+    if (c.message.empty())
+      EXPECT_EQ(run.err, "") << arguments;
+    else
+      EXPECT_EQ(lines.empty() ? "" : lines[0], "dosetable: " + c.message) << arguments;
+    if (c.status == 2) {
+      EXPECT_EQ(readFile("doses.csv"), "deck,organ\n") << arguments;
+      EXPECT_FALSE(exists("tissue_doses.csv")) << arguments;
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(readFile("path_dose.csv"), "earlier\n") << arguments;
+    }
+    for (const char* table : {"doses.csv", "tissue_doses.csv", "path_dose.csv"})
+      EXPECT_TRUE(holdsOnlyFiniteNumbers(readFile(table))) << arguments << ": " << table;
+  }
+}
+
+TEST(DosetableFaults, AnOutputWhoseValuesOverflowADoseIsLeftOutNamingItsTally) {
+  testing_support::WorkDir dir;
+  writeRun();
+  // Deck 5's lung deposition (its tally 6, second print) made 1e300 MeV/g per
+  // source particle: its dose rate at 1e22 particles per second overflows.
+  std::string output = readFile("0005.o");
+  const std::size_t print = output.find("1tally        6");
+  ASSERT_NE(print, std::string::npos);
+  const std::size_t value = output.find("1.00000E-05", print);
+  ASSERT_NE(value, std::string::npos);
+  output.replace(value, 11, "1.00000+300");
+  writeFile("0005.o", output);
+  long line = 1;
+  for (std::size_t i = 0; i < print; ++i)
+    line += output[i] == '\n';
+  writeFile("path_dose.csv", "earlier\n");
+  const auto run = runCommand(kDosetable + " --no-plots --activity 1e20 --yield 100 "
+                                           "--dwell-seconds 1e9");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("dosetable: 0005.o:" + std::to_string(line) +
+                         ": tally 6 (Rlung): its dose times the source rate 1e+22 per second is "
+                         "beyond the range of a double\n"),
+            std::string::npos)
+      << run.err;
+  for (const char* table : {"doses.csv", "tissue_doses.csv", "path_dose.csv"})
+    EXPECT_TRUE(holdsOnlyFiniteNumbers(readFile(table))) << table;
+}
+
 } // namespace
