@@ -1,8 +1,9 @@
 #include "dosetable/effective_dose.h"
 
-#include "dosetable/file_error.h"
+#include "cli/text.h"
 #include "dosetable/icrp_tables.h"
 #include "geometry/deck_reader.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,23 +15,10 @@ namespace dosetable {
 
 namespace {
 
-std::string formatted(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string cellList(const std::vector<int>& cells) {
   std::string text;
   for (int cell : cells)
     text += (text.empty() ? "" : " ") + std::to_string(cell);
-  return text;
-}
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names)
-    text += (text.empty() ? "" : ", ") + name;
   return text;
 }
 
@@ -178,7 +166,7 @@ Combined marrowEstimate(const std::vector<ScoredRegion>& regions) {
   Combined combined = weightedMean(picked, shares);
   combined.note = "estimate from the bones' dose";
   if (covered < 1 - 1e-9)
-    addNote(combined.note, "the bones tallied hold " + formatted("%.1f", 100 * covered) +
+    addNote(combined.note, "the bones tallied hold " + cli::formatted("%.1f", 100 * covered) +
                                "% of the active marrow");
   return combined;
 }
@@ -208,8 +196,8 @@ RadiationWeight radiationWeight(const DeckFacts& facts, const DeckTally& tally) 
   for (std::size_t i = 0; i < facts.sourceEnergies.size(); ++i) {
     const double p = facts.sourceProbabilities[i], mev = facts.sourceEnergies[i];
     if (!(mev > 0) || !(p >= 0))
-      return none("neutron source energy " + formatted("%g", mev) + " MeV (probability " +
-                  formatted("%g", p) + ")");
+      return none("neutron source energy " + cli::formatted("%g", mev) + " MeV (probability " +
+                  cli::formatted("%g", p) + ")");
     probability += p;
     weighted += p * neutronRadiationWeight(mev);
   }
@@ -218,11 +206,11 @@ RadiationWeight radiationWeight(const DeckFacts& facts, const DeckTally& tally) 
   const double w = weighted / probability;
   const std::string where =
       facts.sourceEnergies.size() == 1
-          ? "at the source energy " + formatted("%g", facts.sourceEnergies.front()) + " MeV"
+          ? "at the source energy " + cli::formatted("%g", facts.sourceEnergies.front()) + " MeV"
           : "averaged over the source spectrum's " + std::to_string(facts.sourceEnergies.size()) +
                 " energies by their probabilities";
   return RadiationWeight{w, name + ", neutrons: radiation weighting factor " +
-                                formatted("%.4g", w) + " " + where +
+                                cli::formatted("%.4g", w) + " " + where +
                                 " (an approximation: the neutrons reaching a tissue have "
                                 "slowed down from the source's energies)"};
 }
@@ -264,7 +252,7 @@ CellMasses volumeCardMasses(const std::string& deckPath) {
   try {
     model = geometry::readDeck(deckPath, geometry::ReadMode::lenient);
   } catch (const geometry::DeckError& error) {
-    throw FileError(error.file(), error.line(), error.problem());
+    throw workdir::FileError(error.file(), error.line(), error.problem());
   }
   CellMasses masses;
   for (std::size_t i = 0; i < model.cells.size() && i < model.volumes.size(); ++i) {
@@ -340,9 +328,9 @@ EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const Cell
     variance += std::pow(kRemainderWeight * *result.remainderSigma, 2);
     result.coveredWeight += kRemainderWeight;
     std::string note = "remainder: the mean of " + std::to_string(remainderCount) +
-                       " tallied tissues (" + joined(tallied) + ")";
+                       " tallied tissues (" + cli::joined(tallied, ", ") + ")";
     if (!untallied.empty())
-      note += "; not tallied: " + joined(untallied);
+      note += "; not tallied: " + cli::joined(untallied, ", ");
     result.notes.push_back(note);
   }
   if (result.coveredWeight > 0) {
@@ -351,10 +339,11 @@ EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const Cell
     std::vector<std::string> absentAll = absent;
     absentAll.insert(absentAll.end(), absentRemainderTissues().begin(),
                      absentRemainderTissues().end());
-    result.notes.push_back(std::string(kEffectiveDoseName) + ": covers " +
-                           formatted("%.2f", result.coveredWeight) +
-                           " of the tissue weights; absent in the phantom: " + joined(absentAll) +
-                           "; not ICRP 103's sex-averaged effective dose");
+    result.notes.push_back(
+        std::string(kEffectiveDoseName) + ": covers " +
+        cli::formatted("%.2f", result.coveredWeight) +
+        " of the tissue weights; absent in the phantom: " + cli::joined(absentAll, ", ") +
+        "; not ICRP 103's sex-averaged effective dose");
   }
   return result;
 }

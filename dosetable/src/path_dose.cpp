@@ -1,11 +1,12 @@
 #include "dosetable/path_dose.h"
 
 #include "cli/shown_text.h"
-#include "dosetable/file_error.h"
+#include "cli/text.h"
 #include "dosetable/physical_ranges.h"
 #include "dosetable/table_files.h"
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
 #include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
 #include <cmath>
@@ -63,20 +64,20 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos)
       end = text.size();
-    std::string_view content = trimmed(std::string_view(text).substr(start, end - start));
+    std::string_view content = cli::trimmed(std::string_view(text).substr(start, end - start));
     ++line;
     start = end + 1;
     const std::string shown(content);
-    const auto value = parseReal(content);
+    const auto value = mcnp::parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
-      throw FileError(file, line,
-                      cli::quoted(shown) + " is no number of seconds (one number >= 0 per line)");
+      throw workdir::FileError(
+          file, line, cli::quoted(shown) + " is no number of seconds (one number >= 0 per line)");
     if (const std::string problem = dwellEntryProblem(*value); !problem.empty())
-      throw FileError(file, line, cli::quoted(shown) + ": " + problem);
+      throw workdir::FileError(file, line, cli::quoted(shown) + ": " + problem);
     seconds.push_back(*value);
   }
   if (seconds.empty())
-    throw FileError(file, 0, "empty: one line of seconds per deck expected");
+    throw workdir::FileError(file, 0, "empty: one line of seconds per deck expected");
   return seconds;
 }
 
@@ -110,12 +111,12 @@ PathDose integratePath(const std::vector<PathPosition>& positions,
       out.total += *out.dose[i];
       variance += *out.sigma[i] * *out.sigma[i];
       if (!std::isfinite(out.total) || !std::isfinite(variance))
-        throw FileError(workdir::outputName(positions[i].deck), 0,
-                        "the " + quantity.kind + " of " + quantity.name + ", " +
-                            number(*quantity.value[i]) + " " + quantity.unit +
-                            " per source particle, times " + number(particlesPerSecond) +
-                            " particles per second and " + number(positions[i].seconds) +
-                            " s, is beyond the range of a double");
+        throw workdir::FileError(workdir::outputName(positions[i].deck), 0,
+                                 "the " + quantity.kind + " of " + quantity.name + ", " +
+                                     number(*quantity.value[i]) + " " + quantity.unit +
+                                     " per source particle, times " + number(particlesPerSecond) +
+                                     " particles per second and " + number(positions[i].seconds) +
+                                     " s, is beyond the range of a double");
     }
     out.totalSigma = std::sqrt(variance);
     // The flag compares the doses per source particle: a long stay beside a

@@ -1,6 +1,7 @@
 #include "dosetable/physical_ranges.h"
 
 #include "cli/shown_text.h"
+#include "cli/text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,9 +12,7 @@ namespace dosetable {
 namespace {
 
 std::string shortNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  return cli::formatted("%g", value);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "dosetable/study_doses.h"
 
-#include "dosetable/file_error.h"
 #include "dosetable/icrp_tables.h"
 #include "dosetable/table_files.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,7 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
       weights = radiationWeights(readDeckFacts(path));
       factsRead = true;
       masses = volumeCardMasses(path);
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       problem = error.what();
     }
     EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weights);
@@ -85,9 +85,10 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     else
       dose.notes.push_back("cell masses: the vol card's volumes times the cells' densities");
     if (const std::string tissue = nonFiniteDose(dose); !tissue.empty())
-      throw FileError(workdir::outputName(deck), 0,
-                      "the dose of " + tissue +
-                          " from its values is beyond the range of a double: no tissue doses");
+      throw workdir::FileError(
+          workdir::outputName(deck), 0,
+          "the dose of " + tissue +
+              " from its values is beyond the range of a double: no tissue doses");
     dose.deck = deck;
     dose.x = rows.front().x;
     dose.y = rows.front().y;
@@ -218,9 +219,10 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
   case PathTiming::Kind::dwellFile: {
     const std::vector<double> dwell = readDwellFile(timing.dwellFile);
     if (dwell.size() != decksAsked.size())
-      throw FileError(timing.dwellFile, 0,
-                      std::to_string(dwell.size()) + " lines of seconds for " +
-                          std::to_string(decksAsked.size()) + " decks (one line per deck)");
+      throw workdir::FileError(timing.dwellFile, 0,
+                               std::to_string(dwell.size()) + " lines of seconds for " +
+                                   std::to_string(decksAsked.size()) +
+                                   " decks (one line per deck)");
     for (std::size_t i = 0; i < dwell.size(); ++i)
       seconds[i] = dwell[i];
     break;
@@ -234,17 +236,17 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
             readDeckFacts(inDirectory(deckDirectory, numberText(decksAsked[i]) + ".i"));
         positions.push_back({facts.x, facts.y, facts.z});
         index.push_back(i);
-      } catch (const FileError&) {
+      } catch (const workdir::FileError&) {
         // Left out; the table names the deck's problem.
       }
     }
     const std::vector<double> times = secondsAtSpeed(positions, timing.value);
     for (std::size_t k = 0; k < times.size(); ++k) {
       if (!std::isfinite(times[k]))
-        throw FileError(inDirectory(deckDirectory, numberText(decksAsked[index[k]]) + ".i"), 0,
-                        "its source position is so far from its neighbours' that the stay at " +
-                            number(timing.value, "%g") +
-                            " cm per second is beyond the range of a double");
+        throw workdir::FileError(
+            inDirectory(deckDirectory, numberText(decksAsked[index[k]]) + ".i"), 0,
+            "its source position is so far from its neighbours' that the stay at " +
+                number(timing.value, "%g") + " cm per second is beyond the range of a double");
       seconds[index[k]] = times[k];
     }
     break;

@@ -7,7 +7,7 @@
 // each tally's own) are counted but not kept: they hold perturbed results,
 // never the tally's own.
 
-#include "mcnp/output.h"
+#include "mcnp/results.h"
 
 #include <string>
 #include <string_view>
