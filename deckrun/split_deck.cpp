@@ -98,6 +98,12 @@ std::optional<Deck> unitOfName(const std::string& name) {
   return deck;
 }
 
+HistoryShare historyShare(long long histories, int part, int parts) {
+  const long long share = histories / parts, extra = histories % parts;
+  const long long earlier = part - 1;
+  return {1 + earlier * share + std::min(earlier, extra), share + (part <= extra ? 1 : 0)};
+}
+
 std::string partDeckText(const std::string& deck, int part, int parts, const std::string& shown) {
   const std::vector<std::string> lines = linesOf(deck);
   // Title, cell cards, blank line, surface cards, blank line, data cards.
@@ -130,10 +136,7 @@ std::string partDeckText(const std::string& deck, int part, int parts, const std
     throw RunError(where, "nps " + std::to_string(histories) + " histories cannot go into " +
                               std::to_string(parts) + " parts");
 
-  const long long share = histories / parts, extra = histories % parts;
-  const long long earlier = part - 1;
-  const long long count = share + (part <= extra ? 1 : 0);
-  const long long first = 1 + earlier * share + std::min(earlier, extra);
+  const auto [first, count] = historyShare(histories, part, parts);
   std::string text;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     if (k == npsLine) {

@@ -121,6 +121,14 @@ void MctalParser::line(std::string_view text) {
       fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
+    // code, version, date, time, ...: the run's problem time, and the random
+    // numbers it used.
+    if (words.size() >= 7) {
+      output_.problemId =
+          std::string(words[2].substr(0, 20)) + " " + std::string(words[3].substr(0, 20));
+      if (const auto used = parseInteger(words.back()))
+        output_.randomNumbers = *used;
+    }
     // A dump written before the first history ends, or a header damaged,
     // holds no results.
     if (*histories <= 0) {
@@ -562,6 +570,8 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
   if (longer.compare(0, shorter.size(), shorter) != 0 || (shorter.empty() && !longer.empty()))
     refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
                   workdir::quoted(output.title));
+  if (!output.problemId.empty() && !mctal.problemId.empty() && output.problemId != mctal.problemId)
+    refuse(1, "its problem time " + mctal.problemId + " is not the output's " + output.problemId);
   if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)
     refuse(1, "its " + std::to_string(mctal.historiesDone) + " histories are not the output's " +
                   std::to_string(output.historiesDone));

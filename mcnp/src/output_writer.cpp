@@ -222,13 +222,28 @@ long long historiesOf(const McnpOutput& results, const Tally& tally) {
 
 } // namespace
 
-std::string outputText(const McnpOutput& results, const std::string& code) {
+std::string outputText(const McnpOutput& results, const std::string& code, std::string_view deck) {
   std::string text = "          Code Name & Version = " + code + "\n";
   text += "1mcnp     version 6     ld=quorvelin\n\n";
   text += "    1-       " + results.title + "\n";
-  int echoed = 2;
-  for (const McnpOutput::EchoLine& card : results.echoedSourceCards)
-    text += count(echoed++, 5) + "-       " + card.text + "\n";
+  long long echoed = 2;
+  if (!deck.empty()) {
+    // The deck's lines after its title, each as it is written.
+    deck.remove_prefix(std::min(deck.size(), deck.find('\n') + 1));
+    while (!deck.empty()) {
+      const std::size_t end = deck.find('\n');
+      std::string_view line = deck.substr(0, end);
+      if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+      text += count(echoed++, 5) + "-       " + std::string(line) + "\n";
+      if (end == std::string_view::npos)
+        break;
+      deck.remove_prefix(end + 1);
+    }
+  } else {
+    for (const McnpOutput::EchoLine& card : results.echoedSourceCards)
+      text += count(echoed++, 5) + "-       " + card.text + "\n";
+  }
   text += "\n";
   for (const Tally& tally : results.tallies)
     text += tallyPrint(tally, historiesOf(results, tally));

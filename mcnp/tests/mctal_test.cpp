@@ -175,6 +175,9 @@ TEST(Mctal, ItsValuesGoIntoTheOutputOfTheSameRunOnly) {
       {"title", " one run written both ways", " another run",
        "0001.mctal:2: its title 'another run' is not the output's 'one run written both ways': "
        "not the MCTAL file of "},
+      {"problem time", "12/26/26 02:00:00", "12/27/26 02:00:00",
+       "0001.mctal:1: its problem time 12/27/26 02:00:00 is not the output's 12/26/26 02:00:00: "
+       "not the MCTAL file of "},
       {"histories", "10000        1234567", "20000        1234567",
        "0001.mctal:1: its 20000 histories are not the output's 10000: not the MCTAL file of "},
       {"bins", "f        2\n       2       3", "f        2\n       2       4",

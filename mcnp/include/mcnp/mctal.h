@@ -18,9 +18,8 @@ namespace mcnp {
 // cut short is "cut" at its last line. Cut short means: a header counting
 // no histories (0 or fewer), a last line without its line feed, fewer tally
 // blocks than "ntal" announces, or a block whose "vals" and "tfc" (and
-// perturbation blocks) end before every entry their counts announce. A tally block that cannot be read
-// becomes a warning and the file is read on. Throws FileError when the file
-// cannot be read.
+// perturbation blocks) end before every entry their counts announce. A tally block that cannot be
+// read becomes a warning and the file is read on. Throws FileError when the file cannot be read.
 McnpOutput parseMctal(std::string_view text, const std::string& file);
 McnpOutput readMctal(const std::string& path);
 
@@ -31,8 +30,8 @@ bool looksLikeMctal(std::string_view head);
 // The output of a run with the values of its MCTAL file: the output keeps its
 // labels (its unions and totals, which MCTAL lists as 0), its checks and how
 // it ended; the values are the MCTAL file's. Throws FileError naming the MCTAL
-// file when it is not of the same run (title, histories, tallies or bins
-// differ), or holds a warning for a tally of the output.
+// file when it is not of the same run (title, problem time, histories,
+// tallies or bins differ), or holds a warning for a tally of the output.
 McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal);
 
 } // namespace mcnp
