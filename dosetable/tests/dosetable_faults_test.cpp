@@ -285,4 +285,36 @@ TEST(DosetableFaults, AnOutputWhoseValuesOverflowADoseIsLeftOutNamingItsTally) {
     EXPECT_TRUE(holdsOnlyFiniteNumbers(readFile(table))) << table;
 }
 
+// --merge takes independent runs of one deck only: runs of two source
+// positions, a file twice or a copy of it are refused with one line naming
+// both files, and nothing is listed.
+TEST(DosetableFaults, MergesOfOtherDecksOrOfOneRunTwiceAreRefused) {
+  testing_support::WorkDir dir;
+  writeFile("0004.i", test_outputs::deckAt(GOLDEN_DIR, -100, 0, -80));
+  writeFile("0005.i", test_outputs::deckAt(GOLDEN_DIR, 0, -100, -80));
+  for (const char* deck : {"0004", "0005"})
+    ASSERT_EQ(
+        runCommand(std::string(MCNP_STANDIN_PATH) + " i=" + deck + ".i o=" + deck + ".o").status,
+        0);
+  writeFile("copy.o", readFile("0004.o"));
+  struct Case {
+    const char* files;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"0004.o 0005.o", "0005.o: its input (echoed at its top) is not that of 0004.o: not a run "
+                        "of the same deck, nothing merged"},
+      {"0004.o 0004.o", "0004.o: the same run as 0004.o (the same input, random numbers and "
+                        "histories): one run counted twice, nothing merged"},
+      {"0004.o copy.o", "copy.o: the same run as 0004.o (the same input, random numbers and "
+                        "histories): one run counted twice, nothing merged"},
+  };
+  for (const Case& c : cases) {
+    const auto run = runCommand(kDosetable + " --merge " + c.files);
+    EXPECT_EQ(run.status, 1) << c.files;
+    EXPECT_EQ(run.out, "") << c.files;
+    EXPECT_EQ(run.err, "dosetable: " + c.message + "\n") << c.files;
+  }
+}
+
 } // namespace
