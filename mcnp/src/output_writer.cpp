@@ -297,7 +297,10 @@ std::string mctalAxis(char letter, const std::vector<std::string>& labels, bool 
 } // namespace
 
 std::string mctalText(const McnpOutput& results, const std::string& code) {
-  std::string text = code + "   6     01/01/26 00:00:00     1" +
+  // The run's problem time when it is known; a placeholder otherwise.
+  const std::string problemTime =
+      results.problemId.empty() ? std::string("01/01/26 00:00:00") : results.problemId;
+  std::string text = code + "   6     " + problemTime + "     1" +
                      count(std::max<long long>(results.historiesDone, 0), 16) +
                      "               0\n";
   text += " " + results.title + "\n";
