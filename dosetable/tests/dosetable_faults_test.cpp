@@ -2,6 +2,9 @@
 // should be, links planted under the files it writes, a full disk. Nothing
 // is waited on, nothing followed, nothing cut under a final name.
 
+#include "mcnp/mctal.h"
+#include "mcnp/output.h"
+#include "mcnp/output_writer.h"
 #include "program_run.h"
 #include "run_dir.h"
 #include "small_disk.h"
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -314,6 +318,43 @@ TEST(DosetableFaults, MergesOfOtherDecksOrOfOneRunTwiceAreRefused) {
     EXPECT_EQ(run.status, 1) << c.files;
     EXPECT_EQ(run.out, "") << c.files;
     EXPECT_EQ(run.err, "dosetable: " + c.message + "\n") << c.files;
+  }
+}
+
+// A MCTAL file beside an output that is not finished (cut inside its last
+// chart line, or a dump of no histories) leaves its deck out, naming the
+// file and line; the other decks' rows are written.
+TEST(DosetableFaults, AnUnfinishedMctalFileLeavesItsDeckOut) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"cut inside its last line",
+       [](const std::string& text) { return text.substr(0, text.size() - 3); },
+       "(no line feed): the file is cut short: not the MCTAL file of 0005.o"},
+      {"no histories",
+       [](const std::string& text) {
+         std::string header = text.substr(0, text.find('\n'));
+         const std::size_t at = header.find("1000000");
+         return header.replace(at, 7, "      0") + text.substr(text.find('\n'));
+       },
+       "0005.mctal:1: the MCTAL header counts 0 histories: the run has no results yet: not the "
+       "MCTAL file of 0005.o"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::WorkDir dir;
+    writeRun();
+    writeFile("0005.mctal", c.damage(mcnp::mctalText(mcnp::readMcnpOutput("0005.o"), "mcnp6")));
+    const auto run = runCommand(kDosetable + " --no-plots");
+    EXPECT_EQ(run.status, 1);
+    const auto lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("dosetable: 0005.mctal:", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+    EXPECT_EQ(linesOf(readFile("doses.csv")).size(), 1u + 2u * 16u);
   }
 }
 
