@@ -1,5 +1,6 @@
 #include "mcnp/echoed_input.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "mcnp/text_fields.h"
 
@@ -44,8 +45,12 @@ void addInputLine(EchoedInput& input, std::string_view line) {
   std::string_view rest = line;
   const std::string name = first < 5 ? cli::lower(cli::nextWord(rest)) : "";
   if (name == "rand") {
+    // A seed is a whole number; anything else is kept as a diagnostic
+    // quotes it.
     if (const std::string_view seed = keyValue(rest, "seed"); !seed.empty())
-      input.seed = std::string(seed.substr(0, 40));
+      input.seed = seed.size() <= 40 && seed.find_first_not_of("0123456789") == std::string::npos
+                       ? std::string(seed)
+                       : cli::quoted(seed, 40);
     if (const auto first = parseInteger(keyValue(rest, "hist")))
       input.firstHistory = *first;
     return;

@@ -124,8 +124,7 @@ void MctalParser::line(std::string_view text) {
     // code, version, date, time, ...: the run's problem time, and the random
     // numbers it used.
     if (words.size() >= 7) {
-      output_.problemId =
-          std::string(words[2].substr(0, 20)) + " " + std::string(words[3].substr(0, 20));
+      output_.problemId = problemTimeOf(words[2], words[3]);
       if (const auto used = parseInteger(words.back()))
         output_.randomNumbers = *used;
     }
@@ -440,11 +439,10 @@ void MctalParser::valsNumbers(std::string_view t) {
   std::string_view rest = t;
   if (valsHeader_) {
     // "vals", or "vals pert K" for a perturbation block.
-    const bool header =
-        cli::nextWord(rest) == "vals" &&
-        (perturbed_ ? cli::nextWord(rest) == "pert" && parseInteger(cli::nextWord(rest)) : true) &&
-        cli::trimmed(rest).empty();
-    if (!header)
+    bool header = cli::nextWord(rest) == "vals";
+    if (header && perturbed_)
+      header = cli::nextWord(rest) == "pert" && parseInteger(cli::nextWord(rest)).has_value();
+    if (!header || !cli::trimmed(rest).empty())
       throw workdir::FileError(
           output_.file, lines_,
           std::string(perturbed_ ? "expected \"vals pert\"" : "expected \"vals\"") + ", found " +

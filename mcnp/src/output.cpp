@@ -28,10 +28,9 @@ std::string problemTime(std::string_view line) {
     date = time;
     time = word;
   }
-  if (date.find('/') == std::string_view::npos || time.find(':') == std::string_view::npos ||
-      cli::startsWith(date, "ld="))
+  if (date.find('/') == std::string_view::npos || time.find(':') == std::string_view::npos)
     return "";
-  return std::string(date.substr(0, 20)) + " " + std::string(time.substr(0, 20));
+  return problemTimeOf(date, time);
 }
 
 // A line of "=" closes a tally print.

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mcnp {
@@ -122,6 +123,10 @@ bool checksPassed(const Tally& tally);
 // The words of the stand-in's title: an output or MCTAL file whose title
 // holds them is no MCNP result.
 extern const char* const kStandInTitle;
+
+// A problem time from its date and time words ("12/26/26", "02:00:00"):
+// "" unless both are short and of digits and / : . - only.
+std::string problemTimeOf(std::string_view date, std::string_view time);
 
 // One warning as a diagnostic line: "FILE:LINE: problem".
 std::string warningText(const McnpOutput& output, const Warning& warning);
