@@ -287,6 +287,18 @@ TEST(DosetableFaults, AnOutputWhoseValuesOverflowADoseIsLeftOutNamingItsTally) {
       << run.err;
   for (const char* table : {"doses.csv", "tissue_doses.csv", "path_dose.csv"})
     EXPECT_TRUE(holdsOnlyFiniteNumbers(readFile(table))) << table;
+
+  // Without a source rate the dose, 1.6e290 Gy, is a double, but the 1 sigma
+  // of the lungs' mass mean would overflow: refused before anything is
+  // written, the earlier tables kept.
+  writeFile("doses.csv", "deck,organ\n");
+  std::remove("tissue_doses.csv");
+  const auto tissues = runCommand(kDosetable + " --no-plots");
+  EXPECT_EQ(tissues.status, 1);
+  EXPECT_EQ(tissues.err, "dosetable: 0005.o: the dose of lungs from its values is beyond the "
+                         "range of a double: no tissue doses\n");
+  EXPECT_EQ(readFile("doses.csv"), "deck,organ\n");
+  EXPECT_FALSE(exists("tissue_doses.csv"));
 }
 
 // --merge takes independent runs of one deck only: runs of two source
