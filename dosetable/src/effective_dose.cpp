@@ -174,10 +174,9 @@ Combined marrowEstimate(const std::vector<ScoredRegion>& regions) {
 } // namespace
 
 RadiationWeight radiationWeight(const DeckFacts& facts, const DeckTally& tally) {
-  const std::string name = "tally " + std::to_string(tally.number);
   const std::set<std::string> particles = tallyParticleNames(tally.particles);
   auto none = [&](const std::string& why) {
-    return RadiationWeight{std::nullopt, name + ": " + why + ": no equivalent dose"};
+    return RadiationWeight{std::nullopt, why + ": no equivalent dose"};
   };
   if (particles.empty())
     return none("no particle named");
@@ -209,8 +208,8 @@ RadiationWeight radiationWeight(const DeckFacts& facts, const DeckTally& tally) 
           ? "at the source energy " + cli::formatted("%g", facts.sourceEnergies.front()) + " MeV"
           : "averaged over the source spectrum's " + std::to_string(facts.sourceEnergies.size()) +
                 " energies by their probabilities";
-  return RadiationWeight{w, name + ", neutrons: radiation weighting factor " +
-                                cli::formatted("%.4g", w) + " " + where +
+  return RadiationWeight{w, "neutrons: radiation weighting factor " + cli::formatted("%.4g", w) +
+                                " " + where +
                                 " (an approximation: the neutrons reaching a tissue have "
                                 "slowed down from the source's energies)"};
 }
@@ -266,17 +265,27 @@ CellMasses volumeCardMasses(const std::string& deckPath) {
 EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const CellMasses& masses,
                             const RadiationWeights& weights) {
   EffectiveDose result;
+  // One note per kind of weighting, naming the tallies it holds for.
   std::set<int> scoring;
   for (const ScoredRegion& region : regions)
     scoring.insert(region.tally);
+  std::vector<std::pair<std::string, std::vector<std::string>>> weightNotes;
   for (int tally : scoring) {
     const auto weight = weights.find(tally);
-    if (weight == weights.end())
-      result.notes.push_back("tally " + std::to_string(tally) +
-                             ": not in the deck, no radiation weighting factor");
-    else if (!weight->second.note.empty())
-      result.notes.push_back(weight->second.note);
+    const std::string note = weight == weights.end()
+                                 ? std::string("not in the deck, no radiation weighting factor")
+                                 : weight->second.note;
+    if (note.empty())
+      continue;
+    auto same = std::find_if(weightNotes.begin(), weightNotes.end(),
+                             [&](const auto& kind) { return kind.first == note; });
+    if (same == weightNotes.end())
+      same = weightNotes.insert(weightNotes.end(), {note, {}});
+    same->second.push_back(std::to_string(tally));
   }
+  for (const auto& [note, tallies] : weightNotes)
+    result.notes.push_back((tallies.size() == 1 ? "tally " : "tallies ") +
+                           cli::joined(tallies, ", ") + ": " + note);
   double sum = 0, variance = 0;
   std::vector<std::string> absent, tallied, untallied;
   double remainderSum = 0, remainderVariance = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -240,7 +241,7 @@ TEST(RadiationWeight, AveragedOverTheSourceSpectrumByProbability) {
     EXPECT_NEAR(*weight.value, c.weight, 5e-5);
     EXPECT_NE(weight.note.find(c.note), std::string::npos) << weight.note;
     EXPECT_NE(weight.note.find("an approximation"), std::string::npos) << weight.note;
-    EXPECT_EQ(weight.note.rfind("tally 16, neutrons: ", 0), 0u) << weight.note;
+    EXPECT_EQ(weight.note.rfind("neutrons: radiation weighting factor ", 0), 0u) << weight.note;
   }
 }
 
@@ -287,6 +288,14 @@ TEST(RadiationWeight, BelongsToTheTallysParticleWhateverTheSource) {
   EXPECT_NEAR(*tissue(dose, "lungs").absorbed / k, (1000 * 2.0 + 500 * 4.0) / 1500, 1e-9);
   EXPECT_NEAR(*tissue(dose, "lungs").equivalent / k, 14.69540, 5e-5);
   EXPECT_NEAR(*tissue(dose, "brain").equivalent / k, 0.5, 1e-9);
+  // One note for the neutron tally; the photon tally needs none.
+  EXPECT_EQ(std::count_if(dose.notes.begin(), dose.notes.end(),
+                          [](const std::string& note) {
+                            return note.rfind("tally 16: neutrons: radiation weighting factor "
+                                              "10.02 at the source energy 0.1 MeV",
+                                              0) == 0;
+                          }),
+            1);
   // A tissue whose tally has no factor gets no equivalent dose.
   deck.tallies[1] = tallyOf(16, "n,p");
   const EffectiveDose mixed =
