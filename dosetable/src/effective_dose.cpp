@@ -2,6 +2,7 @@
 
 #include "cli/text.h"
 #include "dosetable/icrp_tables.h"
+#include "geometry/data_cards.h"
 #include "geometry/deck_reader.h"
 #include "workdir/file_error.h"
 
@@ -115,8 +116,10 @@ std::set<std::string> tallyParticleNames(const std::string& particles) {
   for (std::size_t i = 0; i <= particles.size(); ++i) {
     const char c = i < particles.size() ? particles[i] : ',';
     if (c == ',' || c == ' ' || c == '\t') {
-      if (!word.empty())
-        names.insert(particleName(word));
+      if (const geometry::Particle* particle = geometry::findParticle(word))
+        names.insert(particle->name);
+      else if (!word.empty())
+        names.insert(word);
       word.clear();
     } else {
       word += c;
@@ -247,12 +250,7 @@ std::vector<ScoredRegion> scoredRegions(const std::vector<DoseRow>& rows) {
 }
 
 CellMasses volumeCardMasses(const std::string& deckPath) {
-  geometry::Model model;
-  try {
-    model = geometry::readDeck(deckPath, geometry::ReadMode::lenient);
-  } catch (const geometry::DeckError& error) {
-    throw workdir::FileError(error.file(), error.line(), error.problem());
-  }
+  const geometry::Model model = geometry::readDeck(deckPath, geometry::ReadMode::lenient);
   CellMasses masses;
   for (std::size_t i = 0; i < model.cells.size() && i < model.volumes.size(); ++i) {
     const geometry::Cell& cell = model.cells[i];
