@@ -116,7 +116,12 @@ void mergeParts(const Deck& deck, int parts) {
     workdir::writeFileAtomically(numberText(deck.number) + ".mctal", mcnp::mctalText(*mctal, code));
   // Noted first, the output last: once it is there, the deck counts as done.
   // It echoes the deck, as one run of all the histories would.
-  workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, ""});
+  const std::string note = deck.program.empty() ? ""
+                                                : "run with " + deck.program +
+                                                      " (deckrun --mcnp) in place of the "
+                                                      "program of " +
+                                                      deck.script;
+  workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, note});
   workdir::writeFileAtomically(workdir::outputName(deck.number),
                                mcnp::outputText(output, code, deckText));
 }

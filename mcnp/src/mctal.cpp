@@ -82,6 +82,7 @@ private:
 
   McnpOutput output_;
   long lines_ = 0;
+  std::string codeLine_; // the header's code and version
   Expect expect_ = Expect::header;
   long long tallyCount_ = 0;
   std::vector<int> tallyNumbers_;
@@ -121,10 +122,14 @@ void MctalParser::line(std::string_view text) {
       fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
-    // code, version, date, time, ...: the run's problem time, and the random
-    // numbers it used.
-    if (words.size() >= 7) {
-      output_.problemId = problemTimeOf(words[2], words[3]);
+    // The code and its version: the words before date, time, dump,
+    // histories and random numbers.
+    for (std::size_t i = 0; i + 5 < words.size() || i == 0; ++i)
+      codeLine_ += (i > 0 ? " " : "") + std::string(words[i]);
+    // The run's problem time (the date and time before dump, histories and
+    // random numbers), and the random numbers it used.
+    if (words.size() >= 6) {
+      output_.problemId = problemTimeOf(words[words.size() - 5], words[words.size() - 4]);
       if (const auto used = parseInteger(words.back()))
         output_.randomNumbers = *used;
     }
@@ -140,7 +145,7 @@ void MctalParser::line(std::string_view text) {
   }
   case Expect::title:
     output_.title = std::string(t.substr(0, 80));
-    output_.fromStandIn = output_.title.find(kStandInTitle) != std::string::npos;
+    output_.producer = producerOf(codeLine_, output_.title);
     expect_ = Expect::ntal;
     return;
   case Expect::ntal: {
