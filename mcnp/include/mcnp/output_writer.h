@@ -16,6 +16,8 @@ namespace mcnp {
 // ("MCNP stand-in", "merge of 3 runs").
 // `deck`, when given, is the input the output echoes after the title, as
 // MCNP echoes its whole deck; otherwise the echo holds the kept sdef cards.
+// A program that runs a deck passes it: the merges tell runs of one deck,
+// and deckrun --split a part of its deck, by that echo.
 std::string outputText(const McnpOutput& results, const std::string& code,
                        std::string_view deck = {});
 
