@@ -98,6 +98,8 @@ public:
     for (int i = 1; i <= count; ++i) {
       files_.push_back(path_ + "/" + std::to_string(i) + ".o");
       std::ofstream out(files_.back(), std::ios::binary);
+      // Each run of the deck with a seed of its own, as independent runs are.
+      out << "        2-       rand seed=" << 2 * i + 1 << "\n";
       for (std::size_t p = 0; p < pieces; ++p)
         out << piece;
       out << tail;
@@ -198,8 +200,8 @@ void BM_ReadMctal(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-// 1000 runs of one deck, each a 1 MB output, read from their files and
-// merged into one result.
+// 1000 runs of one deck (each its own seed), each a 1 MB output, read from
+// their files and merged into one result.
 void BM_MergeRuns(benchmark::State& state) {
   const OutputDir dir(static_cast<int>(state.range(0)), kMegabyte);
   for (auto _ : state) {

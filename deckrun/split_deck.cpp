@@ -78,6 +78,12 @@ std::optional<Deck> unitOfName(const std::string& name) {
   return deck;
 }
 
+HistoryShare historyShare(long long histories, int part, int parts) {
+  const long long share = histories / parts, extra = histories % parts;
+  const long long earlier = part - 1;
+  return {1 + earlier * share + std::min(earlier, extra), share + (part <= extra ? 1 : 0)};
+}
+
 std::string partDeckText(const std::string& deck, int part, int parts, const std::string& shown) {
   geometry::DeckCards split;
   const geometry::DataCards cards = dataCardsOf(deck, shown, split);
@@ -103,10 +109,7 @@ std::string partDeckText(const std::string& deck, int part, int parts, const std
   const std::size_t npsEnd = static_cast<std::size_t>(nps->words.back().line);
   const std::vector<std::string> lines = linesOf(deck);
 
-  const long long share = histories / parts, extra = histories % parts;
-  const long long earlier = part - 1;
-  const long long count = share + (part <= extra ? 1 : 0);
-  const long long first = 1 + earlier * share + std::min(earlier, extra);
+  const auto [first, count] = historyShare(histories, part, parts);
   std::string text;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     if (k > npsLine && k < npsEnd)

@@ -10,6 +10,8 @@
 
 #include "deck_outcome.h"
 
+#include "mcnp/echoed_input.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,14 @@ inline constexpr int kMostParts = 1000;
 
 // The K parts of a deck, parts 1 to K.
 std::vector<Deck> partsOf(const Deck& deck, int parts);
+
+// The histories of part `part` of `parts` of a deck of `histories`: the
+// first history's number and how many (histories/parts, the first
+// histories mod parts parts one more).
+struct HistoryShare {
+  long long first = 1, count = 0;
+};
+HistoryShare historyShare(long long histories, int part, int parts);
 
 // How a Slurm array names the run of a deck or of a part in its task list
 // and record: "0005.sh", or "0005.sh#2/3" for part 2 of 3; and back.
@@ -34,6 +44,6 @@ std::optional<Deck> unitOfName(const std::string& name);
 std::string partDeckText(const std::string& deck, int part, int parts, const std::string& shown);
 
 // The default seed of MCNP's default random-number generator.
-inline constexpr const char* kDefaultSeed = "19073486328125";
+using mcnp::kDefaultSeed;
 
 } // namespace deckrun

@@ -6,6 +6,7 @@
 #include "scratch_run.h"
 #include "split_deck.h"
 
+#include "mcnp/echoed_input.h"
 #include "mcnp/mctal.h"
 #include "mcnp/merge.h"
 #include "mcnp/output.h"
@@ -43,10 +44,42 @@ std::string recordedHash(const Deck& deck) {
   return hash;
 }
 
-// The merge of the parts' files of one kind, as results, or nothing when
-// not every part has one (the MCTAL file comes only when the deck asks).
-std::optional<mcnp::McnpOutput> mergedResults(const Deck& deck, int parts,
-                                              const std::string& suffix, bool mctal) {
+// Each part's output must be its share of the deck as it is: the input it
+// echoes is the deck's but for its rand and nps cards, it starts at the
+// part's first history and runs the part's count, as partDeckText made it.
+// Throws RunError naming the part's output and the deck.
+void checkPartOfDeck(const mcnp::McnpOutput& run, const Deck& part,
+                     const mcnp::EchoedInput& deckInput, const std::string& deckName) {
+  auto refuse = [&](const std::string& problem) {
+    throw RunError(run.file + ": " + problem + ", nothing merged");
+  };
+  if (!run.echo.known())
+    refuse("it echoes no input: no part of " + deckName + " that can be told");
+  if (run.echo.deck != deckInput.deck)
+    refuse("its input (echoed at its top) is not that of " + deckName + ": a part of another deck");
+  const HistoryShare share = historyShare(deckInput.histories, part.part, part.parts);
+  const auto range = [](long long first, long long count) {
+    return std::to_string(first) + " to " + std::to_string(first + count - 1);
+  };
+  const std::string ofDeck = "part " + std::to_string(part.part) + " of " +
+                             std::to_string(part.parts) + " of " + deckName + " (histories " +
+                             range(share.first, share.count) + ")";
+  if (run.echo.seed != kDefaultSeed || run.echo.firstHistory != share.first ||
+      run.echo.histories != share.count)
+    refuse("its histories " +
+           (run.echo.histories < 0 ? std::string("(no nps card)")
+                                   : range(run.echo.firstHistory, run.echo.histories)) +
+           (run.echo.seed != kDefaultSeed ? " of seed " + run.echo.seed : std::string()) +
+           " are not " + ofDeck);
+  if (run.historiesDone != share.count)
+    refuse("it ran " + std::to_string(run.historiesDone) + " histories, not the " +
+           std::to_string(share.count) + " of " + ofDeck);
+}
+
+// The parts' files of one kind as results, or nothing when not every part
+// has one (the MCTAL file comes only when the deck asks).
+std::optional<std::vector<mcnp::McnpOutput>> partResults(const Deck& deck, int parts,
+                                                         const std::string& suffix, bool mctal) {
   std::vector<mcnp::McnpOutput> runs;
   for (const Deck& part : partsOf(deck, parts)) {
     const std::string name = stemOf(part) + suffix;
@@ -54,27 +87,43 @@ std::optional<mcnp::McnpOutput> mergedResults(const Deck& deck, int parts,
       return std::nullopt;
     runs.push_back(mctal ? mcnp::readMctal(name) : mcnp::readMcnpOutput(name));
   }
-  return mcnp::mergeRuns(runs);
+  return runs;
 }
 
 // Merges the parts' outputs into NNNN.o, and their MCTAL files into
-// NNNN.mctal when every part has one. Throws on failure.
+// NNNN.mctal when every part has one. Throws on failure, writing nothing.
 void mergeParts(const Deck& deck, int parts) {
   const std::string code = "merge of " + std::to_string(parts) + " runs by deckrun --split";
-  const auto output = mergedResults(deck, parts, ".o", false);
-  if (!output)
+  const auto outputs = partResults(deck, parts, ".o", false);
+  if (!outputs)
     throw RunError("a part's output is missing");
-  const auto mctal = mergedResults(deck, parts, ".mctal", true);
+  const std::string deckName = workdir::deckName(deck.number);
+  const std::string deckText = workdir::readInputFile(deckName, workdir::kDeckLimit);
+  const mcnp::EchoedInput deckInput = mcnp::inputOfDeck(deckText);
+  const std::vector<Deck> all = partsOf(deck, parts);
+  for (std::size_t k = 0; k < all.size(); ++k)
+    checkPartOfDeck((*outputs)[k], all[k], deckInput, deckName);
+  const mcnp::McnpOutput output = mcnp::mergeRuns(*outputs);
+  const auto mctals = partResults(deck, parts, ".mctal", true);
+  std::optional<mcnp::McnpOutput> mctal;
+  if (mctals) {
+    // Each part's MCTAL file must be of its part's run.
+    for (std::size_t k = 0; k < all.size(); ++k)
+      mcnp::withMctalValues((*outputs)[k], (*mctals)[k]);
+    mctal = mcnp::mergeRuns(*mctals);
+  }
   if (mctal)
     workdir::writeFileAtomically(numberText(deck.number) + ".mctal", mcnp::mctalText(*mctal, code));
   // Noted first, the output last: once it is there, the deck counts as done.
+  // It echoes the deck, as one run of all the histories would.
   const std::string note = deck.program.empty() ? ""
                                                 : "run with " + deck.program +
                                                       " (deckrun --mcnp) in place of the "
                                                       "program of " +
                                                       deck.script;
   workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, note});
-  workdir::writeFileAtomically(workdir::outputName(deck.number), mcnp::outputText(*output, code));
+  workdir::writeFileAtomically(workdir::outputName(deck.number),
+                               mcnp::outputText(output, code, deckText));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dosetable/dose_plots.h"
 #include "dosetable/dose_table.h"
 #include "dosetable/phantom_view.h"
+#include "dosetable/physical_ranges.h"
 #include "dosetable/run_selection.h"
 #include "dosetable/study_doses.h"
 #include "dosetable/study_report.h"
@@ -65,14 +66,15 @@ const cli::ProgramInfo kProgram{
     "page name what produced the numbers, per deck: MCNP (with the version its output\n"
     "names), photon transport, not MCNP, or stand-in, not MCNP.\n",
     {{"--json", "", "also write doses.json"},
-     {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
+     {"--source-rate", "S",
+      "source particles per second (1e-6 to 1e22): adds the dose\nrate in Gy/h"},
      {"--activity", "BQ",
-      "the source's activity; with --yield, A x Y source\nparticles per second"},
-     {"--yield", "Y", "source particles per decay"},
+      "the source's activity (1e-6 to 1e20 Bq); with --yield,\nA x Y source particles per second"},
+     {"--yield", "Y", "source particles per decay (1e-9 to 100; 85.1 % is 0.851)"},
      {"--dwell", "FILE", "seconds at each position, one line per deck in table\norder"},
-     {"--dwell-seconds", "S", "the same seconds at every position"},
+     {"--dwell-seconds", "S", "the same seconds at every position (1e-6 to 1e9)"},
      {"--speed", "CM_PER_S",
-      "the source moves at this speed: each position holds\nthe time to cover half the distance to each neighbour"},
+      "the source moves at this speed (1e-6 to 3e10): each\nposition holds the time to cover half the distance to\neach neighbour"},
      {"--report", "", "also write study_report.pdf"},
      {"--outdir", "DIR",
       "write every file into DIR (made when missing;\ndefault: the working directory)"},
@@ -129,29 +131,33 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   options.maps = given.values("--map");
   options.merge = given.has("--merge");
   options.outputMode = options.merge || given.has("--outputs");
-  // A positive number after the option; the usage status otherwise.
-  auto positive = [&](const char* option, const char* unit,
-                      std::optional<double>& into) -> std::optional<int> {
-    const auto text = given.value(option);
+  // A number after the option within its physical range; the usage status
+  // otherwise. The ranges keep every product of them (a source rate times
+  // a stay times a dose per source particle) far inside a double's range.
+  auto inRange = [&](const dosetable::OptionRange& range,
+                     std::optional<double>& into) -> std::optional<int> {
+    const auto text = given.value(range.option);
     if (!text)
       return std::nullopt;
     const auto number = cli::numberOf(*text);
-    if (!number || *number <= 0)
-      return cli::usageError(kProgram, std::string(option) + " " + cli::quoted(*text) +
-                                           " is no positive number of " + unit);
+    if (const std::string problem = dosetable::rangeProblem(range, *text, number); !problem.empty())
+      return cli::usageError(kProgram, problem);
     into = number;
     return std::nullopt;
   };
   std::optional<double> dwellSeconds, speed;
-  for (const auto& [option, unit, into] :
-       {std::tuple<const char*, const char*, std::optional<double>*>{
-            "--source-rate", "particles per second", &options.sourceRate},
-        {"--activity", "becquerel", &options.activity},
-        {"--yield", "particles per decay", &options.yield},
-        {"--dwell-seconds", "seconds", &dwellSeconds},
-        {"--speed", "cm per second", &speed}})
-    if (const auto status = positive(option, unit, *into))
+  for (const auto& [range, into] :
+       {std::pair<const dosetable::OptionRange&, std::optional<double>*>{
+            dosetable::kSourceRateRange, &options.sourceRate},
+        {dosetable::kActivityRange, &options.activity},
+        {dosetable::kYieldRange, &options.yield},
+        {dosetable::kDwellSecondsRange, &dwellSeconds},
+        {dosetable::kSpeedRange, &speed}})
+    if (const auto status = inRange(range, *into))
       return status;
+  if (options.yield)
+    if (const std::string hint = dosetable::yieldHint(*options.yield); !hint.empty())
+      reportProblem("warning: " + hint);
   options.report = given.has("--report");
   if (const auto dir = given.value("--outdir")) {
     if (dir->empty())

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
       problem = error.what();
     }
     const mcnp::McnpOutput results = standin::modelRun(run, deckText, deck, problem);
-    text = mcnp::outputText(results, kCode);
+    text = mcnp::outputText(results, kCode, deckText);
     if (run.mctal)
       mctal = mcnp::mctalText(results, "standin");
   } catch (const workdir::FileError& error) {

@@ -373,5 +373,61 @@ TEST(RunnerFaults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
   EXPECT_TRUE(complete(1));
 }
 
+// A split deck's parts are merged only when each is its share of this
+// deck: another deck's part (of another source position), a whole run, a
+// part twice, a part that ran fewer histories, a MCTAL file of another part
+// are each refused naming the part and the deck, and no NNNN.o is written.
+TEST(RunnerFaults, SplitPartsNotOfTheDeckOrNotItsShareAreNotMerged) {
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    std::string expected;
+  } cases[] = {
+      {"a part of the deck at another position",
+       [] { writeFile("0001.2.o", readFile("0002.2.o")); },
+       "0001.2.o: its input (echoed at its top) is not that of 0001.i: a part of another deck, "
+       "nothing merged"},
+      {"a whole run as a part",
+       [] { ASSERT_EQ(std::system((kStandin + " i=0001.i o=0001.2.o >/dev/null").c_str()), 0); },
+       "0001.2.o: its histories 1 to 1000000 are not part 2 of 3 of 0001.i (histories 333335 to "
+       "666667), nothing merged"},
+      {"a part counted twice", [] { writeFile("0001.2.o", readFile("0001.1.o")); },
+       "0001.2.o: its histories 1 to 333334 are not part 2 of 3 of 0001.i (histories 333335 to "
+       "666667), nothing merged"},
+      {"a part short of its share",
+       [] {
+         std::string part = readFile("0001.3.o");
+         const std::string done = "run terminated when      333333";
+         ASSERT_NE(part.find(done), std::string::npos);
+         part.replace(part.find(done), done.size(), "run terminated when        1000");
+         writeFile("0001.3.o", part);
+       },
+       "0001.3.o: it ran 1000 histories, not the 333333 of part 3 of 3 of 0001.i (histories "
+       "666668 to 1000000), nothing merged"},
+      {"a MCTAL file of another part", [] { writeFile("0001.2.mctal", readFile("0001.1.mctal")); },
+       "0001.2.mctal:1: its 333334 histories are not the output's 333333: not the MCTAL file of "
+       "0001.2.o"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    writeStudy(2);
+    for (const char* deck : {"0001.i", "0002.i"})
+      writeFile(deck, readFile(deck) + "prdmp j j 1\n");
+    ASSERT_EQ(runDeckrun({"--split", "3"}).status, 0);
+    ASSERT_TRUE(exists("0001.1.mctal"));
+    std::remove("0001.o");
+    std::remove("0001.mctal");
+    c.plant();
+    const ProgramRun run = runDeckrun({"--split", "3"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_TRUE(contains(run.out, "0001 failed: the merge of its 3 parts: " + c.expected))
+        << run.out;
+    EXPECT_FALSE(exists("0001.o"));
+    EXPECT_FALSE(exists("0001.mctal"));
+    EXPECT_TRUE(complete(2));
+  }
+}
+
 } // namespace
 } // namespace deckrun_testing

@@ -1,5 +1,6 @@
 #include "dosetable/dose_table.h"
 
+#include "cli/text.h"
 #include "geometry/data_cards.h"
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
@@ -239,6 +240,20 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
         row.dose = *row.deposition * kGrayPerMevPerGram;
         if (sourceRate)
           row.doseRate = *row.dose * *sourceRate * 3600.0;
+        // Every number of the table is one a double holds.
+        const mcnp::Tally& printed = *output.tally(row.depositionTally);
+        if (!std::isfinite(*row.dose) ||
+            !std::isfinite(*row.dose * row.depositionError.value_or(0)))
+          throw workdir::FileError(
+              output.file, printed.line,
+              "tally " + std::to_string(printed.number) + " (" + row.organ +
+                  "): its mean and error give a dose beyond the range of a double");
+        if (row.doseRate && !std::isfinite(*row.doseRate * row.depositionError.value_or(0)))
+          throw workdir::FileError(output.file, printed.line,
+                                   "tally " + std::to_string(printed.number) + " (" + row.organ +
+                                       "): its dose times the source rate " +
+                                       cli::formatted("%g", *sourceRate) +
+                                       " per second is beyond the range of a double");
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }

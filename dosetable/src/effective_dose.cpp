@@ -2,6 +2,7 @@
 
 #include "cli/text.h"
 #include "dosetable/icrp_tables.h"
+#include "geometry/data_cards.h"
 #include "geometry/deck_reader.h"
 #include "workdir/file_error.h"
 
@@ -29,7 +30,15 @@ void addNote(std::string& note, const std::string& text) {
 struct Combined {
   std::optional<double> value, sigma;
   std::string note;
+  std::vector<const ScoredRegion*> picked; // the regions in the mean
+  std::vector<double> shares;              // and the share of each
 };
+
+Combined noValue(std::string note) {
+  Combined combined;
+  combined.note = std::move(note);
+  return combined;
+}
 
 // The regions that lie inside `cells`, in order, none sharing a cell with
 // one taken before it.
@@ -71,20 +80,59 @@ Combined weightedMean(const std::vector<const ScoredRegion*>& picked,
   double total = 0, sum = 0, variance = 0;
   for (std::size_t i = 0; i < picked.size(); ++i)
     total += weights[i];
+  std::vector<double> shares;
   for (std::size_t i = 0; i < picked.size(); ++i) {
     const double share = weights[i] / total;
     sum += share * picked[i]->dose;
     const double sigma = picked[i]->dose * picked[i]->relativeError;
     variance += share * share * sigma * sigma;
+    shares.push_back(share);
   }
-  return Combined{sum, std::sqrt(variance), ""};
+  return Combined{sum, std::sqrt(variance), "", picked, shares};
+}
+
+// The same mean of the regions' equivalent doses: each region's dose times
+// the factor of its tally. Nothing when one of the tallies has none.
+std::optional<std::pair<double, double>> equivalentMean(const Combined& combined,
+                                                        const RadiationWeights& weights) {
+  double sum = 0, variance = 0;
+  for (std::size_t i = 0; i < combined.picked.size(); ++i) {
+    const ScoredRegion& region = *combined.picked[i];
+    const auto weight = weights.find(region.tally);
+    if (weight == weights.end() || !weight->second.value)
+      return std::nullopt;
+    const double dose = *weight->second.value * region.dose;
+    sum += combined.shares[i] * dose;
+    variance += std::pow(combined.shares[i] * dose * region.relativeError, 2);
+  }
+  return std::make_pair(sum, std::sqrt(variance));
+}
+
+// The particles a tally card names after its colon ("p", "n,p", "p e"), as
+// the source's particle is named.
+std::set<std::string> tallyParticleNames(const std::string& particles) {
+  std::set<std::string> names;
+  std::string word;
+  for (std::size_t i = 0; i <= particles.size(); ++i) {
+    const char c = i < particles.size() ? particles[i] : ',';
+    if (c == ',' || c == ' ' || c == '\t') {
+      if (const geometry::Particle* particle = geometry::findParticle(word))
+        names.insert(particle->name);
+      else if (!word.empty())
+        names.insert(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return names;
 }
 
 Combined massMean(const std::vector<ScoredRegion>& regions, const std::vector<int>& cells,
                   const CellMasses& masses) {
   const std::vector<const ScoredRegion*> picked = regionsWithin(regions, cells);
   if (picked.empty())
-    return Combined{std::nullopt, std::nullopt, "not tallied"};
+    return noValue("not tallied");
   std::vector<double> weights;
   for (const ScoredRegion* region : picked) {
     double mass = 0;
@@ -92,8 +140,7 @@ Combined massMean(const std::vector<ScoredRegion>& regions, const std::vector<in
       const auto found = masses.find(cell);
       if (found == masses.end() || !(found->second > 0)) {
         if (picked.size() > 1)
-          return Combined{std::nullopt, std::nullopt,
-                          "no mass of cell " + std::to_string(cell) + " (vol card)"};
+          return noValue("no mass of cell " + std::to_string(cell) + " (vol card)");
         mass = 1; // one region: its own dose, no mass needed
         break;
       }
@@ -109,7 +156,7 @@ Combined massMean(const std::vector<ScoredRegion>& regions, const std::vector<in
 Combined marrowEstimate(const std::vector<ScoredRegion>& regions) {
   const std::vector<const ScoredRegion*> picked = regionsWithin(regions, skeletonCells());
   if (picked.empty())
-    return Combined{std::nullopt, std::nullopt, "no bone tallied"};
+    return noValue("no bone tallied");
   std::vector<double> shares;
   double covered = 0;
   for (const ScoredRegion* region : picked) {
@@ -129,30 +176,52 @@ Combined marrowEstimate(const std::vector<ScoredRegion>& regions) {
 
 } // namespace
 
-RadiationWeight radiationWeight(const DeckFacts& facts) {
-  if (facts.particle == "photon" || facts.particle == "electron")
+RadiationWeight radiationWeight(const DeckFacts& facts, const DeckTally& tally) {
+  const std::set<std::string> particles = tallyParticleNames(tally.particles);
+  auto none = [&](const std::string& why) {
+    return RadiationWeight{std::nullopt, why + ": no equivalent dose"};
+  };
+  if (particles.empty())
+    return none("no particle named");
+  if (std::all_of(particles.begin(), particles.end(),
+                  [](const std::string& p) { return p == "photon" || p == "electron"; }))
     return RadiationWeight{1.0, ""};
+  if (particles.size() > 1 || *particles.begin() != "neutron")
+    return none(particles.count("neutron")
+                    ? "neutrons and other particles in one tally have no "
+                      "one radiation weighting factor"
+                    : "no radiation weighting factor for its particle '" + tally.particles + "'");
   if (facts.particle != "neutron")
-    return RadiationWeight{std::nullopt, "no radiation weighting factor for source particle '" +
-                                             facts.particle + "': no equivalent dose"};
-  if (facts.sourceEnergies.empty())
-    return RadiationWeight{std::nullopt,
-                           "neutron source without a readable energy: no equivalent dose"};
+    return none("neutrons of a " + facts.particle +
+                " source: their spectrum is not the source's, no radiation weighting factor");
   double probability = 0, weighted = 0;
   for (std::size_t i = 0; i < facts.sourceEnergies.size(); ++i) {
-    probability += facts.sourceProbabilities[i];
-    weighted += facts.sourceProbabilities[i] * facts.sourceEnergies[i];
+    const double p = facts.sourceProbabilities[i], mev = facts.sourceEnergies[i];
+    if (!(mev > 0) || !(p >= 0))
+      return none("neutron source energy " + cli::formatted("%g", mev) + " MeV (probability " +
+                  cli::formatted("%g", p) + ")");
+    probability += p;
+    weighted += p * neutronRadiationWeight(mev);
   }
-  const bool spectrum = facts.sourceEnergies.size() > 1;
-  const double mean = probability > 0 ? weighted / probability : facts.sourceEnergies.front();
-  if (!(mean > 0))
-    return RadiationWeight{std::nullopt, "neutron source energy " + cli::formatted("%g", mean) +
-                                             " MeV: no equivalent dose"};
-  const double w = neutronRadiationWeight(mean);
-  std::string note = "neutrons: radiation weighting factor " + cli::formatted("%.4g", w) + " at " +
-                     (spectrum ? "the spectrum's mean energy " : "the source energy ") +
-                     cli::formatted("%g", mean) + " MeV, applied to all the energy deposited";
-  return RadiationWeight{w, note};
+  if (!(probability > 0))
+    return none("neutron source without a readable energy");
+  const double w = weighted / probability;
+  const std::string where =
+      facts.sourceEnergies.size() == 1
+          ? "at the source energy " + cli::formatted("%g", facts.sourceEnergies.front()) + " MeV"
+          : "averaged over the source spectrum's " + std::to_string(facts.sourceEnergies.size()) +
+                " energies by their probabilities";
+  return RadiationWeight{w, "neutrons: radiation weighting factor " + cli::formatted("%.4g", w) +
+                                " " + where +
+                                " (an approximation: the neutrons reaching a tissue have "
+                                "slowed down from the source's energies)"};
+}
+
+RadiationWeights radiationWeights(const DeckFacts& facts) {
+  RadiationWeights weights;
+  for (const DeckTally& tally : facts.tallies)
+    weights[tally.number] = radiationWeight(facts, tally);
+  return weights;
 }
 
 std::vector<ScoredRegion> scoredRegions(const std::vector<DoseRow>& rows) {
@@ -174,6 +243,7 @@ std::vector<ScoredRegion> scoredRegions(const std::vector<DoseRow>& rows) {
       continue;
     region.dose = *row.dose;
     region.relativeError = row.depositionError.value_or(0);
+    region.tally = row.depositionTally;
     regions.push_back(std::move(region));
   }
   return regions;
@@ -191,10 +261,29 @@ CellMasses volumeCardMasses(const std::string& deckPath) {
 }
 
 EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const CellMasses& masses,
-                            const RadiationWeight& weight) {
+                            const RadiationWeights& weights) {
   EffectiveDose result;
-  if (!weight.note.empty())
-    result.notes.push_back(weight.note);
+  // One note per kind of weighting, naming the tallies it holds for.
+  std::set<int> scoring;
+  for (const ScoredRegion& region : regions)
+    scoring.insert(region.tally);
+  std::vector<std::pair<std::string, std::vector<std::string>>> weightNotes;
+  for (int tally : scoring) {
+    const auto weight = weights.find(tally);
+    const std::string note = weight == weights.end()
+                                 ? std::string("not in the deck, no radiation weighting factor")
+                                 : weight->second.note;
+    if (note.empty())
+      continue;
+    auto same = std::find_if(weightNotes.begin(), weightNotes.end(),
+                             [&](const auto& kind) { return kind.first == note; });
+    if (same == weightNotes.end())
+      same = weightNotes.insert(weightNotes.end(), {note, {}});
+    same->second.push_back(std::to_string(tally));
+  }
+  for (const auto& [note, tallies] : weightNotes)
+    result.notes.push_back((tallies.size() == 1 ? "tally " : "tallies ") +
+                           cli::joined(tallies, ", ") + ": " + note);
   double sum = 0, variance = 0;
   std::vector<std::string> absent, tallied, untallied;
   double remainderSum = 0, remainderVariance = 0;
@@ -220,9 +309,10 @@ EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const Cell
     tissue.absorbed = combined.value;
     tissue.absorbedSigma = combined.sigma;
     tissue.note = combined.note;
-    if (tissue.absorbed && weight.value) {
-      tissue.equivalent = *weight.value * *tissue.absorbed;
-      tissue.equivalentSigma = *weight.value * *tissue.absorbedSigma;
+    const auto equivalent = tissue.absorbed ? equivalentMean(combined, weights) : std::nullopt;
+    if (equivalent) {
+      tissue.equivalent = equivalent->first;
+      tissue.equivalentSigma = equivalent->second;
       if (definition.remainder) {
         remainderSum += *tissue.equivalent;
         remainderVariance += *tissue.equivalentSigma * *tissue.equivalentSigma;

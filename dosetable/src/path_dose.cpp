@@ -1,9 +1,12 @@
 #include "dosetable/path_dose.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
+#include "dosetable/physical_ranges.h"
 #include "dosetable/provenance.h"
 #include "dosetable/table_files.h"
 #include "mcnp/text_fields.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
@@ -69,7 +72,9 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     const auto value = mcnp::parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
       throw workdir::FileError(
-          file, line, "'" + shown + "' is no number of seconds (one number >= 0 per line)");
+          file, line, cli::quoted(shown) + " is no number of seconds (one number >= 0 per line)");
+    if (const std::string problem = dwellEntryProblem(*value); !problem.empty())
+      throw workdir::FileError(file, line, cli::quoted(shown) + ": " + problem);
     seconds.push_back(*value);
   }
   if (seconds.empty())
@@ -106,6 +111,13 @@ PathDose integratePath(const std::vector<PathPosition>& positions,
       out.sigma[i] = quantity.sigma[i].value_or(0) * scale;
       out.total += *out.dose[i];
       variance += *out.sigma[i] * *out.sigma[i];
+      if (!std::isfinite(out.total) || !std::isfinite(variance))
+        throw workdir::FileError(workdir::outputName(positions[i].deck), 0,
+                                 "the " + quantity.kind + " of " + quantity.name + ", " +
+                                     number(*quantity.value[i]) + " " + quantity.unit +
+                                     " per source particle, times " + number(particlesPerSecond) +
+                                     " particles per second and " + number(positions[i].seconds) +
+                                     " s, is beyond the range of a double");
     }
     out.totalSigma = std::sqrt(variance);
     // The flag compares the doses per source particle: a long stay beside a

@@ -5,6 +5,7 @@
 #include "workdir/file_error.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace dosetable {
@@ -24,6 +25,21 @@ std::string joinedNotes(const std::vector<std::string>& notes) {
   for (const std::string& note : notes)
     text += (text.empty() ? "" : "; ") + note;
   return text;
+}
+
+// The first of a deck's tissue doses that a double cannot hold (its name),
+// "" when every one is finite.
+std::string nonFiniteDose(const EffectiveDose& dose) {
+  auto bad = [](const std::optional<double>& value) { return value && !std::isfinite(*value); };
+  for (const TissueDose& tissue : dose.tissues)
+    if (bad(tissue.absorbed) || bad(tissue.absorbedSigma) || bad(tissue.equivalent) ||
+        bad(tissue.equivalentSigma))
+      return tissue.tissue;
+  if (bad(dose.remainder) || bad(dose.remainderSigma))
+    return "remainder";
+  if (bad(dose.effective) || bad(dose.sigma))
+    return kEffectiveDoseName;
+  return "";
 }
 
 } // namespace
@@ -50,22 +66,29 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
       if (row.deck == deck)
         rows.push_back(row);
     const std::string path = inDirectory(deckDirectory, numberText(deck) + ".i");
-    RadiationWeight weight{std::nullopt, ""};
+    RadiationWeights weights;
     CellMasses masses;
     std::string problem;
+    bool factsRead = false;
     try {
-      weight = radiationWeight(readDeckFacts(path));
+      weights = radiationWeights(readDeckFacts(path));
+      factsRead = true;
       masses = volumeCardMasses(path);
     } catch (const workdir::FileError& error) {
       problem = error.what();
-      if (!weight.value && weight.note.empty())
-        weight.note = "no equivalent dose: " + problem;
     }
-    EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weight);
-    if (!problem.empty() && weight.value)
+    EffectiveDose dose = effectiveDose(scoredRegions(rows), masses, weights);
+    if (!factsRead)
+      dose.notes = {"no equivalent dose: " + problem};
+    else if (!problem.empty())
       dose.notes.push_back("no cell masses: " + problem);
-    else if (problem.empty())
+    else
       dose.notes.push_back("cell masses: the vol card's volumes times the cells' densities");
+    if (const std::string tissue = nonFiniteDose(dose); !tissue.empty())
+      throw workdir::FileError(
+          workdir::outputName(deck), 0,
+          "the dose of " + tissue +
+              " from its values is beyond the range of a double: no tissue doses");
     dose.deck = deck;
     dose.producer = rows.front().producer;
     dose.x = rows.front().x;
@@ -220,8 +243,14 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
       }
     }
     const std::vector<double> times = secondsAtSpeed(positions, timing.value);
-    for (std::size_t k = 0; k < times.size(); ++k)
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      if (!std::isfinite(times[k]))
+        throw workdir::FileError(
+            inDirectory(deckDirectory, numberText(decksAsked[index[k]]) + ".i"), 0,
+            "its source position is so far from its neighbours' that the stay at " +
+                number(timing.value, "%g") + " cm per second is beyond the range of a double");
       seconds[index[k]] = times[k];
+    }
     break;
   }
   }

@@ -283,8 +283,11 @@ TEST(OutputMode, MergesRunsOfOneDeckOrRefusesWithOneLine) {
   testing_support::WorkDir dir;
   const std::string run = readFile(std::string(OUTPUTS_DIR) + "/run.o");
   writeFile("a.o", run);
+  // A second run of the deck: a seed of its own, another value.
   std::string other = run;
   other.replace(other.find("2.76130E-05 0.0474"), 18, "5.52260E-05 0.0474");
+  const std::string sdef = "   21-       sdef pos 0 0 0 erg 0.662 par 2\n";
+  other.insert(other.find(sdef) + sdef.size(), "   22-       rand seed=5\n");
   writeFile("b.o", other);
   const auto merged = runCommand(kDosetable + " --merge a.o b.o");
   EXPECT_EQ(merged.status, 0) << merged.err;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,7 +51,8 @@ const std::vector<Scored> kDeckA = {
 const CellMasses kMasses = {{8, 1000},  {9, 500},   {21, 3000}, {24, 1000}, {25, 100}, {26, 300},
                             {28, 1200}, {29, 1100}, {41, 2000}, {42, 600},  {43, 400}};
 
-const RadiationWeight kPhotons{1.0, ""};
+// Every region of the tests is scored by tally 0, a photon tally.
+const dosetable::RadiationWeights kPhotons = {{0, RadiationWeight{1.0, ""}}};
 
 TEST(EffectiveDose, ThreeDeckStudyAgainstSumsWorkedByHand) {
   // Deck B: deck A without the left lung and the kidneys.
@@ -179,6 +182,22 @@ TEST(EffectiveDose, MarrowEstimateWeightsTheBonesByTheirActiveMarrow) {
                          "active marrow");
 }
 
+dosetable::DeckFacts sourceOf(const char* particle, std::vector<double> mev,
+                              std::vector<double> probability) {
+  dosetable::DeckFacts facts;
+  facts.particle = particle;
+  facts.sourceEnergies = std::move(mev);
+  facts.sourceProbabilities = std::move(probability);
+  return facts;
+}
+
+dosetable::DeckTally tallyOf(int number, const char* particles) {
+  dosetable::DeckTally tally;
+  tally.number = number;
+  tally.particles = particles;
+  return tally;
+}
+
 TEST(RadiationWeight, NeutronsByTheContinuousFunctionOfTheSourceEnergy) {
   // ICRP 103: below 1 MeV 2.5 + 18.2 exp(-ln(E)^2 / 6), from 1 to 50 MeV
   // 5.0 + 17.0 exp(-ln(2E)^2 / 6), above 2.5 + 3.25 exp(-ln(0.04E)^2 / 6).
@@ -188,34 +207,101 @@ TEST(RadiationWeight, NeutronsByTheContinuousFunctionOfTheSourceEnergy) {
   const Case cases[] = {{0.1, 10.02154756}, {5, 12.02562134}, {100, 4.85927174}};
   for (const Case& c : cases) {
     EXPECT_NEAR(dosetable::neutronRadiationWeight(c.mev), c.weight, 1e-7) << c.mev << " MeV";
-    dosetable::DeckFacts facts;
-    facts.particle = "neutron";
-    facts.sourceEnergies = {c.mev};
-    facts.sourceProbabilities = {1};
-    const RadiationWeight weight = dosetable::radiationWeight(facts);
+    const RadiationWeight weight =
+        dosetable::radiationWeight(sourceOf("neutron", {c.mev}, {1}), tallyOf(6, "n"));
     ASSERT_TRUE(weight.value);
     EXPECT_NEAR(*weight.value, c.weight, 1e-7);
-    const EffectiveDose dose = dosetable::effectiveDose(regions({{{17}, 0.5, 0.1}}), {}, weight);
+    const EffectiveDose dose =
+        dosetable::effectiveDose(regions({{{17}, 0.5, 0.1}}), {}, {{0, weight}});
     EXPECT_NEAR(*tissue(dose, "brain").equivalent / (c.weight * 0.5 * k), 1.0, 1e-7);
   }
-  // A spectrum: its mean energy, 0.25 * 1 + 0.75 * 3 = 2.5 MeV, and a note.
-  dosetable::DeckFacts spectrum;
-  spectrum.particle = "neutron";
-  spectrum.sourceEnergies = {1, 3};
-  spectrum.sourceProbabilities = {0.25, 0.75};
-  const RadiationWeight weight = dosetable::radiationWeight(spectrum);
-  EXPECT_NEAR(*weight.value, 16.03970455, 1e-7);
-  EXPECT_NE(weight.note.find("the spectrum's mean energy 2.5 MeV"), std::string::npos)
-      << weight.note;
-  // Photons and electrons 1; another particle no factor.
-  for (const char* particle : {"photon", "electron"}) {
-    dosetable::DeckFacts facts;
-    facts.particle = particle;
-    EXPECT_EQ(dosetable::radiationWeight(facts).value, 1.0);
+}
+
+TEST(RadiationWeight, AveragedOverTheSourceSpectrumByProbability) {
+  // w(0.1 MeV) = 2.5 + 18.2 exp(-(ln 0.1)^2 / 6) = 10.02155 and w(10 MeV) =
+  // 5.0 + 17.0 exp(-(ln 20)^2 / 6) = 8.80942: at equal weight 9.41549 (the
+  // factor at their mean energy, 5.05 MeV, would be 11.972); 1 and 3 MeV at
+  // 0.25 and 0.75: w(1) = 5 + 17 exp(-(ln 2)^2 / 6) = 20.69179, w(3) =
+  // 5 + 17 exp(-(ln 6)^2 / 6) = 14.95571, mean 16.38973.
+  struct Case {
+    std::vector<double> mev, probability;
+    double weight;
+    const char* note;
+  };
+  const Case cases[] = {
+      {{0.1, 10}, {1, 1}, 9.41549, "averaged over the source spectrum's 2 energies"},
+      {{0.1, 10}, {0.5, 0.5}, 9.41549, "averaged over the source spectrum's 2 energies"},
+      {{1, 3}, {0.25, 0.75}, 16.38973, "averaged over the source spectrum's 2 energies"},
+      {{0.1}, {1}, 10.02155, "at the source energy 0.1 MeV"},
+  };
+  for (const Case& c : cases) {
+    const RadiationWeight weight =
+        dosetable::radiationWeight(sourceOf("neutron", c.mev, c.probability), tallyOf(16, "n"));
+    ASSERT_TRUE(weight.value) << weight.note;
+    EXPECT_NEAR(*weight.value, c.weight, 5e-5);
+    EXPECT_NE(weight.note.find(c.note), std::string::npos) << weight.note;
+    EXPECT_NE(weight.note.find("an approximation"), std::string::npos) << weight.note;
+    EXPECT_EQ(weight.note.rfind("neutrons: radiation weighting factor ", 0), 0u) << weight.note;
   }
-  dosetable::DeckFacts proton;
-  proton.particle = "9";
-  EXPECT_FALSE(dosetable::radiationWeight(proton).value);
+}
+
+TEST(RadiationWeight, BelongsToTheTallysParticleWhateverTheSource) {
+  struct Case {
+    const char* source;
+    const char* tallied;
+    std::optional<double> weight;
+    const char* note; // part of the note; "" for none
+  };
+  const Case cases[] = {
+      {"neutron", "p", 1.0, ""},
+      {"neutron", "e", 1.0, ""},
+      {"neutron", "p,e", 1.0, ""},
+      {"photon", "p", 1.0, ""},
+      {"electron", "e", 1.0, ""},
+      {"neutron", "2", 1.0, ""},
+      {"photon", "n", std::nullopt, "neutrons of a photon source"},
+      {"neutron", "n,p", std::nullopt, "neutrons and other particles in one tally"},
+      {"neutron", "h", std::nullopt, "no radiation weighting factor for its particle 'h'"},
+      {"neutron", "", std::nullopt, "no particle named"},
+  };
+  for (const Case& c : cases) {
+    const RadiationWeight weight =
+        dosetable::radiationWeight(sourceOf(c.source, {0.1, 10}, {1, 1}), tallyOf(6, c.tallied));
+    EXPECT_EQ(weight.value, c.weight) << c.source << " source, tally :" << c.tallied;
+    if (*c.note == '\0')
+      EXPECT_EQ(weight.note, "") << c.tallied;
+    else
+      EXPECT_NE(weight.note.find(c.note), std::string::npos) << weight.note;
+  }
+  // A deck with a neutron tally and a photon tally: each region weighted by
+  // its own tally's factor, a tissue of both the mass mean of the weighted
+  // doses: lungs 8 (1000 g, photons, 2 MeV/g) and 9 (500 g, neutrons at
+  // 0.1 MeV, 4 MeV/g): (1000 * 2 + 500 * 4 * 10.02155) / 1500 = 14.69540.
+  dosetable::DeckFacts deck = sourceOf("neutron", {0.1}, {1});
+  deck.tallies = {tallyOf(6, "p"), tallyOf(16, "n")};
+  std::vector<ScoredRegion> scored = regions({{{8}, 2.0, 0.1}, {{9}, 4.0, 0.2}, {{17}, 0.5, 0.1}});
+  scored[1].tally = 16;
+  scored[2].tally = 6;
+  scored[0].tally = 6;
+  const EffectiveDose dose =
+      dosetable::effectiveDose(scored, kMasses, dosetable::radiationWeights(deck));
+  EXPECT_NEAR(*tissue(dose, "lungs").absorbed / k, (1000 * 2.0 + 500 * 4.0) / 1500, 1e-9);
+  EXPECT_NEAR(*tissue(dose, "lungs").equivalent / k, 14.69540, 5e-5);
+  EXPECT_NEAR(*tissue(dose, "brain").equivalent / k, 0.5, 1e-9);
+  // One note for the neutron tally; the photon tally needs none.
+  EXPECT_EQ(std::count_if(dose.notes.begin(), dose.notes.end(),
+                          [](const std::string& note) {
+                            return note.rfind("tally 16: neutrons: radiation weighting factor "
+                                              "10.02 at the source energy 0.1 MeV",
+                                              0) == 0;
+                          }),
+            1);
+  // A tissue whose tally has no factor gets no equivalent dose.
+  deck.tallies[1] = tallyOf(16, "n,p");
+  const EffectiveDose mixed =
+      dosetable::effectiveDose(scored, kMasses, dosetable::radiationWeights(deck));
+  EXPECT_FALSE(tissue(mixed, "lungs").equivalent);
+  EXPECT_NEAR(*tissue(mixed, "brain").equivalent / k, 0.5, 1e-9);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kLongestLine = 1 << 20;
 } // namespace
 
-void forEachLine(const std::string& path, const std::function<void(std::string_view)>& take) {
+bool forEachLine(const std::string& path, const std::function<void(std::string_view)>& take) {
   workdir::InputFile file(path, workdir::kOutputLimit);
   posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
   std::string buffer(1 << 18, '\0');
@@ -44,11 +44,14 @@ void forEachLine(const std::string& path, const std::function<void(std::string_v
       throw workdir::FileError(path, "a line longer than 1 MiB: not an MCNP file");
     partial.assign(block);
   }
-  if (!partial.empty())
-    take(partial);
+  if (partial.empty())
+    return true;
+  take(partial);
+  return false;
 }
 
-void forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& take) {
+bool forEachLineOf(std::string_view text, const std::function<void(std::string_view)>& take) {
+  const bool lineFeedAtEnd = text.empty() || text.back() == '\n';
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     take(text.substr(0, end));
@@ -56,6 +59,7 @@ void forEachLineOf(std::string_view text, const std::function<void(std::string_v
       break;
     text.remove_prefix(end + 1);
   }
+  return lineFeedAtEnd;
 }
 
 std::string readHead(const std::string& path, std::size_t bytes) {

@@ -43,7 +43,9 @@ class MctalParser {
 public:
   explicit MctalParser(std::string file) { output_.file = std::move(file); }
   void line(std::string_view text);
-  McnpOutput finish();
+  // `lineFeedAtEnd`: the file's last line ends with its line feed, as every
+  // line MCNP writes does; without it the file was cut inside that line.
+  McnpOutput finish(bool lineFeedAtEnd);
 
 private:
   enum class Expect {
@@ -69,6 +71,7 @@ private:
   void axisLine(std::string_view t);
   void listNumbers(std::string_view t);
   void valsNumbers(std::string_view t);
+  void chartDone();
   void makeBins();
   const std::string& axisLabel(int axis, long long index);
   std::string makeLabel(int axis, long long index) const;
@@ -89,9 +92,14 @@ private:
   AxisBins axes_[8];
   int axis_ = 0;           // the axis being read
   long long listLeft_ = 0; // numbers still to come after the axis line
+  long long binCount_ = 0; // the bins of the tally: the pairs each "vals" holds
   long long valuesLeft_ = 0;
   long long tfcLeft_ = 0;
   bool inTally_ = false;
+  bool valsHeader_ = false;     // the "vals" (or "vals pert K") line is still to come
+  long long perturbations_ = 0; // "npert M": the "vals pert" blocks after each tally's own
+  long long perturbationsLeft_ = 0;
+  bool perturbed_ = false; // reading a perturbation block: counted, not kept
 };
 
 void MctalParser::line(std::string_view text) {
@@ -110,7 +118,7 @@ void MctalParser::line(std::string_view text) {
     if (words.size() < 3)
       fail("no MCTAL header (code, date, histories)");
     const auto histories = parseInteger(words[words.size() - 2]);
-    if (!histories || *histories < 0)
+    if (!histories)
       fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
@@ -118,6 +126,20 @@ void MctalParser::line(std::string_view text) {
     // histories and random numbers.
     for (std::size_t i = 0; i + 5 < words.size() || i == 0; ++i)
       codeLine_ += (i > 0 ? " " : "") + std::string(words[i]);
+    // The run's problem time (the date and time before dump, histories and
+    // random numbers), and the random numbers it used.
+    if (words.size() >= 6) {
+      output_.problemId = problemTimeOf(words[words.size() - 5], words[words.size() - 4]);
+      if (const auto used = parseInteger(words.back()))
+        output_.randomNumbers = *used;
+    }
+    // A dump written before the first history ends, or a header damaged,
+    // holds no results.
+    if (*histories <= 0) {
+      output_.cutLine = lines_;
+      output_.cutProblem = "the MCTAL header counts " + std::to_string(*histories) +
+                           " histories: the run has no results yet";
+    }
     expect_ = Expect::title;
     return;
   }
@@ -134,6 +156,12 @@ void MctalParser::line(std::string_view text) {
     if (!count || *count < 0 || *count > 100000)
       fail("the tally count after \"ntal\" is not a whole number");
     tallyCount_ = *count;
+    if (cli::nextWord(rest) == "npert") {
+      const auto perturbations = parseInteger(cli::nextWord(rest));
+      if (!perturbations || *perturbations < 0 || *perturbations > 10000)
+        fail("the perturbation count after \"npert\" is not a whole number");
+      perturbations_ = *perturbations;
+    }
     expect_ = tallyCount_ > 0 ? Expect::tallyList : Expect::tally;
     return;
   }
@@ -200,10 +228,16 @@ void MctalParser::line(std::string_view text) {
       if (!count || *count < 0)
         throw workdir::FileError(output_.file, lines_,
                                  "the line count after \"tfc\" is not a number");
+      // Then the chart's bin on each of the eight axes.
+      for (int axis = 0; axis < 8; ++axis)
+        if (!parseInteger(cli::nextWord(rest)))
+          throw workdir::FileError(
+              output_.file, lines_,
+              "the \"tfc\" line does not name its bin on each of the eight axes");
       tfcLeft_ = *count;
-      expect_ = tfcLeft_ > 0 ? Expect::tfcLines : Expect::skipToTally;
+      expect_ = Expect::tfcLines;
       if (tfcLeft_ == 0)
-        endTally();
+        chartDone();
       return;
     }
     case Expect::tfcLines: {
@@ -216,9 +250,10 @@ void MctalParser::line(std::string_view text) {
         throw workdir::FileError(output_.file, lines_,
                                  "a line of the fluctuation chart is not four numbers: " +
                                      workdir::quoted(t));
-      current_.chart.push_back({*histories, *mean, *error, *merit});
+      if (!perturbed_)
+        current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
-        endTally();
+        chartDone();
       return;
     }
     default:
@@ -349,7 +384,11 @@ void MctalParser::makeBins() {
   current_.bins.reserve(static_cast<std::size_t>(std::min<long long>(total, 1 << 16)));
   for (auto& labels : labels_)
     labels.clear();
+  binCount_ = total;
   valuesLeft_ = total;
+  valsHeader_ = true;
+  perturbed_ = false;
+  perturbationsLeft_ = perturbations_;
   expect_ = Expect::vals;
 }
 
@@ -403,11 +442,17 @@ TallyBin MctalParser::binAt(long long n) {
 
 void MctalParser::valsNumbers(std::string_view t) {
   std::string_view rest = t;
-  if (current_.bins.empty() && cli::startsWith(rest, "vals")) {
-    rest.remove_prefix(4);
-    if (!cli::trimmed(rest).empty())
-      throw workdir::FileError(output_.file, lines_,
-                               "expected \"vals\", found " + workdir::quoted(t));
+  if (valsHeader_) {
+    // "vals", or "vals pert K" for a perturbation block.
+    bool header = cli::nextWord(rest) == "vals";
+    if (header && perturbed_)
+      header = cli::nextWord(rest) == "pert" && parseInteger(cli::nextWord(rest)).has_value();
+    if (!header || !cli::trimmed(rest).empty())
+      throw workdir::FileError(
+          output_.file, lines_,
+          std::string(perturbed_ ? "expected \"vals pert\"" : "expected \"vals\"") + ", found " +
+              workdir::quoted(t));
+    valsHeader_ = false;
     return;
   }
   std::string_view word;
@@ -428,13 +473,27 @@ void MctalParser::valsNumbers(std::string_view t) {
                                "the relative error " + workdir::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
       throw workdir::FileError(output_.file, lines_, "more values than bins");
+    --valuesLeft_;
+    if (perturbed_)
+      continue; // perturbed results are counted, never the tally's own
     TallyBin& bin = current_.bins.emplace_back(binAt(static_cast<long long>(current_.bins.size())));
     bin.mean = *mean;
     bin.relativeError = *error;
-    --valuesLeft_;
   }
   if (valuesLeft_ == 0)
     expect_ = Expect::tfc;
+}
+
+// A chart read whole: the tally block goes on with its perturbation blocks,
+// if the file has them, and ends after the last.
+void MctalParser::chartDone() {
+  if (perturbationsLeft_ == 0)
+    return endTally();
+  --perturbationsLeft_;
+  perturbed_ = true;
+  valsHeader_ = true;
+  valuesLeft_ = binCount_;
+  expect_ = Expect::vals;
 }
 
 void MctalParser::endTally() {
@@ -452,11 +511,17 @@ void MctalParser::endTally() {
   expect_ = Expect::skipToTally;
 }
 
-McnpOutput MctalParser::finish() {
+McnpOutput MctalParser::finish(bool lineFeedAtEnd) {
   output_.lines = lines_;
   if (expect_ == Expect::header || expect_ == Expect::title || expect_ == Expect::ntal)
     throw workdir::FileError(output_.file, lines_, "the MCTAL file ends in its header");
-  if (inTally_) {
+  if (output_.cutLine != 0) {
+    // unfinished from its header on
+  } else if (!lineFeedAtEnd) {
+    output_.cutLine = lines_;
+    output_.cutProblem = "the MCTAL file ends inside its line " + std::to_string(lines_) +
+                         " (no line feed): the file is cut short";
+  } else if (inTally_) {
     output_.cutLine = lines_;
     output_.cutProblem = "the MCTAL file ends inside tally " + std::to_string(current_.number) +
                          " (begun at line " + std::to_string(current_.line) + ")";
@@ -487,14 +552,12 @@ bool looksLikeMctal(std::string_view head) {
 
 McnpOutput parseMctal(std::string_view text, const std::string& file) {
   MctalParser parser(file);
-  forEachLineOf(text, [&](std::string_view line) { parser.line(line); });
-  return parser.finish();
+  return parser.finish(forEachLineOf(text, [&](std::string_view line) { parser.line(line); }));
 }
 
 McnpOutput readMctal(const std::string& path) {
   MctalParser parser(path);
-  forEachLine(path, [&](std::string_view line) { parser.line(line); });
-  return parser.finish();
+  return parser.finish(forEachLine(path, [&](std::string_view line) { parser.line(line); }));
 }
 
 McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
@@ -510,6 +573,8 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
   if (longer.compare(0, shorter.size(), shorter) != 0 || (shorter.empty() && !longer.empty()))
     refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
                   workdir::quoted(output.title));
+  if (!output.problemId.empty() && !mctal.problemId.empty() && output.problemId != mctal.problemId)
+    refuse(1, "its problem time " + mctal.problemId + " is not the output's " + output.problemId);
   if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)
     refuse(1, "its " + std::to_string(mctal.historiesDone) + " histories are not the output's " +
                   std::to_string(output.historiesDone));

@@ -69,6 +69,57 @@ void checkSameLayout(const McnpOutput& first, const McnpOutput& run) {
   }
 }
 
+// Every bin's mean and error the same: the results of one run.
+bool sameValues(const McnpOutput& a, const McnpOutput& b) {
+  for (std::size_t i = 0; i < a.tallies.size(); ++i)
+    for (std::size_t j = 0; j < a.tallies[i].bins.size(); ++j)
+      if (a.tallies[i].bins[j].mean != b.tallies[i].bins[j].mean ||
+          a.tallies[i].bins[j].relativeError != b.tallies[i].bins[j].relativeError)
+        return false;
+  return true;
+}
+
+// The histories a run's echo gives it: from its rand card's first history,
+// as many as its nps card (or, without one, as it did).
+std::string historyRange(const McnpOutput& run, long long& first, long long& last) {
+  first = run.echo.firstHistory;
+  last = first + (run.echo.histories >= 0 ? run.echo.histories : run.historiesDone) - 1;
+  return std::to_string(first) + " to " + std::to_string(last);
+}
+
+// Runs of one deck must be independent: when both echo their input, the
+// same deck but for its rand and nps cards, and no history of one seed
+// run twice; never one run twice (a copy of a file, the same MCTAL file
+// under two names).
+void checkIndependent(const McnpOutput& earlier, const McnpOutput& run) {
+  auto twice = [&](const std::string& why) {
+    throw MergeError(run.file + ": the same run as " + earlier.file + " (" + why +
+                     "): one run counted twice, nothing merged");
+  };
+  if (earlier.echo.known() && run.echo.known()) {
+    if (earlier.echo.deck != run.echo.deck)
+      refuse(run, "its input (echoed at its top) is not that of " + earlier.file);
+    if (earlier.echo.whole == run.echo.whole && earlier.historiesDone == run.historiesDone)
+      twice("the same input, random numbers and histories");
+    long long a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    const std::string a = historyRange(earlier, a0, a1), b = historyRange(run, b0, b1);
+    if (earlier.echo.seed == run.echo.seed && a0 <= b1 && b0 <= a1)
+      throw MergeError(run.file + ": its histories " + b + " overlap " + earlier.file + "'s " + a +
+                       " of the same random numbers (seed " + run.echo.seed +
+                       "): not independent runs, nothing merged");
+    return;
+  }
+  // Without an echo: a MCTAL header's problem time and random numbers (0
+  // where a writer did not know them), an output's problem time and results.
+  if (earlier.problemId.empty() || earlier.problemId != run.problemId ||
+      earlier.historiesDone != run.historiesDone || earlier.randomNumbers != run.randomNumbers)
+    return;
+  if (run.randomNumbers > 0)
+    twice("problem time " + run.problemId + ", the same histories and random numbers");
+  if (run.randomNumbers < 0 && sameValues(earlier, run))
+    twice("problem time " + run.problemId + ", the same histories and results");
+}
+
 } // namespace
 
 double mergedMean(const std::vector<RunValue>& values) {
@@ -105,9 +156,16 @@ McnpOutput mergeRuns(const std::vector<McnpOutput>& runs) {
   const McnpOutput& first = runs.front();
   for (const McnpOutput& run : runs)
     checkSameLayout(first, run);
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      checkIndependent(runs[j], runs[i]);
   McnpOutput merged = first;
   merged.file = "merge of " + std::to_string(runs.size()) + " runs";
   merged.warnings.clear();
+  // No one run's echo, time or random numbers.
+  merged.echo = EchoedInput();
+  merged.problemId.clear();
+  merged.randomNumbers = -1;
   merged.historiesDone = 0;
   for (const McnpOutput& run : runs) {
     merged.historiesDone += run.historiesDone > 0 ? run.historiesDone : 0;

@@ -20,6 +20,19 @@ bool isPageLine(std::string_view text) {
   return text.size() > 1 && text[0] == '1' && text[1] >= 'a' && text[1] <= 'z';
 }
 
+// The problem's date and time at the end of the "1mcnp" line ("1mcnp
+// version 6 ld=05/08/13   12/26/26 02:00:00"), "" when it has none.
+std::string problemTime(std::string_view line) {
+  std::string_view date, time;
+  for (std::string_view word = cli::nextWord(line); !word.empty(); word = cli::nextWord(line)) {
+    date = time;
+    time = word;
+  }
+  if (date.find('/') == std::string_view::npos || time.find(':') == std::string_view::npos)
+    return "";
+  return problemTimeOf(date, time);
+}
+
 // A line of "=" closes a tally print.
 bool isRuleLine(std::string_view trimmedLine) {
   return trimmedLine.size() > 3 && trimmedLine[0] == '=' && trimmedLine[1] == '=';
@@ -256,6 +269,8 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
   if (isPageLine(text)) {
     // A new page ends the checks, the status table and the charts.
     mode = Mode::outside;
+    if (cli::startsWith(text, "1mcnp") && output.problemId.empty())
+      output.problemId = problemTime(t);
     if (cli::startsWith(text, "1tally")) {
       std::string_view rest = text.substr(6);
       const std::string_view after = cli::trimmed(rest);
@@ -403,8 +418,11 @@ void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t
   std::string_view card = text.substr(text.find('-') + 1);
   for (int blanks = 0; blanks < 7 && !card.empty() && card.front() == ' '; ++blanks)
     card.remove_prefix(1);
-  if (t.substr(0, dash) == "1" && output.title.empty()) {
-    output.title = std::string(cli::trimmed(card).substr(0, 80));
+  if (t.substr(0, dash) == "1") {
+    if (output.title.empty())
+      output.title = std::string(cli::trimmed(card).substr(0, 80));
+  } else {
+    addInputLine(output.echo, card);
   }
   const std::string_view name = card.substr(0, 5);
   if (name.size() == 5 && (name[4] == ' ' || name[4] == '\t') &&

@@ -246,13 +246,28 @@ std::string codeLine(const McnpOutput& results, const std::string& code) {
 
 } // namespace
 
-std::string outputText(const McnpOutput& results, const std::string& code) {
+std::string outputText(const McnpOutput& results, const std::string& code, std::string_view deck) {
   std::string text = "          Code Name & Version = " + codeLine(results, code) + "\n";
   text += "1mcnp     version 6     ld=quorvelin\n\n";
   text += "    1-       " + results.title + "\n";
-  int echoed = 2;
-  for (const McnpOutput::EchoLine& card : results.echoedSourceCards)
-    text += count(echoed++, 5) + "-       " + card.text + "\n";
+  long long echoed = 2;
+  if (!deck.empty()) {
+    // The deck's lines after its title, each as it is written.
+    deck.remove_prefix(std::min(deck.size(), deck.find('\n') + 1));
+    while (!deck.empty()) {
+      const std::size_t end = deck.find('\n');
+      std::string_view line = deck.substr(0, end);
+      if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+      text += count(echoed++, 5) + "-       " + std::string(line) + "\n";
+      if (end == std::string_view::npos)
+        break;
+      deck.remove_prefix(end + 1);
+    }
+  } else {
+    for (const McnpOutput::EchoLine& card : results.echoedSourceCards)
+      text += count(echoed++, 5) + "-       " + card.text + "\n";
+  }
   text += "\n";
   for (const Tally& tally : results.tallies)
     text += tallyPrint(tally, historiesOf(results, tally));
@@ -306,7 +321,10 @@ std::string mctalAxis(char letter, const std::vector<std::string>& labels, bool 
 } // namespace
 
 std::string mctalText(const McnpOutput& results, const std::string& code) {
-  std::string text = codeLine(results, code) + "   6     01/01/26 00:00:00     1" +
+  // The run's problem time when it is known; a placeholder otherwise.
+  const std::string problemTime =
+      results.problemId.empty() ? std::string("01/01/26 00:00:00") : results.problemId;
+  std::string text = codeLine(results, code) + "   6     " + problemTime + "     1" +
                      count(std::max<long long>(results.historiesDone, 0), 16) +
                      "               0\n";
   text += " " + results.title + "\n";

@@ -55,6 +55,20 @@ const Warning* McnpOutput::warningOf(int number) const {
   return nullptr;
 }
 
+std::string problemTimeOf(std::string_view date, std::string_view time) {
+  const auto plain = [](std::string_view word) {
+    if (word.empty() || word.size() > 20)
+      return false;
+    for (const char c : word)
+      if (!((c >= '0' && c <= '9') || c == '/' || c == ':' || c == '.' || c == '-'))
+        return false;
+    return true;
+  };
+  if (!plain(date) || !plain(time))
+    return "";
+  return std::string(date) + " " + std::string(time);
+}
+
 std::string warningText(const McnpOutput& output, const Warning& warning) {
   return workdir::FileError(output.file, warning.line, warning.problem).what();
 }

@@ -86,6 +86,75 @@ TEST(Mctal, AFileCutShortIsNoFinishedResult) {
   }
 }
 
+// The fixture with a one-line chart for its last tally, with and without
+// its perturbation blocks: the last block then ends in the chart's line or
+// in the last "vals pert" block's chart.
+std::string withLastChartLine(std::string text) {
+  return replaced(
+      text, "tfc    0       1       1       1       1       1       1       1       4\nvals pert",
+      "tfc    1       1       1       1       1       1       1       1       4\n"
+      "          10000  6.00000E-01  2.00000E-02  2.50000E+02\nvals pert");
+}
+
+std::string withoutPerturbations(std::string text) {
+  text = replaced(text, "ntal     3 npert    1", "ntal     3");
+  for (std::size_t at = text.find("vals pert"); at != std::string::npos;
+       at = text.find("vals pert")) {
+    const std::size_t next = text.find("tally ", at);
+    text.erase(at, next == std::string::npos ? std::string::npos : next - at);
+  }
+  return text;
+}
+
+TEST(Mctal, AFileCutAtAnyByteOfItsLastBlockIsNeverFinished) {
+  const std::string fixture = withLastChartLine(testing_support::readFile(kMctal));
+  for (const std::string& text : {fixture, withoutPerturbations(fixture)}) {
+    const McnpOutput whole = parseMctal(text, "0001.m");
+    ASSERT_TRUE(whole.finished()) << whole.unfinishedReason();
+    ASSERT_EQ(whole.tally(21)->chart.size(), 1u);
+    const std::size_t lastBlock = text.find("tally   21");
+    ASSERT_NE(lastBlock, std::string::npos);
+    for (std::size_t cut = lastBlock; cut < text.size(); ++cut) {
+      try {
+        const McnpOutput output = parseMctal(text.substr(0, cut), "0001.m");
+        EXPECT_FALSE(output.finished()) << "cut after " << cut << " of " << text.size()
+                                        << " bytes: " << text.substr(lastBlock, cut - lastBlock);
+        EXPECT_FALSE(output.unfinishedReason().empty());
+      } catch (const workdir::FileError&) {
+        // refused outright: not finished either
+      }
+    }
+  }
+  // Read from a file in blocks, the line cut short is seen the same way.
+  testing_support::WorkDir dir;
+  testing_support::writeFile("cut.m", fixture.substr(0, fixture.size() - 1));
+  const McnpOutput read = readMctal("cut.m");
+  EXPECT_EQ(read.unfinishedReason(), "the MCTAL file ends inside its line " +
+                                         std::to_string(read.lines) +
+                                         " (no line feed): the file is cut short");
+}
+
+TEST(Mctal, AHeaderOfNoHistoriesIsNoFinishedRun) {
+  const std::string text = testing_support::readFile(kMctal);
+  struct Case {
+    const char* histories;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"0", "the MCTAL header counts 0 histories: the run has no results yet"},
+      {"-10000", "the MCTAL header counts -10000 histories: the run has no results yet"},
+  };
+  for (const Case& c : cases) {
+    const McnpOutput output =
+        parseMctal(replaced(text, "  10000        1234567",
+                            std::string("  ") + c.histories + "        1234567"),
+                   "0001.m");
+    EXPECT_FALSE(output.finished()) << c.histories;
+    EXPECT_EQ(output.unfinishedReason(), c.reason);
+    EXPECT_EQ(output.unfinishedLine(), 1);
+  }
+}
+
 TEST(Mctal, ItsValuesGoIntoTheOutputOfTheSameRunOnly) {
   const McnpOutput output = readResults(kOutput);
   const std::string text = testing_support::readFile(kMctal);
@@ -105,6 +174,9 @@ TEST(Mctal, ItsValuesGoIntoTheOutputOfTheSameRunOnly) {
   const Case cases[] = {
       {"title", " one run written both ways", " another run",
        "0001.mctal:2: its title 'another run' is not the output's 'one run written both ways': "
+       "not the MCTAL file of "},
+      {"problem time", "12/26/26 02:00:00", "12/27/26 02:00:00",
+       "0001.mctal:1: its problem time 12/27/26 02:00:00 is not the output's 12/26/26 02:00:00: "
        "not the MCTAL file of "},
       {"histories", "10000        1234567", "20000        1234567",
        "0001.mctal:1: its 20000 histories are not the output's 10000: not the MCTAL file of "},

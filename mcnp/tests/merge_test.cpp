@@ -41,6 +41,14 @@ std::string runOutput(const std::string& title, long long histories, double mean
   return text;
 }
 
+// The output with a rand card of the seed echoed after its sdef card.
+std::string withSeed(std::string output, const std::string& seed) {
+  const std::string sdef = "   21-       sdef pos 0 0 0 erg 0.662 par 2\n";
+  const std::size_t at = output.find(sdef);
+  EXPECT_NE(at, std::string::npos);
+  return output.insert(at + sdef.size(), "   22-       rand seed=" + seed + "\n");
+}
+
 TEST(Merge, ThreeRunsGiveTheHistoryWeightedMeanAndTheErrorOfOneRunOfAllHistories) {
   const std::vector<McnpOutput> runs = {
       parseMcnpOutput(runOutput("deck 7", 1000, 1.0e-5, 0.10, 2e-6, 0.20), "0007.1.o"),
@@ -98,9 +106,65 @@ TEST(Merge, RunsOfAnotherDeckOrLayoutAreRefusedWithOneLine) {
   }
 }
 
+// Independent runs of one deck only: each other deck, overlapping histories
+// of one seed and one run twice is refused with one line naming both files.
+TEST(Merge, OnlyIndependentRunsOfOneDeckAreMerged) {
+  const std::string run = testing_support::readFile(std::string(OUTPUTS_DIR) + "/run.o");
+  const std::string mctal = testing_support::readFile(std::string(OUTPUTS_DIR) + "/run.mctal");
+  const std::string sdef = "   21-       sdef pos 0 0 0 erg 0.662 par 2\n";
+  auto echoing = [&](const std::string& lines) {
+    std::string text = run;
+    return text.insert(text.find(sdef) + sdef.size(), lines);
+  };
+  auto moved = [&](const std::string& text) {
+    std::string other = text;
+    return other.replace(other.find(sdef), sdef.size(),
+                         "   21-       sdef pos 10 0 0 erg 0.662 par 2\n");
+  };
+  struct Case {
+    const char* name;
+    std::string first, second;
+    bool mctalFiles;
+    std::string message; // "" when merged
+  };
+  const Case cases[] = {
+      {"another seed", run, echoing("   22-       rand seed=5\n"), false, ""},
+      {"the next histories of one seed", echoing("   22-       nps 10000\n"),
+       echoing("   22-       rand hist=10001\n"), false, ""},
+      {"another source position", run, moved(echoing("   22-       rand seed=5\n")), false,
+       "b: its input (echoed at its top) is not that of a: not a run of the same deck, nothing "
+       "merged"},
+      {"a copy", run, run, false,
+       "b: the same run as a (the same input, random numbers and histories): one run counted "
+       "twice, nothing merged"},
+      {"a part of the run", run, echoing("   22-       rand hist=5001\n   23-       nps 5000\n"),
+       false,
+       "b: its histories 5001 to 10000 overlap a's 1 to 10000 of the same random numbers (seed "
+       "19073486328125): not independent runs, nothing merged"},
+      {"a MCTAL file twice", mctal, mctal, true,
+       "b: the same run as a (problem time 12/26/26 02:00:00, the same histories and random "
+       "numbers): one run counted twice, nothing merged"},
+  };
+  for (const Case& c : cases) {
+    const auto read = [&](const std::string& text, const char* name) {
+      return c.mctalFiles ? parseMctal(text, name) : parseMcnpOutput(text, name);
+    };
+    try {
+      const McnpOutput merged = mergeRuns({read(c.first, "a"), read(c.second, "b")});
+      EXPECT_EQ(c.message, "") << c.name << ": merged";
+      EXPECT_EQ(merged.historiesDone, 20000) << c.name;
+    } catch (const MergeError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+    }
+  }
+}
+
 TEST(Merge, WrittenBackInMcnpLayoutsItReadsAsItWasWritten) {
   const McnpOutput run = readResults(std::string(OUTPUTS_DIR) + "/run.o");
-  const McnpOutput merged = mergeRuns({run, run});
+  // A second run of the deck with a seed of its own.
+  const McnpOutput second = parseMcnpOutput(
+      withSeed(testing_support::readFile(std::string(OUTPUTS_DIR) + "/run.o"), "5"), "second.o");
+  const McnpOutput merged = mergeRuns({run, second});
   const McnpOutput asOutput = parseMcnpOutput(outputText(merged, "merge of 2 runs"), "m.o");
   EXPECT_TRUE(asOutput.finished()) << asOutput.unfinishedReason();
   EXPECT_TRUE(asOutput.warnings.empty());

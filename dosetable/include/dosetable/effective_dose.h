@@ -19,20 +19,31 @@ struct ScoredRegion {
   std::vector<int> cells;
   double dose = 0; // Gy per source particle
   double relativeError = 0;
+  int tally = 0; // the deposition tally that scored it
 };
 
 // Cell masses in grams, by cell number.
 using CellMasses = std::map<int, double>;
 
-// The radiation weighting factor of a deck's source, and how it was chosen.
+// The radiation weighting factor of a tally's energy deposition, and how it
+// was chosen.
 struct RadiationWeight {
   std::optional<double> value; // none: a particle without a factor here
   std::string note;            // "" for photons and electrons
 };
 
-// Photons and electrons 1; neutrons the continuous function of the source
-// energy, at the spectrum's mean energy for a spectrum.
-RadiationWeight radiationWeight(const DeckFacts& facts);
+// The factor belongs to the particle the tally scores, whatever the source
+// emits: photons and electrons 1; neutrons ICRP 103's continuous function
+// averaged over the source spectrum (each line weighted by its
+// probability), which needs a neutron source and is an approximation (the
+// neutrons reaching a tissue have slowed down from the source's energies).
+// A tally of another particle, of neutrons with photons or electrons
+// together, or without a particle has none.
+RadiationWeight radiationWeight(const DeckFacts& facts, const DeckTally& tally);
+
+// The factor of each of the deck's tallies, by tally number.
+using RadiationWeights = std::map<int, RadiationWeight>;
+RadiationWeights radiationWeights(const DeckFacts& facts);
 
 struct TissueDose {
   std::string tissue;
@@ -65,8 +76,11 @@ std::vector<ScoredRegion> scoredRegions(const std::vector<DoseRow>& rows);
 // without a volume there (j) or without a mass density have none.
 CellMasses volumeCardMasses(const std::string& deckPath);
 
+// Each region's equivalent dose is its absorbed dose times the factor of the
+// tally that scored it; a tissue some of whose regions' tallies have no
+// factor has no equivalent dose.
 EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const CellMasses& masses,
-                            const RadiationWeight& weight);
+                            const RadiationWeights& weights);
 
 // The text reported with every effective dose.
 constexpr const char* kEffectiveDoseName = "effective dose, male phantom";

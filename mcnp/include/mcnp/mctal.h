@@ -3,8 +3,9 @@
 // The MCTAL file MCNP writes when the deck's PRDMP card asks for it: a
 // header (code, date, histories, title), "ntal" (and "npert"), and for each
 // tally its eight axes (f d u s m c e t), its "vals" and its fluctuation
-// chart "tfc". Perturbation blocks ("vals pert K") are stepped over: they
-// hold perturbed results, never the tally's own.
+// chart "tfc". Perturbation blocks ("vals pert K", "npert M" of them after
+// each tally's own) are counted but not kept: they hold perturbed results,
+// never the tally's own.
 
 #include "mcnp/results.h"
 
@@ -14,9 +15,11 @@
 namespace mcnp {
 
 // A MCTAL file is a finished run's results: terminated is set, and a file
-// cut short is "cut" at its last line. A tally block that cannot be read
-// becomes a warning and the file is read on. Throws FileError when the file
-// cannot be read.
+// cut short is "cut" at its last line. Cut short means: a header counting
+// no histories (0 or fewer), a last line without its line feed, fewer tally
+// blocks than "ntal" announces, or a block whose "vals" and "tfc" (and
+// perturbation blocks) end before every entry their counts announce. A tally block that cannot be
+// read becomes a warning and the file is read on. Throws FileError when the file cannot be read.
 McnpOutput parseMctal(std::string_view text, const std::string& file);
 McnpOutput readMctal(const std::string& path);
 
@@ -27,8 +30,8 @@ bool looksLikeMctal(std::string_view head);
 // The output of a run with the values of its MCTAL file: the output keeps its
 // labels (its unions and totals, which MCTAL lists as 0), its checks and how
 // it ended; the values are the MCTAL file's. Throws FileError naming the MCTAL
-// file when it is not of the same run (title, histories, tallies or bins
-// differ), or holds a warning for a tally of the output.
+// file when it is not of the same run (title, problem time, histories,
+// tallies or bins differ), or holds a warning for a tally of the output.
 McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal);
 
 } // namespace mcnp

@@ -26,7 +26,13 @@ public:
 // N = sum N_i histories give mean S1 / N and relative error
 // sqrt(S2 / S1^2 - 1/N) (0 for a zero mean). A check passes when it passed
 // in every run. Throws MergeError when a run is unfinished, or its title,
-// tallies, tally types or bins differ from the first run's.
+// tallies, tally types or bins differ from the first run's; when two runs
+// that echo their input echo other decks (but for their rand and nps
+// cards), or histories of one seed that overlap (a run and a part of it,
+// two runs of the default seed); and when one run comes twice (the same
+// echoed input and histories; without an echo, the same problem time and
+// histories with the same random numbers or results). Each message names
+// both files.
 McnpOutput mergeRuns(const std::vector<McnpOutput>& runs);
 
 // The combined relative error of one bin, as mergeRuns computes it.

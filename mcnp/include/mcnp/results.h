@@ -7,6 +7,8 @@
 // independent runs (merge.h) and written back in MCNP's layout
 // (output_writer.h).
 
+#include "mcnp/echoed_input.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -108,6 +110,14 @@ struct McnpOutput {
     long line;
   };
   std::vector<EchoLine> echoedSourceCards;
+  // The whole echo in flat memory: its lines' hashes and its rand and nps
+  // cards (echoed_input.h); nothing known when the output echoes no input.
+  EchoedInput echo;
+  // The run's problem time as the output's "1mcnp" line or the MCTAL
+  // header gives it ("12/26/26 02:00:00"), "" when not given; the MCTAL
+  // header's count of random numbers used, -1 when not given.
+  std::string problemId;
+  long long randomNumbers = -1;
 
   // A complete result: terminated normally, nothing fatal, nothing cut off.
   bool finished() const { return terminated && computerTime && fatalLine == 0 && cutLine == 0; }
@@ -154,6 +164,10 @@ std::string producerText(const Producer& producer);
 // agree; otherwise the one furthest from MCNP (stand-in, then photon
 // transport), so that a mixture is never passed off as MCNP.
 Producer combinedProducer(const Producer& a, const Producer& b);
+
+// A problem time from its date and time words ("12/26/26", "02:00:00"):
+// "" unless both are short and of digits and / : . - only.
+std::string problemTimeOf(std::string_view date, std::string_view time);
 
 // One warning as a diagnostic line: "FILE:LINE: problem".
 std::string warningText(const McnpOutput& output, const Warning& warning);
