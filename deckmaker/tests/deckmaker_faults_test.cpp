@@ -6,6 +6,7 @@
 #include "parameter_set.h"
 #include "program_run.h"
 #include "small_disk.h"
+#include "test_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using testing_support::ParameterChanges;
 using testing_support::ProgramRun;
 using testing_support::readFile;
 using testing_support::SmallDisk;
+using testing_support::testSeed;
 using testing_support::WorkDir;
 using testing_support::writeFile;
 using testing_support::writeParameters;
@@ -139,7 +141,8 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
   WorkDir dir;
   writeFile("sequence.dat", kEarlierList);
   writeFile("fullrun.sh", kEarlierChain);
-  std::mt19937 random(std::random_device{}());
+  const unsigned seed = testSeed();
+  std::mt19937 random(seed);
   // Counted from the moment the round's first deck appears (the checks
   // before it take a while): most kills land while the other decks are
   // written (a few milliseconds for 100), some during the display of the
@@ -158,8 +161,8 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
     usleep(static_cast<useconds_t>(delay));
     kill(child, signals[round % 4]);
     waitFor(child);
-    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay) +
-                 " us after its first deck");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+                 ", killed " + std::to_string(delay) + " us after its first deck");
     highest = checkCompleteFiles();
   }
   checkNextRunNumbersAfter(highest);
