@@ -54,10 +54,37 @@ std::string modeOf(const TransportOptions& options) {
   return "mode.tmp's mode '" + shownValue(trimTrailing(options.modeText)) + "'";
 }
 
+// The importance and tally designators are written after a colon on each
+// card ("imp:n,p=1", "f4:n,p"), where a blank ends them: "n p" would leave a
+// stray word on every card, which MCNP and deckcheck refuse.
+void checkCardSuffix(const char* file, const std::string& designators, const char* cards,
+                     const std::string& example) {
+  const std::string list = trimTrailing(designators);
+  if (list.find_first_of(" \t") == std::string::npos) {
+    return;
+  }
+  std::string commas;
+  for (char c : list) {
+    const bool blank = c == ' ' || c == '\t';
+    if (!blank) {
+      commas += c;
+    } else if (!commas.empty() && commas.back() != ',') {
+      commas += ',';
+    }
+  }
+  throw InputError(file, "the particles '" + shownValue(list) + "' hold a blank, which ends the " +
+                             "list on the " + cards + " (" + shownValue(example) +
+                             "): separate them with commas ('" + shownValue(commas) + "')");
+}
+
 } // namespace
 
 void checkParticleOptions(const TransportOptions& options) {
   using Kind = geometry::ParticleMismatch::Kind;
+  checkCardSuffix("imp.tmp", options.designators, "cell cards",
+                  "imp:" + trimTrailing(options.designators) + "=1");
+  checkCardSuffix("tally.tmp", options.tallyParticle, "tally cards",
+                  "f4:" + trimTrailing(options.tallyParticle));
   const char* const stops = ": MCNP stops on such a deck";
   for (const geometry::ParticleMismatch& mismatch : mismatchesOf(options)) {
     switch (mismatch.kind) {

@@ -161,8 +161,8 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
     usleep(static_cast<useconds_t>(delay));
     kill(child, signals[round % 4]);
     waitFor(child);
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
-                 ", killed " + std::to_string(delay) + " us after its first deck");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", killed " +
+                 std::to_string(delay) + " us after its first deck");
     highest = checkCompleteFiles();
   }
   checkNextRunNumbersAfter(highest);
