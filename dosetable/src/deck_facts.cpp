@@ -1,8 +1,9 @@
 #include "dosetable/deck_facts.h"
 
-#include "dosetable/file_error.h"
+#include "workdir/file_error.h"
 
-#include "dosetable/text_fields.h"
+#include "cli/text.h"
+#include "mcnp/text_fields.h"
 #include "geometry/deck_cards.h"
 #include "geometry/deck_error.h"
 #include "workdir/input_file.h"
@@ -18,6 +19,13 @@
 #include <optional>
 
 namespace dosetable {
+
+using cli::nextWord;
+using cli::startsWith;
+using cli::trimmed;
+using mcnp::parseInteger;
+using mcnp::parseReal;
+using workdir::FileError;
 
 namespace {
 

@@ -1,10 +1,7 @@
 #include "dosetable/dose_plots.h"
 
-#include "dosetable/file_error.h"
-
 #include "workdir/atomic_file.h"
-
-#include <plstream.h>
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <plstream.h>
 #include <unistd.h>
 #include <vector>
 
@@ -101,7 +99,7 @@ public:
     stream_ = std::make_unique<plstream>();
     output_ = fopencookie(&bytes_, "w", functions);
     if (output_ == nullptr)
-      throw FileError(file_, 0, std::string("cannot be drawn: ") + std::strerror(errno));
+      throw workdir::FileError(file_, 0, std::string("cannot be drawn: ") + std::strerror(errno));
     stream_->sdev(deviceOf(format));
     stream_->sfile(output_);
     stream_->spage(0, 0, kWidth, kHeight, 0, 0);

@@ -1,8 +1,9 @@
 #include "dosetable/dose_table.h"
 
-#include "dosetable/file_error.h"
 #include "mcnp/mctal.h"
-
+#include "mcnp/output.h"
+#include "mcnp/results.h"
+#include "workdir/file_error.h"
 #include "workdir/output_state.h"
 #include "workdir/records.h"
 
@@ -23,9 +24,9 @@ struct BinValue {
 };
 
 // The distinct bins of a tally print, in order, as compared with a deck.
-std::vector<std::string> printedBins(const Tally& tally) {
+std::vector<std::string> printedBins(const mcnp::Tally& tally) {
   std::vector<std::string> keys;
-  for (const TallyBin& bin : tally.bins) {
+  for (const mcnp::TallyBin& bin : tally.bins) {
     const std::string key = binKey(bin.label);
     if (keys.empty() || keys.back() != key)
       keys.push_back(key);
@@ -42,44 +43,44 @@ std::string listed(const std::vector<std::string>& keys) {
 
 // The output must be of this deck's problem: the same tallies, of the same
 // types, over the same bins.
-void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
+void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
   for (const DeckTally& deckTally : facts.tallies) {
     // A tally the reader could not read leaves the deck out with its line.
     if (const mcnp::Warning* warning = output.warningOf(deckTally.number))
-      throw FileError(output.file, warning->line, warning->problem);
-    const Tally* printed = output.tally(deckTally.number);
+      throw workdir::FileError(output.file, warning->line, warning->problem);
+    const mcnp::Tally* printed = output.tally(deckTally.number);
     if (printed == nullptr)
-      throw FileError(output.file, 0,
-                      "holds no tally " + std::to_string(deckTally.number) + " of " + facts.file +
-                          ": an output of another problem");
+      throw workdir::FileError(output.file, 0,
+                               "holds no tally " + std::to_string(deckTally.number) + " of " +
+                                   facts.file + ": an output of another problem");
     const int deckType = deckTally.number % 10;
     if (printed->type != deckType)
-      throw FileError(output.file, printed->line,
-                      "tally " + std::to_string(printed->number) + " is of type " +
-                          std::to_string(printed->type) + ", in " + facts.file + " of type " +
-                          std::to_string(deckType));
+      throw workdir::FileError(output.file, printed->line,
+                               "tally " + std::to_string(printed->number) + " is of type " +
+                                   std::to_string(printed->type) + ", in " + facts.file +
+                                   " of type " + std::to_string(deckType));
     std::vector<std::string> deckBins;
     for (const std::string& bin : deckTally.bins)
       deckBins.push_back(binKey(bin));
     const std::vector<std::string> outputBins = printedBins(*printed);
     if (outputBins != deckBins)
-      throw FileError(output.file, printed->line,
-                      "tally " + std::to_string(printed->number) + " has the bins " +
-                          listed(outputBins) + ", in " + facts.file + " the bins " +
-                          listed(deckBins));
+      throw workdir::FileError(output.file, printed->line,
+                               "tally " + std::to_string(printed->number) + " has the bins " +
+                                   listed(outputBins) + ", in " + facts.file + " the bins " +
+                                   listed(deckBins));
   }
-  for (const Tally& printed : output.tallies)
+  for (const mcnp::Tally& printed : output.tallies)
     if (facts.tally(printed.number) == nullptr)
-      throw FileError(output.file, printed.line,
-                      "tally " + std::to_string(printed.number) + " is not in " + facts.file +
-                          ": an output of another problem");
+      throw workdir::FileError(output.file, printed.line,
+                               "tally " + std::to_string(printed.number) + " is not in " +
+                                   facts.file + ": an output of another problem");
 }
 
 // When the output echoes its input, the echoed sdef card must put the source
 // where the deck does: a deck written again after the run (same number, same
 // tallies, another position) must not lend its position to old results.
-void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
-  for (const McnpOutput::EchoLine& echo : output.echoedSourceCards) {
+void checkSameSource(const DeckFacts& facts, const mcnp::McnpOutput& output) {
+  for (const mcnp::McnpOutput::EchoLine& echo : output.echoedSourceCards) {
     const auto position = sdefPosition(echo.text);
     if (!position)
       continue;
@@ -92,7 +93,7 @@ void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
                       "of another problem",
                       (*position)[0], (*position)[1], (*position)[2], facts.file.c_str(), facts.x,
                       facts.y, facts.z);
-        throw FileError(output.file, echo.line, text);
+        throw workdir::FileError(output.file, echo.line, text);
       }
     }
     return;
@@ -100,10 +101,10 @@ void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
 }
 
 // The value of one bin: its only line, or its total over the energy bins.
-std::optional<BinValue> binValue(const Tally& tally, const std::string& key) {
-  const TallyBin* only = nullptr;
+std::optional<BinValue> binValue(const mcnp::Tally& tally, const std::string& key) {
+  const mcnp::TallyBin* only = nullptr;
   int count = 0;
-  for (const TallyBin& bin : tally.bins) {
+  for (const mcnp::TallyBin& bin : tally.bins) {
     if (binKey(bin.label) != key)
       continue;
     if (bin.energy.empty() || bin.energy == "total")
@@ -161,10 +162,10 @@ bool DoseTable::complete() const {
   return true;
 }
 
-std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput& output,
+std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::McnpOutput& output,
                               std::optional<double> sourceRate) {
   if (!output.finished())
-    throw FileError(output.file, output.unfinishedLine(), output.unfinishedReason());
+    throw workdir::FileError(output.file, output.unfinishedLine(), output.unfinishedReason());
   checkSameProblem(facts, output);
   checkSameSource(facts, output);
   std::vector<DoseRow> rows;
@@ -193,13 +194,13 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
                       std::optional<double>& error, const char* what) {
         if (!deckTally)
           return;
-        const Tally& printed = *output.tally(deckTally->number);
+        const mcnp::Tally& printed = *output.tally(deckTally->number);
         const std::string bin = oneRow ? binKey(deckTally->bins.front()) : key;
         const auto value = binValue(printed, bin);
         if (!value) {
           const bool tallied =
               std::any_of(printed.bins.begin(), printed.bins.end(),
-                          [&](const TallyBin& b) { return binKey(b.label) == bin; });
+                          [&](const mcnp::TallyBin& b) { return binKey(b.label) == bin; });
           addNote(row.note, tallied
                                 ? std::string(what) + " tally " + std::to_string(printed.number) +
                                       " has energy bins but no total"
@@ -211,10 +212,10 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         error = value->error;
         if (value->error > kLargestTrustedError)
           addNote(row.note, std::string(what) + " relative error above 0.10");
-        if (!checksPassed(printed)) {
+        if (!mcnp::checksPassed(printed)) {
           ++row.failedValues;
           addNote(verdict, std::string(what) + " tally " + std::to_string(printed.number) + ": " +
-                               checksVerdict(printed));
+                               mcnp::checksVerdict(printed));
         }
       };
       fill(organ.flux, row.fluxTally, row.flux, row.fluxError, "flux");
@@ -250,11 +251,11 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       const DeckFacts facts = readDeckFacts(deckName);
       if (access(outputName.c_str(), F_OK) != 0) {
         report.notRun = true;
-        throw FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
+        throw workdir::FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
       }
       if (const auto objection = workdir::recordObjection(deck, record))
-        throw FileError(outputName, 0, *objection);
-      McnpOutput output = readMcnpOutput(outputName);
+        throw workdir::FileError(outputName, 0, *objection);
+      mcnp::McnpOutput output = mcnp::readMcnpOutput(outputName);
       // The values of the run's MCTAL file, when it has one.
       for (const char* suffix : {".mctal", ".m"}) {
         const std::string mctalName = numberText(deck) + suffix;
@@ -268,7 +269,7 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       report.problem = error.what();
     }
     table.decks.push_back(std::move(report));

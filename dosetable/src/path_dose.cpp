@@ -1,8 +1,9 @@
 #include "dosetable/path_dose.h"
 
-#include "dosetable/file_error.h"
+#include "cli/text.h"
 #include "dosetable/table_files.h"
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
+#include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
 #include <cmath>
@@ -60,18 +61,18 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos)
       end = text.size();
-    std::string_view content = trimmed(std::string_view(text).substr(start, end - start));
+    std::string_view content = cli::trimmed(std::string_view(text).substr(start, end - start));
     ++line;
     start = end + 1;
     const std::string shown(content);
-    const auto value = parseReal(content);
+    const auto value = mcnp::parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
-      throw FileError(file, line,
-                      "'" + shown + "' is no number of seconds (one number >= 0 per line)");
+      throw workdir::FileError(
+          file, line, "'" + shown + "' is no number of seconds (one number >= 0 per line)");
     seconds.push_back(*value);
   }
   if (seconds.empty())
-    throw FileError(file, 0, "empty: one line of seconds per deck expected");
+    throw workdir::FileError(file, 0, "empty: one line of seconds per deck expected");
   return seconds;
 }
 

@@ -1,13 +1,11 @@
 #include "dosetable/phantom_view.h"
 
-#include "dosetable/file_error.h"
-
 #include "deck/phantom.h"
-
 #include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 #include "render/slice.h"
+#include "workdir/file_error.h"
 
 #include <cmath>
 
@@ -20,7 +18,7 @@ geometry::Model geometryOf(const std::string& deck) {
     model.cacheDirectory = "."; // the working directory
     return model;
   } catch (const geometry::DeckError& error) {
-    throw FileError(error.file(), error.line(), error.problem());
+    throw workdir::FileError(error.file(), error.line(), error.problem());
   }
 }
 

@@ -1,7 +1,6 @@
 #include "dosetable/deck_facts.h"
-
-#include "dosetable/file_error.h"
 #include "work_dir.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +106,11 @@ TEST(DeckFacts, NamesTheFileAndLineOfACardItCannotRead) {
     try {
       parseDeckFacts(c.text, "0004.i");
       ADD_FAILURE() << c.name;
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.diagnostic) << c.name;
     }
   }
-  EXPECT_THROW(readDeckFacts("missing.i"), FileError);
+  EXPECT_THROW(readDeckFacts("missing.i"), workdir::FileError);
 }
 
 TEST(SdefPosition, ReadsThePositionOfAnEchoedCard) {

@@ -1,13 +1,11 @@
 #include "dosetable/dose_plots.h"
-
-#include "dosetable/file_error.h"
 #include "work_dir.h"
-
-#include <gtest/gtest.h>
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <set>
 #include <tuple>
 
@@ -106,7 +104,8 @@ TEST(DosePlots, MapDrawsTheSourcePositionsOfOneOrgan) {
 
 TEST(DosePlots, UnwritablePictureIsAFileErrorAndLeavesNothing) {
   testing_support::WorkDir dir;
-  EXPECT_THROW(plotDoseAlongPath(threeDecks(), "no-such-dir/dose_along_path", {"png"}), FileError);
+  EXPECT_THROW(plotDoseAlongPath(threeDecks(), "no-such-dir/dose_along_path", {"png"}),
+               workdir::FileError);
 }
 
 TEST(DosePlots, FortySeriesLookApartAndColoursAreDistinct) {

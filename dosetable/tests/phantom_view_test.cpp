@@ -1,11 +1,9 @@
 #include "dosetable/phantom_view.h"
-
-#include "dosetable/file_error.h"
 #include "work_dir.h"
-
-#include <gtest/gtest.h>
+#include "workdir/file_error.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace dosetable {
 namespace {
@@ -34,7 +32,7 @@ TEST(PhantomTopView, UnreadableDeckIsAFileErrorNamingIt) {
   try {
     phantomTopView("0001.i", 0, 2);
     FAIL();
-  } catch (const FileError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_EQ(std::string(error.what()).rfind("0001.i", 0), 0u) << error.what();
   }
 }

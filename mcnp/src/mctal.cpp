@@ -1,6 +1,6 @@
 #include "mcnp/mctal.h"
 
-#include "mcnp/file_error.h"
+#include "cli/text.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/tally_kinds.h"
 #include "mcnp/text_fields.h"
@@ -63,7 +63,7 @@ private:
   };
 
   [[noreturn]] void fail(const std::string& problem) const {
-    throw FileError(output_.file, lines_, problem);
+    throw workdir::FileError(output_.file, lines_, problem);
   }
   void tallyLine(std::string_view t);
   void axisLine(std::string_view t);
@@ -97,14 +97,14 @@ void MctalParser::line(std::string_view text) {
   ++lines_;
   if (!text.empty() && text.back() == '\r')
     text.remove_suffix(1);
-  const std::string_view t = trimmed(text);
+  const std::string_view t = cli::trimmed(text);
   switch (expect_) {
   case Expect::header: {
     // code, version, date, time, dump, histories, random numbers: the
     // histories are the last but one word.
     std::vector<std::string_view> words;
     std::string_view rest = t;
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest))
       words.push_back(word);
     if (words.size() < 3)
       fail("no MCTAL header (code, date, histories)");
@@ -123,9 +123,9 @@ void MctalParser::line(std::string_view text) {
     return;
   case Expect::ntal: {
     std::string_view rest = t;
-    if (nextWord(rest) != "ntal")
+    if (cli::nextWord(rest) != "ntal")
       fail("expected \"ntal\" after the title, found " + workdir::quoted(t));
-    const auto count = parseInteger(nextWord(rest));
+    const auto count = parseInteger(cli::nextWord(rest));
     if (!count || *count < 0 || *count > 100000)
       fail("the tally count after \"ntal\" is not a whole number");
     tallyCount_ = *count;
@@ -134,7 +134,7 @@ void MctalParser::line(std::string_view text) {
   }
   case Expect::tallyList: {
     std::string_view rest = t;
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
       const auto number = parseInteger(word);
       if (!number)
         fail("the tally number " + workdir::quoted(word) + " is not a whole number");
@@ -151,13 +151,13 @@ void MctalParser::line(std::string_view text) {
     return;
   if (expect_ == Expect::end)
     return;
-  if (startsWith(t, "kcode")) {
+  if (cli::startsWith(t, "kcode")) {
     if (inTally_)
       giveUp("the tally block ends without its values");
     expect_ = Expect::end;
     return;
   }
-  if (startsWith(t, "tally ") && expect_ != Expect::tallyHead) {
+  if (cli::startsWith(t, "tally ") && expect_ != Expect::tallyHead) {
     if (inTally_ && expect_ != Expect::skipToTally)
       giveUp("the tally block ends at line " + std::to_string(lines_) + " without its values");
     tallyLine(t);
@@ -189,11 +189,12 @@ void MctalParser::line(std::string_view text) {
       return;
     case Expect::tfc: {
       std::string_view rest = t;
-      if (nextWord(rest) != "tfc")
-        throw FileError(output_.file, lines_, "expected \"tfc\" after the values");
-      const auto count = parseInteger(nextWord(rest));
+      if (cli::nextWord(rest) != "tfc")
+        throw workdir::FileError(output_.file, lines_, "expected \"tfc\" after the values");
+      const auto count = parseInteger(cli::nextWord(rest));
       if (!count || *count < 0)
-        throw FileError(output_.file, lines_, "the line count after \"tfc\" is not a number");
+        throw workdir::FileError(output_.file, lines_,
+                                 "the line count after \"tfc\" is not a number");
       tfcLeft_ = *count;
       expect_ = tfcLeft_ > 0 ? Expect::tfcLines : Expect::skipToTally;
       if (tfcLeft_ == 0)
@@ -202,14 +203,14 @@ void MctalParser::line(std::string_view text) {
     }
     case Expect::tfcLines: {
       std::string_view rest = t, word;
-      const auto histories = parseInteger(nextWord(rest));
+      const auto histories = parseInteger(cli::nextWord(rest));
       const auto mean = nextReal(rest, word);
       const auto error = nextReal(rest, word);
       const auto merit = nextReal(rest, word);
       if (!histories || !mean || !error || !merit)
-        throw FileError(output_.file, lines_,
-                        "a line of the fluctuation chart is not four numbers: " +
-                            workdir::quoted(t));
+        throw workdir::FileError(output_.file, lines_,
+                                 "a line of the fluctuation chart is not four numbers: " +
+                                     workdir::quoted(t));
       current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
         endTally();
@@ -218,7 +219,7 @@ void MctalParser::line(std::string_view text) {
     default:
       return; // a perturbation block or a tally given up
     }
-  } catch (const FileError& error) {
+  } catch (const workdir::FileError& error) {
     if (!inTally_)
       throw;
     // The message without the file and line, which the warning carries.
@@ -239,9 +240,9 @@ void MctalParser::giveUp(const std::string& problem) {
 
 void MctalParser::tallyLine(std::string_view t) {
   std::string_view rest = t.substr(6);
-  const auto number = parseInteger(nextWord(rest));
-  const auto particle = parseInteger(nextWord(rest));
-  const auto detector = parseInteger(nextWord(rest));
+  const auto number = parseInteger(cli::nextWord(rest));
+  const auto particle = parseInteger(cli::nextWord(rest));
+  const auto detector = parseInteger(cli::nextWord(rest));
   current_ = Tally();
   current_.line = lines_;
   inTally_ = true;
@@ -265,18 +266,20 @@ void MctalParser::tallyLine(std::string_view t) {
 
 void MctalParser::axisLine(std::string_view t) {
   std::string_view rest = t;
-  const std::string_view name = nextWord(rest);
+  const std::string_view name = cli::nextWord(rest);
   if (axis_ >= 8 || name.empty() || name[0] != kAxisLetters[axis_] || name.size() > 2)
-    throw FileError(output_.file, lines_,
-                    std::string("expected the axis \"") + (axis_ < 8 ? kAxisLetters[axis_] : '?') +
-                        "\", found " + workdir::quoted(t));
+    throw workdir::FileError(output_.file, lines_,
+                             std::string("expected the axis \"") +
+                                 (axis_ < 8 ? kAxisLetters[axis_] : '?') + "\", found " +
+                                 workdir::quoted(t));
   AxisBins& axis = axes_[axis_];
   axis.total = name.size() == 2 && name[1] == 't';
   axis.cumulative = name.size() == 2 && name[1] == 'c';
-  const auto count = parseInteger(nextWord(rest));
+  const auto count = parseInteger(cli::nextWord(rest));
   if (!count || *count < 0 || *count > kMostBins)
-    throw FileError(output_.file, lines_,
-                    "the bin count of axis " + workdir::quoted(name) + " is not a whole number");
+    throw workdir::FileError(output_.file, lines_,
+                             "the bin count of axis " + workdir::quoted(name) +
+                                 " is not a whole number");
   axis.count = *count;
   // f lists its cells or surfaces (not a detector's), u, c, e and t their
   // bounds (none for the total bin).
@@ -303,16 +306,17 @@ void MctalParser::listNumbers(std::string_view t) {
     if (!value) {
       if (word.empty())
         return; // more on the next line
-      throw FileError(output_.file, lines_,
-                      std::string("a bin of axis \"") + kAxisLetters[axis_] +
-                          "\": " + realProblem(word));
+      throw workdir::FileError(output_.file, lines_,
+                               std::string("a bin of axis \"") + kAxisLetters[axis_] +
+                                   "\": " + realProblem(word));
     }
     axis.bounds.push_back(*value);
     --listLeft_;
   }
-  if (!trimmed(rest).empty())
-    throw FileError(output_.file, lines_,
-                    std::string("more bins than axis \"") + kAxisLetters[axis_] + "\" counts");
+  if (!cli::trimmed(rest).empty())
+    throw workdir::FileError(output_.file, lines_,
+                             std::string("more bins than axis \"") + kAxisLetters[axis_] +
+                                 "\" counts");
   expect_ = Expect::axis;
   if (++axis_ == 8)
     makeBins();
@@ -326,11 +330,12 @@ void MctalParser::makeBins() {
   for (const AxisBins& axis : axes_) {
     total *= axis.bins();
     if (total > kMostBins)
-      throw FileError(output_.file, lines_, "more than 50 million bins");
+      throw workdir::FileError(output_.file, lines_, "more than 50 million bins");
   }
   if (axes_[1].bins() > 2)
-    throw FileError(output_.file, lines_,
-                    "flagged bins (d axis of " + std::to_string(axes_[1].count) + ") are not read");
+    throw workdir::FileError(output_.file, lines_,
+                             "flagged bins (d axis of " + std::to_string(axes_[1].count) +
+                                 ") are not read");
   if (detectorKind_ == 0)
     for (double cell : axes_[0].bounds)
       if (cell > 0)
@@ -393,10 +398,11 @@ TallyBin MctalParser::binAt(long long n) {
 
 void MctalParser::valsNumbers(std::string_view t) {
   std::string_view rest = t;
-  if (current_.bins.empty() && startsWith(rest, "vals")) {
+  if (current_.bins.empty() && cli::startsWith(rest, "vals")) {
     rest.remove_prefix(4);
-    if (!trimmed(rest).empty())
-      throw FileError(output_.file, lines_, "expected \"vals\", found " + workdir::quoted(t));
+    if (!cli::trimmed(rest).empty())
+      throw workdir::FileError(output_.file, lines_,
+                               "expected \"vals\", found " + workdir::quoted(t));
     return;
   }
   std::string_view word;
@@ -405,18 +411,18 @@ void MctalParser::valsNumbers(std::string_view t) {
     if (!mean) {
       if (word.empty())
         break;
-      throw FileError(output_.file, lines_, "a mean " + realProblem(word));
+      throw workdir::FileError(output_.file, lines_, "a mean " + realProblem(word));
     }
     const auto error = nextReal(rest, word);
     if (!error)
-      throw FileError(output_.file, lines_,
-                      word.empty() ? std::string("a mean without its relative error")
-                                   : "a relative error " + realProblem(word));
+      throw workdir::FileError(output_.file, lines_,
+                               word.empty() ? std::string("a mean without its relative error")
+                                            : "a relative error " + realProblem(word));
     if (*error < 0)
-      throw FileError(output_.file, lines_,
-                      "the relative error " + workdir::quoted(word) + " is negative");
+      throw workdir::FileError(output_.file, lines_,
+                               "the relative error " + workdir::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
-      throw FileError(output_.file, lines_, "more values than bins");
+      throw workdir::FileError(output_.file, lines_, "more values than bins");
     TallyBin& bin = current_.bins.emplace_back(binAt(static_cast<long long>(current_.bins.size())));
     bin.mean = *mean;
     bin.relativeError = *error;
@@ -444,7 +450,7 @@ void MctalParser::endTally() {
 McnpOutput MctalParser::finish() {
   output_.lines = lines_;
   if (expect_ == Expect::header || expect_ == Expect::title || expect_ == Expect::ntal)
-    throw FileError(output_.file, lines_, "the MCTAL file ends in its header");
+    throw workdir::FileError(output_.file, lines_, "the MCTAL file ends in its header");
   if (inTally_) {
     output_.cutLine = lines_;
     output_.cutProblem = "the MCTAL file ends inside tally " + std::to_string(current_.number) +
@@ -471,7 +477,7 @@ bool looksLikeMctal(std::string_view head) {
       return false;
     head.remove_prefix(end + 1);
   }
-  return startsWith(head, "ntal ");
+  return cli::startsWith(head, "ntal ");
 }
 
 McnpOutput parseMctal(std::string_view text, const std::string& file) {
@@ -488,7 +494,7 @@ McnpOutput readMctal(const std::string& path) {
 
 McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
   auto refuse = [&](long line, const std::string& problem) {
-    throw FileError(mctal.file, line, problem + ": not the MCTAL file of " + output.file);
+    throw workdir::FileError(mctal.file, line, problem + ": not the MCTAL file of " + output.file);
   };
   if (!mctal.finished())
     refuse(mctal.unfinishedLine(), mctal.unfinishedReason());
@@ -504,7 +510,7 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
                   std::to_string(output.historiesDone));
   for (Tally& tally : output.tallies) {
     if (const Warning* warning = mctal.warningOf(tally.number))
-      throw FileError(mctal.file, warning->line, warning->problem);
+      throw workdir::FileError(mctal.file, warning->line, warning->problem);
     const Tally* values = mctal.tally(tally.number);
     if (values == nullptr)
       refuse(0, "it has no tally " + std::to_string(tally.number));
@@ -515,7 +521,7 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
     for (std::size_t i = 0; i < tally.bins.size(); ++i) {
       TallyBin& bin = tally.bins[i];
       const TallyBin& value = values->bins[i];
-      const bool listedAsZero = startsWith(value.label, "bin ");
+      const bool listedAsZero = cli::startsWith(value.label, "bin ");
       if ((!listedAsZero && value.label != bin.label) || value.uncollided != bin.uncollided ||
           value.energy != bin.energy || value.time != bin.time)
         refuse(values->line, "its tally " + std::to_string(tally.number) + " bin " +

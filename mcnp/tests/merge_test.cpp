@@ -1,6 +1,7 @@
 #include "mcnp/merge.h"
 
 #include "mcnp/mctal.h"
+#include "mcnp/results_file.h"
 #include "mcnp/output_writer.h"
 #include "results_text.h"
 #include "work_dir.h"
