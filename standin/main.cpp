@@ -91,29 +91,40 @@ int main(int argc, char** argv) {
   if (listed(deck, "MCNP_STANDIN_FAIL"))
     return fail("run on " + deck + " failed");
 
+  // The deck is read first: a deck whose bins are past the limits stops the
+  // run before any file is written, as MCNP stops on a fatal error. A deck
+  // the model cannot read otherwise still gets a complete output, with the
+  // reason as a warning.
+  std::string deckText, problem;
+  standin::RunDeck run;
+  try {
+    deckText = workdir::readInputFile(deck, workdir::kDeckLimit);
+    try {
+      run = standin::readRunDeck(deckText, deck);
+    } catch (const standin::BinLimitError&) {
+      throw;
+    } catch (const geometry::DeckError& error) {
+      problem = error.what();
+    }
+  } catch (const standin::BinLimitError& error) {
+    return fail(error.what());
+  } catch (const workdir::FileError& error) {
+    return fail(error.what());
+  }
+
   const std::string restart = freeName("runtp", 'e');
   if (restart.empty())
     return fail("no free restart file name");
   if (!writeText(restart, "restart file of " + deck + "\n", "w"))
     return fail(restart + ": cannot be written: " + std::strerror(errno));
 
-  // The run: the deck's tallies from the model. A deck the model cannot
-  // read still gets a complete output, with the reason as a warning.
-  std::string text, mctal, problem;
+  // The run: the deck's tallies from the model.
+  std::string text, mctal;
   try {
-    const std::string deckText = workdir::readInputFile(deck, workdir::kDeckLimit);
-    standin::RunDeck run;
-    try {
-      run = standin::readRunDeck(deckText, deck);
-    } catch (const geometry::DeckError& error) {
-      problem = error.what();
-    }
     const mcnp::McnpOutput results = standin::modelRun(run, deckText, deck, problem);
     text = mcnp::outputText(results, kCode);
     if (run.mctal)
       mctal = mcnp::mctalText(results, "standin");
-  } catch (const workdir::FileError& error) {
-    return fail(error.what());
   } catch (const std::exception& error) {
     return fail(deck + ": " + error.what());
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -110,6 +111,11 @@ DeckTally tallyOf(const geometry::Card& card, const std::string& head, const Car
 
 } // namespace
 
+// The most bounds an E or T card may hold, and the most bins a tally may
+// have: beyond them a deck would take gigabytes and hours to tally.
+constexpr std::size_t kMaxBinBounds = 10000;
+constexpr std::uint64_t kMaxTallyBins = 1000000;
+
 RunDeck readRunDeck(const std::string& text, const std::string& name) {
   const geometry::DeckCards deck = geometry::splitDeck(text, name);
   const CardReader reader{name};
@@ -132,6 +138,11 @@ RunDeck readRunDeck(const std::string& text, const std::string& name) {
         if (!card.words[i].text.empty() && *end == '\0')
           list.push_back(value);
       }
+      if (list.size() > kMaxBinBounds)
+        throw BinLimitError(name, card.line,
+                            "card " + card.words[0].text + " holds " + std::to_string(list.size()) +
+                                " bounds, more than the " + std::to_string(kMaxBinBounds) +
+                                " a bin card may hold");
       return list;
     };
     auto numbered = [&](char letter) {
@@ -170,6 +181,19 @@ RunDeck readRunDeck(const std::string& text, const std::string& name) {
         timeCards.count(tally.number) ? timeCards.find(tally.number) : timeCards.find(0);
     if (times != timeCards.end())
       tally.times = times->second;
+  }
+  for (const DeckTally& tally : run.tallies) {
+    // Each place has a bin for every energy and time bound and a total of
+    // each (bounds of at most kMaxBinBounds: no overflow).
+    const std::uint64_t bins =
+        tally.places.size() * (tally.energies.size() + 1) * (tally.times.size() + 1);
+    if (bins > kMaxTallyBins)
+      throw BinLimitError(name, tally.line,
+                          "tally " + std::to_string(tally.number) + " has " + std::to_string(bins) +
+                              " bins (" + std::to_string(tally.places.size()) + " places by " +
+                              std::to_string(tally.energies.size() + 1) + " energies by " +
+                              std::to_string(tally.times.size() + 1) + " times), more than the " +
+                              std::to_string(kMaxTallyBins) + " a tally may have");
   }
   if (run.histories <= 0)
     run.histories = 1000;

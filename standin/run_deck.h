@@ -3,6 +3,7 @@
 // What the MCNP stand-in takes from a deck: the source, the history count,
 // whether a MCTAL file is asked for, and every tally with its bins.
 
+#include "geometry/deck_error.h"
 #include "geometry/vec3.h"
 
 #include <string>
@@ -32,7 +33,15 @@ struct RunDeck {
   std::vector<DeckTally> tallies;
 };
 
-// Throws geometry::DeckError naming the line of a card it cannot take.
+// A deck whose bins pass the limits: an E or T card of more than 10 000
+// bounds, a tally of more than 10^6 bins (places by energies by times).
+class BinLimitError : public geometry::DeckError {
+public:
+  using geometry::DeckError::DeckError;
+};
+
+// Throws geometry::DeckError naming the line of a card it cannot take,
+// BinLimitError for bins past the limits.
 RunDeck readRunDeck(const std::string& text, const std::string& name);
 
 } // namespace standin
