@@ -45,9 +45,24 @@ std::string listed(const std::string& particles) {
     text += (i == 0                      ? ""
              : i + 1 == particles.size() ? " and "
                                          : ", ") +
-            std::string(1, particles[i]);
+            shownValue(std::string(1, particles[i]));
   }
   return text;
+}
+
+// A control character or a byte outside ASCII names no particle, and would
+// stand as it is on the mode, tally or cell cards.
+void checkDesignatorBytes(const char* file, const std::string& text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7e) {
+      if (c == '\t') {
+        continue;
+      }
+      throw InputError(file, "'" + shownValue(trimTrailing(text)) + "' holds the byte " +
+                                 shownValue(std::string(1, c)) + ", which names no particle");
+    }
+  }
 }
 
 std::string modeOf(const TransportOptions& options) {
@@ -81,6 +96,9 @@ void checkCardSuffix(const char* file, const std::string& designators, const cha
 
 void checkParticleOptions(const TransportOptions& options) {
   using Kind = geometry::ParticleMismatch::Kind;
+  checkDesignatorBytes("mode.tmp", options.modeText);
+  checkDesignatorBytes("tally.tmp", options.tallyParticle);
+  checkDesignatorBytes("imp.tmp", options.designators);
   checkCardSuffix("imp.tmp", options.designators, "cell cards",
                   "imp:" + trimTrailing(options.designators) + "=1");
   checkCardSuffix("tally.tmp", options.tallyParticle, "tally cards",

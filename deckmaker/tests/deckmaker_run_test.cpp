@@ -279,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "part.tmp",
                  "photon (p) is not in mode.tmp's mode 'n'"},
         BadInput{"blank_mode", {{"mode.tmp", "   "}}, "part.tmp", "mode.tmp's mode ''"},
+        // A NUL byte is quoted in its escaped form, and the line goes on to
+        // name the file.
+        BadInput{"mode_holding_a_nul_byte",
+                 {{"mode.tmp", std::string("p\0n", 3)}},
+                 "mode.tmp",
+                 "'p\\x00n'"},
         BadInput{"neutron_tally_in_mode_p",
                  {{"tally.tmp", "n"}},
                  "tally.tmp",

@@ -1,5 +1,6 @@
 #include "dosetable/path_dose.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "dosetable/table_files.h"
 #include "mcnp/text_fields.h"
@@ -64,11 +65,10 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     std::string_view content = cli::trimmed(std::string_view(text).substr(start, end - start));
     ++line;
     start = end + 1;
-    const std::string shown(content);
     const auto value = mcnp::parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
       throw workdir::FileError(
-          file, line, "'" + shown + "' is no number of seconds (one number >= 0 per line)");
+          file, line, cli::quoted(content) + " is no number of seconds (one number >= 0 per line)");
     seconds.push_back(*value);
   }
   if (seconds.empty())
