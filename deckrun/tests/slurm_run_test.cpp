@@ -130,7 +130,7 @@ TEST_F(SlurmRun, AControllerGoneForGoodIsReportedAndAStopEndsTheFollower) {
   EXPECT_TRUE(run.running());
   run.signal(SIGTERM);
   const ProgramRun ended = run.wait(120);
-  EXPECT_EQ(ended.status, 1) << ended.out << ended.err;
+  EXPECT_EQ(ended.status, 143) << ended.out << ended.err; // stopped by SIGTERM
   EXPECT_TRUE(contains(ended.err, "still following array " + jobId)) << ended.err;
   EXPECT_TRUE(contains(ended.err, "it may still be queued: scancel " + jobId + " cancels it"))
       << ended.err;
