@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -42,10 +43,12 @@ TEST(ProgramCall, AProgramPastItsTimeLimitIsKilledWithItsChildren) {
     return;
   const int child = std::stoi(output.out);
   ASSERT_GT(child, 0);
-  // Killed with its group; reaped by whoever adopted it, or a zombie until
-  // then: in either case it runs no more.
-  bool running = kill(child, 0) == 0;
-  if (running) {
+  // Killed with its group (the signal reaches it a moment later); reaped
+  // by whoever adopted it, or a zombie until then: in either case it runs
+  // no more.
+  const auto runs = [child] {
+    if (kill(child, 0) != 0)
+      return false;
     std::string stat;
     if (FILE* file = std::fopen(("/proc/" + std::to_string(child) + "/stat").c_str(), "r")) {
       char buffer[512] = {};
@@ -53,7 +56,13 @@ TEST(ProgramCall, AProgramPastItsTimeLimitIsKilledWithItsChildren) {
       std::fclose(file);
     }
     const std::size_t paren = stat.rfind(')');
-    running = paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool running = runs();
+  while (running && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running = runs();
   }
   EXPECT_FALSE(running) << "the program's child outlived the call";
 }
