@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -244,7 +245,17 @@ TEST(Faults, TwoRunsSecondsApartEachShowTheirOwnScripts) {
   WorkDir dir;
   writeParameters(path(3));
   const pid_t first = startDeckmaker("first.txt");
-  sleep(1); // the first run is showing its scripts now
+  // Once the first run shows its first script, its decks are written; the
+  // second starts while it is still showing them (a pause before each).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto ended = [first] { // looked at, not reaped
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid != 0;
+  };
+  while (readFile("first.txt").empty() && !ended() && std::chrono::steady_clock::now() < deadline) {
+    usleep(10000);
+  }
   const pid_t second = startDeckmaker("second.txt");
   const int firstStatus = waitFor(first);
   const int secondStatus = waitFor(second);
