@@ -15,10 +15,11 @@
 //   MCNP_STANDIN_LOG=FILE          where to add the output's name (default:
 //                                  mcnp-runs.log in the current directory)
 
-#include "geometry/deck_error.h"
 #include "mcnp/output_writer.h"
 #include "run_deck.h"
 #include "uncollided_model.h"
+
+#include "geometry/data_cards.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
@@ -91,23 +92,21 @@ int main(int argc, char** argv) {
   if (listed(deck, "MCNP_STANDIN_FAIL"))
     return fail("run on " + deck + " failed");
 
-  // The deck is read first: a deck whose bins are past the limits stops the
-  // run before any file is written, as MCNP stops on a fatal error. A deck
-  // the model cannot read otherwise still gets a complete output, with the
-  // reason as a warning.
+  // The deck is read first: a deck whose bin cards pass the limits stops
+  // the run before any file is written, as MCNP stops on a fatal error. A
+  // deck the model cannot read otherwise still gets a complete output, with
+  // the reason as a warning.
   std::string deckText, problem;
   standin::RunDeck run;
   try {
     deckText = workdir::readInputFile(deck, workdir::kDeckLimit);
     try {
       run = standin::readRunDeck(deckText, deck);
-    } catch (const standin::BinLimitError&) {
+    } catch (const geometry::BinLimitError&) {
       throw;
-    } catch (const geometry::DeckError& error) {
+    } catch (const workdir::FileError& error) {
       problem = error.what();
     }
-  } catch (const standin::BinLimitError& error) {
-    return fail(error.what());
   } catch (const workdir::FileError& error) {
     return fail(error.what());
   }
@@ -125,6 +124,8 @@ int main(int argc, char** argv) {
     text = mcnp::outputText(results, kCode);
     if (run.mctal)
       mctal = mcnp::mctalText(results, "standin");
+  } catch (const workdir::FileError& error) {
+    return fail(error.what());
   } catch (const std::exception& error) {
     return fail(deck + ": " + error.what());
   }

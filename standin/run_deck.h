@@ -3,7 +3,6 @@
 // What the MCNP stand-in takes from a deck: the source, the history count,
 // whether a MCTAL file is asked for, and every tally with its bins.
 
-#include "geometry/deck_error.h"
 #include "geometry/vec3.h"
 
 #include <string>
@@ -28,20 +27,12 @@ struct RunDeck {
   geometry::Vec3 source;                // sdef pos
   double energy = 1;                    // sdef erg, MeV (1 when it is a distribution)
   long long histories = 0;              // nps
-  bool mctal = false;                   // the third entry of PRDMP is 1
+  bool mctal = false;                   // the third entry of PRDMP asks for a MCTAL file
   std::vector<std::string> sourceCards; // the sdef card lines as written
   std::vector<DeckTally> tallies;
 };
 
-// A deck whose bins pass the limits: an E or T card of more than 10 000
-// bounds, a tally of more than 10^6 bins (places by energies by times).
-class BinLimitError : public geometry::DeckError {
-public:
-  using geometry::DeckError::DeckError;
-};
-
-// Throws geometry::DeckError naming the line of a card it cannot take,
-// BinLimitError for bins past the limits.
+// Throws workdir::FileError naming the line of a card it cannot take.
 RunDeck readRunDeck(const std::string& text, const std::string& name);
 
 } // namespace standin

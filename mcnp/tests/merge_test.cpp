@@ -1,8 +1,8 @@
 #include "mcnp/merge.h"
 
 #include "mcnp/mctal.h"
-#include "mcnp/results_file.h"
 #include "mcnp/output_writer.h"
+#include "mcnp/results_file.h"
 #include "results_text.h"
 #include "work_dir.h"
 

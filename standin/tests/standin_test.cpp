@@ -147,8 +147,8 @@ TEST(StandIn, BinsPastTheLimitsStopTheRunBeforeAnyFileIsWritten) {
        "hold\n"},
       {"t4 of 10 001 bounds", bounds("t4", 10001), "mcnp-standin: 0001.i:8: card t4 holds 10001"},
       {"e0 and t0 of 1 000 bounds: 1001 x 1001 bins", bounds("e0", 1000) + bounds("t0", 1000),
-       "mcnp-standin: 0001.i:7: tally 4 has 1002001 bins (1 places by 1001 energies by 1001 "
-       "times), more than the 1000000 a tally may have\n"},
+       "mcnp-standin: 0001.i:7: tally 4 has 1002001 bins (1 place by 1001 energy by 1001 "
+       "time bins), more than the 1000000 a tally may have\n"},
       {"e0 of 10 000 bounds runs", bounds("e0", 10000), ""},
   };
   for (const auto& c : cases) {
