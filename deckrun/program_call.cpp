@@ -2,6 +2,7 @@
 
 #include "run_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,13 +16,23 @@ namespace deckrun {
 
 namespace {
 
-// Reads both pipes to their end, whichever the program fills first.
-void readBoth(int outFd, int errFd, std::string& out, std::string& err) {
+// Reads both pipes to their end, whichever the program fills first, until
+// the deadline; false when it passed first.
+bool readBoth(int outFd, int errFd, std::string& out, std::string& err,
+              std::chrono::steady_clock::time_point deadline) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* texts[2] = {&out, &err};
   int open = 2;
+  bool inTime = true;
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      inTime = false;
+      break;
+    }
+    const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0) {
       if (errno == EINTR)
         continue;
       break;
@@ -40,6 +51,10 @@ void readBoth(int outFd, int errFd, std::string& out, std::string& err) {
       }
     }
   }
+  for (const pollfd& fd : fds)
+    if (fd.fd >= 0)
+      close(fd.fd);
+  return inTime;
 }
 
 } // namespace
@@ -48,7 +63,9 @@ bool ProgramOutput::succeeded() const {
   return found && WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
 }
 
-ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigset_t& signalMask) {
+ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigset_t& signalMask,
+                          std::chrono::milliseconds timeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0)
     throw RunError(arguments[0], "cannot be started: " + systemMessage(errno));
@@ -72,7 +89,10 @@ ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigse
   sigaddset(&defaults, SIGTERM);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &signalMask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own, killed whole at the time limit.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   for (const std::string& argument : arguments)
@@ -96,7 +116,20 @@ ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigse
     }
     throw RunError(arguments[0], "cannot be started: " + systemMessage(spawned));
   }
-  readBoth(outPipe[0], errPipe[0], output.out, output.err);
+  bool inTime = readBoth(outPipe[0], errPipe[0], output.out, output.err, deadline);
+  // The pipes may close before the program ends: its end is waited for
+  // until the deadline too.
+  while (inTime) {
+    const pid_t ended = waitpid(pid, &output.waitStatus, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR))
+      return output;
+    if (std::chrono::steady_clock::now() >= deadline)
+      inTime = false;
+    else
+      usleep(10000);
+  }
+  output.timedOut = true;
+  kill(-pid, SIGKILL);
   while (waitpid(pid, &output.waitStatus, 0) < 0 && errno == EINTR) {
   }
   return output;

@@ -1,8 +1,12 @@
 #pragma once
 
 // Runs a program (found on PATH) with the given arguments, no shell in
-// between, and keeps what it printed.
+// between, and keeps what it printed. The program runs in a process group
+// of its own and gets a time limit: past it the whole group is killed, so
+// that no command it started (a Slurm command waiting on a controller that
+// is gone) outlives the call.
 
+#include <chrono>
 #include <signal.h>
 #include <string>
 #include <vector>
@@ -14,12 +18,17 @@ struct ProgramOutput {
   int waitStatus = 0;
   std::string out;
   std::string err;
+  bool timedOut = false; // killed at the time limit
 
   bool succeeded() const;
 };
 
+// How long a program may take unless the caller gives a limit.
+constexpr std::chrono::milliseconds kProgramTimeLimit{20000};
+
 // `signalMask` is the mask the program runs with (the runner's own may block
 // signals it waits for).
-ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigset_t& signalMask);
+ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigset_t& signalMask,
+                          std::chrono::milliseconds timeLimit = kProgramTimeLimit);
 
 } // namespace deckrun

@@ -132,6 +132,10 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
   const ProgramOutput output = callProgram(arguments, signalMask);
   if (!output.found)
     throw RunError("Slurm not found: install slurm-client, or run locally with --jobs");
+  if (output.timedOut)
+    throw RunError("sbatch did not answer within " +
+                   std::to_string(kProgramTimeLimit.count() / 1000) +
+                   " s (is the Slurm controller down?); squeue shows whether the array was queued");
   if (!output.succeeded()) {
     const std::string message = output.err.empty() ? waitStatusText(output.waitStatus) : output.err;
     throw RunError("sbatch refused the array: " + firstLineOf(message));
@@ -170,10 +174,12 @@ std::map<std::string, std::string> fieldsOf(const std::string& record) {
 }
 
 std::optional<std::map<int, TaskState>> lookAtArray(const std::string& jobId,
-                                                    const sigset_t& signalMask) {
+                                                    const sigset_t& signalMask,
+                                                    std::chrono::milliseconds timeLimit) {
   std::map<int, TaskState> tasks;
-  const ProgramOutput queue = callProgram(
-      {"squeue", "--noheader", "--array", "--jobs=" + jobId, "--format=%K %T"}, signalMask);
+  const ProgramOutput queue =
+      callProgram({"squeue", "--noheader", "--array", "--jobs=" + jobId, "--format=%K %T"},
+                  signalMask, timeLimit);
   if (!queue.found)
     throw RunError("Slurm not found: install slurm-client, or run locally with --jobs");
   if (!queue.succeeded() && !unknownJob(queue))
@@ -184,7 +190,7 @@ std::optional<std::map<int, TaskState>> lookAtArray(const std::string& jobId,
       tasks[task].state = state;
 
   const ProgramOutput control =
-      callProgram({"scontrol", "--oneliner", "show", "job", jobId}, signalMask);
+      callProgram({"scontrol", "--oneliner", "show", "job", jobId}, signalMask, timeLimit);
   if (!control.succeeded() && !unknownJob(control))
     return std::nullopt;
   std::istringstream records(control.out);
@@ -238,8 +244,9 @@ DeckOutcome outcomeOfTask(const Deck& deck, const TaskState* task, const std::st
   return outcome;
 }
 
-void cancelArray(const std::string& jobId, const sigset_t& signalMask) {
-  callProgram({"scancel", jobId}, signalMask);
+bool cancelArray(const std::string& jobId, const sigset_t& signalMask,
+                 std::chrono::milliseconds timeLimit) {
+  return callProgram({"scancel", jobId}, signalMask, timeLimit).succeeded();
 }
 
 std::optional<std::string> activeArray(const sigset_t& signalMask) {

@@ -8,6 +8,8 @@
 #include "deck_outcome.h"
 #include "options.h"
 
+#include "program_call.h"
+
 #include <map>
 #include <optional>
 #include <signal.h>
@@ -43,8 +45,9 @@ struct TaskState {
 // What the controller says of the tasks of an array, by task index; tasks it
 // no longer knows are missing. Nothing when squeue or scontrol could not
 // answer (the controller busy, say): the caller looks again later.
-std::optional<std::map<int, TaskState>> lookAtArray(const std::string& jobId,
-                                                    const sigset_t& signalMask);
+std::optional<std::map<int, TaskState>>
+lookAtArray(const std::string& jobId, const sigset_t& signalMask,
+            std::chrono::milliseconds timeLimit = kProgramTimeLimit);
 
 // Whether the controller says the state is final.
 bool isFinalState(const std::string& state);
@@ -62,7 +65,10 @@ std::vector<int> taskIndicesOf(const std::string& text);
 // One record of "scontrol -o show job": its fields by name.
 std::map<std::string, std::string> fieldsOf(const std::string& record);
 
-void cancelArray(const std::string& jobId, const sigset_t& signalMask);
+// Asks the controller to cancel the array; false when it did not answer
+// within the time limit or refused.
+bool cancelArray(const std::string& jobId, const sigset_t& signalMask,
+                 std::chrono::milliseconds timeLimit = kProgramTimeLimit);
 
 // The array recorded here when the controller still has tasks of it pending
 // or running; a new run would run those decks twice.

@@ -2,7 +2,9 @@
 
 #include "summary.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -13,10 +15,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPollMilliseconds = 250;
-// How long a cancelled array gets for its tasks to end.
-constexpr auto kCancelWait = std::chrono::seconds(30);
-// How long the controller may be silent before the user is told.
+// How long the follower goes on after a stop signal: it cancels the array
+// and takes the outcomes of its tasks as they end, and ends by then whatever
+// the controller does.
+constexpr auto kStopWait = std::chrono::seconds(25);
+// The longest a Slurm command may take while following.
+constexpr auto kCallLimit = std::chrono::milliseconds(10000);
+// How often a silent controller is reported.
 constexpr auto kSilenceNote = std::chrono::seconds(60);
+
+// "45 s", "3 min", "2 h 5 min".
+std::string durationText(Clock::duration duration) {
+  const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+  if (seconds < 120)
+    return std::to_string(seconds) + " s";
+  const long long minutes = seconds / 60;
+  if (minutes < 120)
+    return std::to_string(minutes) + " min";
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
 
 bool isRunningState(const std::string& state) {
   return state == "RUNNING" || state == "COMPLETING" || state == "CONFIGURING";
@@ -57,20 +74,28 @@ PoolResult followArray(const ArrayRecord& record, StopSignals& signals, Progress
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
 
-  Clock::time_point lastAnswer = start;
-  bool silenceNoted = false;
+  Clock::time_point lastAnswer = start, lastNote = start;
+  // A call never runs past the stop deadline once there is one.
+  const auto callLimit = [&]() {
+    if (result.stopSignal == 0)
+      return kCallLimit;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cancelTime + kStopWait -
+                                                                            Clock::now());
+    return std::max(std::chrono::milliseconds(1), std::min(kCallLimit, left));
+  };
   while (ended < record.decks.size()) {
-    const auto tasks = lookAtArray(record.jobId, signals.originalMask());
-    if (!tasks && !silenceNoted && Clock::now() - lastAnswer > kSilenceNote) {
+    const auto tasks = lookAtArray(record.jobId, signals.originalMask(), callLimit());
+    const Clock::time_point now = Clock::now();
+    if (!tasks && now - lastAnswer >= kSilenceNote && now - lastNote >= kSilenceNote) {
+      display.end();
       std::fprintf(stderr,
-                   "\ndeckrun: the Slurm controller has not answered for a minute; "
-                   "still following array %s\n",
-                   record.jobId.c_str());
-      silenceNoted = true;
+                   "deckrun: the Slurm controller has not answered for %s; still following "
+                   "array %s (a restarted controller is waited for)\n",
+                   durationText(now - lastAnswer).c_str(), record.jobId.c_str());
+      lastNote = now;
     }
     if (tasks) {
-      lastAnswer = Clock::now();
-      silenceNoted = false;
+      lastAnswer = lastNote = now;
       takeEnded(record, *tasks, outcomes, tally, [&](DeckOutcome& outcome) {
         if (result.stopSignal != 0 && outcome.reason.rfind("CANCELLED", 0) == 0)
           outcome.result = DeckOutcome::Result::interrupted;
@@ -81,14 +106,16 @@ PoolResult followArray(const ArrayRecord& record, StopSignals& signals, Progress
     }
     if (ended == record.decks.size())
       break;
+    if (result.stopSignal != 0 && Clock::now() - cancelTime >= kStopWait)
+      break;
     display.show(tally, elapsed());
     const StopSignals::Events events = signals.wait(kPollMilliseconds);
     if (events.stopSignal != 0 && result.stopSignal == 0) {
       result.stopSignal = events.stopSignal;
-      cancelArray(record.jobId, signals.originalMask());
       cancelTime = Clock::now();
+      cancelArray(record.jobId, signals.originalMask(), callLimit());
     }
-    if (result.stopSignal != 0 && Clock::now() - cancelTime > kCancelWait)
+    if (result.stopSignal != 0 && Clock::now() - cancelTime >= kStopWait)
       break;
   }
   display.end();
@@ -98,6 +125,11 @@ PoolResult followArray(const ArrayRecord& record, StopSignals& signals, Progress
     else
       ++result.left;
   }
+  if (result.stopSignal != 0 && result.left > 0)
+    std::fprintf(stderr,
+                 "deckrun: stopped following array %s; it may still be queued: scancel %s "
+                 "cancels it\n",
+                 record.jobId.c_str(), record.jobId.c_str());
   return result;
 }
 

@@ -54,9 +54,10 @@ std::string detailsText(const std::vector<DeckOutcome>& outcomes) {
     if (!outcome.keptScratch.empty())
       text += " (scratch directory " + outcome.keptScratch + " kept)";
     text += "\n";
-    // What the deck printed is outside text: each line shown cut and escaped.
+    // What the deck printed is outside text: each line shown escaped, a
+    // long one by its start and its end (where a shell names the cause).
     for (const std::string& line : outcome.lastLines)
-      text += "    " + cli::shownText(line) + "\n";
+      text += "    " + cli::shownEnds(line) + "\n";
   }
   return text;
 }

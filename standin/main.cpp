@@ -19,6 +19,8 @@
 #include "mcnp/output_writer.h"
 #include "run_deck.h"
 #include "uncollided_model.h"
+
+#include "geometry/data_cards.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
@@ -114,23 +116,34 @@ int main(int argc, char** argv) {
   if (listed(deck, "MCNP_STANDIN_FAIL"))
     return fail("run on " + deck + " failed");
 
+  // The deck is read first: a deck whose bin cards pass the limits stops
+  // the run before any file is written, as MCNP stops on a fatal error. A
+  // deck the model cannot read otherwise still gets a complete output, with
+  // the reason as a warning.
+  std::string deckText, problem;
+  standin::RunDeck run;
+  try {
+    deckText = workdir::readInputFile(deck, workdir::kDeckLimit);
+    try {
+      run = standin::readRunDeck(deckText, deck);
+    } catch (const geometry::BinLimitError&) {
+      throw;
+    } catch (const workdir::FileError& error) {
+      problem = error.what();
+    }
+  } catch (const workdir::FileError& error) {
+    return fail(error.what());
+  }
+
   const std::string restart = freeName("runtp", 'e');
   if (restart.empty())
     return fail("no free restart file name");
   if (!writeText(restart, "restart file of " + deck + "\n", "w"))
     return fail(restart + ": cannot be written: " + std::strerror(errno));
 
-  // The run: the deck's tallies from the model. A deck the model cannot
-  // read still gets a complete output, with the reason as a warning.
-  std::string text, mctal, problem;
+  // The run: the deck's tallies from the model.
+  std::string text, mctal;
   try {
-    const std::string deckText = workdir::readInputFile(deck, workdir::kDeckLimit);
-    standin::RunDeck run;
-    try {
-      run = standin::readRunDeck(deckText, deck);
-    } catch (const workdir::FileError& error) {
-      problem = error.what();
-    }
     const mcnp::McnpOutput results = standin::modelRun(run, deckText, deck, problem);
     text = mcnp::outputText(results, kCode, deckText);
     if (run.mctal)

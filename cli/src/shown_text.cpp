@@ -2,10 +2,12 @@
 
 namespace cli {
 
-std::string shownText(std::string_view text, std::size_t limit) {
+namespace {
+
+std::string escaped(std::string_view text) {
   constexpr const char* kHex = "0123456789abcdef";
   std::string shown;
-  for (const char c : text.substr(0, limit)) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte > 0x7e || byte == '\\') {
       shown += "\\x";
@@ -15,9 +17,20 @@ std::string shownText(std::string_view text, std::size_t limit) {
       shown += c;
     }
   }
-  if (text.size() > limit)
-    shown += "...";
   return shown;
+}
+
+} // namespace
+
+std::string shownText(std::string_view text, std::size_t limit) {
+  return escaped(text.substr(0, limit)) + (text.size() > limit ? "..." : "");
+}
+
+std::string shownEnds(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit)
+    return escaped(text);
+  const std::size_t tail = limit / 2;
+  return escaped(text.substr(0, limit - tail)) + "..." + escaped(text.substr(text.size() - tail));
 }
 
 std::string quoted(std::string_view text, std::size_t limit) {

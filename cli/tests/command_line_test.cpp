@@ -196,4 +196,28 @@ TEST(ShownText, CutsAndEscapes) {
   EXPECT_EQ(cli::quoted("a\nb"), "'a\\x0ab'");
 }
 
+// A line whose end tells the cause keeps its first 40 and last 40
+// characters, "..." between them.
+TEST(ShownText, EndsKeepTheCauseAtTheEndOfALongLine) {
+  const std::string shell = "/work/runs/study/0002.sh: 1: /work/runs/study/mcnp/not-the-program-"
+                            "that-was-meant/mcnp6: not found";
+  ASSERT_EQ(shell.size(), 98u);
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"0005.sh: 1: mcnp6: not found", "0005.sh: 1: mcnp6: not found"},
+      {std::string(80, 'y'), std::string(80, 'y')},
+      {std::string(40, 'a') + "b" + std::string(40, 'c'),
+       std::string(40, 'a') + "..." + std::string(40, 'c')},
+      {shell, "/work/runs/study/0002.sh: 1: /work/runs/...-program-that-was-meant/mcnp6: not "
+              "found"},
+      {std::string(200, 'x') + "\x1b[0m",
+       std::string(40, 'x') + "..." + std::string(36, 'x') + "\\x1b[0m"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cli::shownEnds(c.text), c.shown);
+}
+
 } // namespace

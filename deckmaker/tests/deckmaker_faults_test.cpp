@@ -6,9 +6,11 @@
 #include "parameter_set.h"
 #include "program_run.h"
 #include "small_disk.h"
+#include "test_seed.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -25,6 +27,7 @@ using testing_support::ParameterChanges;
 using testing_support::ProgramRun;
 using testing_support::readFile;
 using testing_support::SmallDisk;
+using testing_support::testSeed;
 using testing_support::WorkDir;
 using testing_support::writeFile;
 using testing_support::writeParameters;
@@ -139,7 +142,8 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
   WorkDir dir;
   writeFile("sequence.dat", kEarlierList);
   writeFile("fullrun.sh", kEarlierChain);
-  std::mt19937 random(std::random_device{}());
+  const unsigned seed = testSeed();
+  std::mt19937 random(seed);
   // Counted from the moment the round's first deck appears (the checks
   // before it take a while): most kills land while the other decks are
   // written (a few milliseconds for 100), some during the display of the
@@ -158,8 +162,8 @@ TEST(Faults, KilledAtRandomMomentsLeavesOnlyCompleteFiles) {
     usleep(static_cast<useconds_t>(delay));
     kill(child, signals[round % 4]);
     waitFor(child);
-    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay) +
-                 " us after its first deck");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", killed " +
+                 std::to_string(delay) + " us after its first deck");
     highest = checkCompleteFiles();
   }
   checkNextRunNumbersAfter(highest);
@@ -241,7 +245,17 @@ TEST(Faults, TwoRunsSecondsApartEachShowTheirOwnScripts) {
   WorkDir dir;
   writeParameters(path(3));
   const pid_t first = startDeckmaker("first.txt");
-  sleep(1); // the first run is showing its scripts now
+  // Once the first run shows its first script, its decks are written; the
+  // second starts while it is still showing them (a pause before each).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto ended = [first] { // looked at, not reaped
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid != 0;
+  };
+  while (readFile("first.txt").empty() && !ended() && std::chrono::steady_clock::now() < deadline) {
+    usleep(10000);
+  }
   const pid_t second = startDeckmaker("second.txt");
   const int firstStatus = waitFor(first);
   const int secondStatus = waitFor(second);

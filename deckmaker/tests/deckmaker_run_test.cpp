@@ -283,6 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "part.tmp",
                  "photon (p) is not in mode.tmp's mode 'n'"},
         BadInput{"blank_mode", {{"mode.tmp", "   "}}, "part.tmp", "mode.tmp's mode ''"},
+        // A NUL byte is quoted in its escaped form, and the line goes on to
+        // name the file.
+        BadInput{"mode_holding_a_nul_byte",
+                 {{"mode.tmp", std::string("p\0n", 3)}},
+                 "mode.tmp",
+                 "'p\\x00n'"},
         BadInput{"neutron_tally_in_mode_p",
                  {{"tally.tmp", "n"}},
                  "tally.tmp",
@@ -294,7 +300,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"mode_n_p_with_imp_p",
                  {{"mode.tmp", "n p"}},
                  "imp.tmp",
-                 "the importances ('p') leave out n of mode.tmp's mode 'n p': MCNP stops"}),
+                 "the importances ('p') leave out n of mode.tmp's mode 'n p': MCNP stops"},
+        // A blank ends the particle list after the card's colon: the cards
+        // would read "imp:n p=1" and "f4:n p".
+        BadInput{"importances_separated_by_a_blank",
+                 {{"mode.tmp", "n p"}, {"imp.tmp", "n p"}},
+                 "imp.tmp",
+                 "the particles 'n p' hold a blank, which ends the list on the cell cards "
+                 "(imp:n p=1): separate them with commas ('n,p')"},
+        BadInput{"importances_separated_by_blanks_in_mode_n",
+                 {{"mode.tmp", "n"}, {"imp.tmp", " n  p"}, {"tally.tmp", "n"}},
+                 "imp.tmp",
+                 "(imp:n  p=1): separate them with commas ('n,p')"},
+        BadInput{"tally_particles_separated_by_a_blank",
+                 {{"mode.tmp", "n p"}, {"imp.tmp", "n,p"}, {"tally.tmp", "n p"}},
+                 "tally.tmp",
+                 "the particles 'n p' hold a blank, which ends the list on the tally cards "
+                 "(f4:n p): separate them with commas ('n,p')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An importance for a particle outside the mode is written, with a warning.

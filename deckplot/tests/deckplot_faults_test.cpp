@@ -73,4 +73,35 @@ TEST(DeckplotFaults, AFullDiskKeepsTheEarlierPictureAndSaysWhy) {
   }
 }
 
+// Decks that once cost the picture: a title line of 10 MB (cut in the
+// picture to the 80 columns MCNP reads) and 300 nested shells 1 mm apart
+// (whose full point locator took gigabytes). Both are drawn.
+TEST(DeckplotFaults, AHugeTitleOrHundredsOfNestedShellsAreDrawn) {
+  testing_support::WorkDir dir;
+  std::string shells = "nested shells\n1 3 -1 -1 imp:p=1\n";
+  for (int i = 2; i <= 300; ++i)
+    shells += std::to_string(i) + " 3 -1 " + std::to_string(i - 1) + " -" + std::to_string(i) +
+              " imp:p=1\n";
+  shells += "301 0 300 imp:p=0\n\n";
+  for (int i = 1; i <= 300; ++i)
+    shells +=
+        std::to_string(i) + " so " + std::to_string(i / 10) + "." + std::to_string(i % 10) + "\n";
+  const std::string ball = small_decks::kBallInAir;
+  const struct {
+    const char* what;
+    std::string deck;
+  } cases[] = {
+      {"title of 10 MB", "c " + std::string(10 << 20, 't') + ball.substr(ball.find('\n'))},
+      {"300 nested shells", shells + "\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile("deck.i", c.deck);
+    unlink("p.png");
+    const auto run = runCommand(kDeckplot + " --output p.png deck.i");
+    EXPECT_EQ(run.status, 0) << c.what << ": " << run.err.substr(0, 200);
+    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(readFile("p.png").rfind("\x89PNG", 0), 0u) << c.what;
+  }
+}
+
 } // namespace

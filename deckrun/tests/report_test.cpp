@@ -41,7 +41,9 @@ TEST(Summary, NamesEveryDeckNotDoneWithReasonScratchAndLastLines) {
        Result::failed,
        "exit status 127",
        ".deckrun/0002",
-       {"0002.sh: 1: /bin/mcnp5: not found", "\x1b[2J" + std::string(100, 'x')},
+       {"0002.sh: 1: /bin/mcnp5: not found", "\x1b[2J" + std::string(100, 'x'),
+        "/work/runs/study/0002.sh: 1: /work/runs/study/mcnp/not-the-program-that-was-meant/"
+        "mcnp6: not found"},
        0},
       {{3, "0003.sh"}, Result::notStarted, "no run script 0003.sh", "", {}, 0},
       {{4, "0004.sh"}, Result::interrupted, "stopped", ".deckrun/0004", {}, 0},
@@ -50,10 +52,13 @@ TEST(Summary, NamesEveryDeckNotDoneWithReasonScratchAndLastLines) {
             "deckrun: 6 decks: 1 done, 1 failed, 1 not started, 1 stopped, 2 left to run\n"
             "0002 failed: exit status 127 (scratch directory .deckrun/0002 kept)\n"
             "    0002.sh: 1: /bin/mcnp5: not found\n"
-            // what the deck printed, cut and escaped
+            // what the deck printed, escaped, a long line by its first
+            // and last 40 characters
             "    \\x1b[2J" +
-                std::string(76, 'x') +
-                "...\n"
+                std::string(36, 'x') + "..." + std::string(40, 'x') +
+                "\n"
+                "    /work/runs/study/0002.sh: 1: /work/runs/...-program-that-was-meant/mcnp6: "
+                "not found\n"
                 "0003 not started: no run script 0003.sh\n"
                 "0004 stopped, not done (scratch directory .deckrun/0004 kept)\n");
   EXPECT_EQ(deckrun::exitStatusOf(outcomes), 1);

@@ -109,6 +109,38 @@ TEST_F(SlurmRun, ATaskCancelledFromOutsideIsReported) {
   EXPECT_TRUE(contains(ended.out, "1 done, 1 failed")) << ended.out;
 }
 
+// The controller stopped mid-array and never started again: the follower
+// says once a minute how long it has been gone and goes on waiting; on
+// SIGTERM it ends (within its 30 s) saying the array may still be queued
+// and how to cancel it, and leaves no Slurm command behind.
+TEST_F(SlurmRun, AControllerGoneForGoodIsReportedAndAStopEndsTheFollower) {
+  WorkDir dir;
+  writeStudy(2);
+  Deckrun run({"--slurm"}, {{"MCNP_STANDIN_SLEEP", "600"}});
+  std::string jobId;
+  ASSERT_TRUE(waitFor(30, [&] {
+    const auto lines = linesOf(readFile(".deckrun/slurm-array"));
+    jobId = lines.empty() ? "" : lines[0];
+    return !jobId.empty() && exists(".deckrun/0001") && exists(".deckrun/0002");
+  }));
+  cluster->stopController();
+  const std::string err = dir.path() + "/err.txt";
+  EXPECT_TRUE(waitFor(240, [&] { return contains(readFile(err), "has not answered for"); }))
+      << readFile(err);
+  EXPECT_TRUE(run.running());
+  run.signal(SIGTERM);
+  const ProgramRun ended = run.wait(120);
+  EXPECT_EQ(ended.status, 143) << ended.out << ended.err; // stopped by SIGTERM
+  EXPECT_TRUE(contains(ended.err, "still following array " + jobId)) << ended.err;
+  EXPECT_TRUE(contains(ended.err, "it may still be queued: scancel " + jobId + " cancels it"))
+      << ended.err;
+  for (const int pid : processesIn(dir.path())) {
+    const std::string command = readFile("/proc/" + std::to_string(pid) + "/comm");
+    for (const char* slurm : {"squeue", "scontrol", "scancel", "sbatch"})
+      EXPECT_FALSE(contains(command, slurm)) << command << " outlived the follower";
+  }
+}
+
 // Submitted without waiting, the parts of a split deck end as tasks; the
 // next run finds them complete and merges them, running nothing again.
 TEST_F(SlurmRun, PartsOfAnArrayNotFollowedAreMergedByTheNextRun) {

@@ -68,13 +68,12 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     std::string_view content = cli::trimmed(std::string_view(text).substr(start, end - start));
     ++line;
     start = end + 1;
-    const std::string shown(content);
     const auto value = mcnp::parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
       throw workdir::FileError(
-          file, line, cli::quoted(shown) + " is no number of seconds (one number >= 0 per line)");
+          file, line, cli::quoted(content) + " is no number of seconds (one number >= 0 per line)");
     if (const std::string problem = dwellEntryProblem(*value); !problem.empty())
-      throw workdir::FileError(file, line, cli::quoted(shown) + ": " + problem);
+      throw workdir::FileError(file, line, cli::quoted(content) + ": " + problem);
     seconds.push_back(*value);
   }
   if (seconds.empty())

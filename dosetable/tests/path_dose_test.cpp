@@ -89,20 +89,30 @@ TEST(PathDose, DwellFileOneNumberOfSecondsPerLine) {
             (std::vector<double>{10, 20.5, 30}));
   EXPECT_EQ(dosetable::parseDwellText("7", "dwell.txt"), std::vector<double>{7});
   struct Bad {
-    const char* text;
+    std::string text;
     const char* message;
   };
+  const std::string nulLine("1\0"
+                            "2\n",
+                            4);
+  const std::string longLine = "7\n" + std::string(10 << 20, '9') + "x\n";
+  const std::string longMessage = "dwell.txt:2: '" + std::string(80, '9') +
+                                  "...' is no number of seconds (one number >= 0 per line)";
   const Bad bad[] = {
       {"10\nten\n", "dwell.txt:2: 'ten' is no number of seconds (one number >= 0 per line)"},
       {"-1\n", "dwell.txt:1: '-1' is no number of seconds (one number >= 0 per line)"},
       {"1\n\n2\n", "dwell.txt:2: '' is no number of seconds (one number >= 0 per line)"},
       {"1 2\n", "dwell.txt:1: '1 2' is no number of seconds (one number >= 0 per line)"},
       {"", "dwell.txt: empty: one line of seconds per deck expected"},
+      // A line of 10 MB is quoted by its first 80 characters, a NUL byte
+      // in its escaped form.
+      {nulLine, "dwell.txt:1: '1\\x002' is no number of seconds (one number >= 0 per line)"},
+      {longLine, longMessage.c_str()},
   };
   for (const Bad& b : bad) {
     try {
       dosetable::parseDwellText(b.text, "dwell.txt");
-      ADD_FAILURE() << "accepted: " << b.text;
+      ADD_FAILURE() << "accepted: " << b.text.substr(0, 80);
     } catch (const workdir::FileError& error) {
       EXPECT_STREQ(error.what(), b.message);
     }

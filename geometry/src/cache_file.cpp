@@ -1,5 +1,5 @@
-#include "engine_version.h"
 #include "cache_file.h"
+#include "engine_version.h"
 
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
@@ -13,8 +13,6 @@ namespace {
 // Raised whenever what is kept, or how it is built, changes.
 constexpr int kCacheFormat = 1;
 constexpr char kMark[8] = {'Q', 'V', 'C', 'A', 'C', 'H', 'E', '1'};
-// Kept files are read up to this size.
-constexpr std::uint64_t kCacheLimit = std::uint64_t{1} << 30;
 
 std::string cachePath(const std::string& directory, std::string_view kind, std::uint64_t key) {
   char name[17];
@@ -82,11 +80,23 @@ std::uint64_t locatorKey(const Model& model) {
   return h.value();
 }
 
+namespace {
+
+// The bytes around a payload of the kind: mark, kind, version, key, length
+// and checksum.
+std::uint64_t framingBytes(std::string_view kind) {
+  return sizeof kMark + sizeof(std::uint32_t) + kind.size() + sizeof(std::uint32_t) +
+         engineVersion().size() + 3 * sizeof(std::uint64_t);
+}
+
+} // namespace
+
 bool readCacheFile(const std::string& directory, std::string_view kind, std::uint64_t key,
-                   std::string& payload) {
+                   std::uint64_t payloadLimit, std::string& payload) {
   std::string bytes;
   try {
-    if (!workdir::readInputFileIfPresent(cachePath(directory, kind, key), kCacheLimit, bytes))
+    if (!workdir::readInputFileIfPresent(cachePath(directory, kind, key),
+                                         payloadLimit + framingBytes(kind), bytes))
       return false;
   } catch (const workdir::FileError&) {
     return false; // not a regular file, unreadable: built again
@@ -106,13 +116,20 @@ bool readCacheFile(const std::string& directory, std::string_view kind, std::uin
       !textIs(in, kind) || !textIs(in, engineVersion()) || !in.get(keptKey) || keptKey != key ||
       !in.get(size) || size != in.remaining())
     return false;
-  payload.assign(body.substr(body.size() - size));
+  // The payload moved to the front of the bytes read, not copied.
+  const std::size_t start = body.size() - size;
+  bytes.erase(0, start);
+  bytes.resize(size);
+  payload = std::move(bytes);
   return true;
 }
 
 void keepCacheFile(const std::string& directory, std::string_view kind, std::uint64_t key,
-                   std::string_view payload) {
+                   std::uint64_t payloadLimit, std::string_view payload) {
+  if (payload.size() > payloadLimit)
+    return; // it would not be read back
   ByteWriter out;
+  out.reserve(payload.size() + framingBytes(kind));
   out.putBytes(kMark, sizeof kMark);
   putText(out, kind);
   putText(out, engineVersion());

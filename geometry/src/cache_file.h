@@ -27,19 +27,23 @@ std::uint64_t locatorKey(const Model& model);
 const std::string& engineVersion();
 
 // The payload kept for (kind, key) in the directory, into `payload`; false
-// when there is none that checks.
+// when there is none that checks. A file whose payload would pass
+// `payloadLimit` bytes (the most a payload of this geometry can hold) is not
+// read at all, and so built again.
 bool readCacheFile(const std::string& directory, std::string_view kind, std::uint64_t key,
-                   std::string& payload);
+                   std::uint64_t payloadLimit, std::string& payload);
 
 // Keeps the payload, replacing what was kept; a directory that cannot be
-// written keeps nothing (the next program builds again).
+// written keeps nothing (the next program builds again), nor does a payload
+// beyond `payloadLimit`.
 void keepCacheFile(const std::string& directory, std::string_view kind, std::uint64_t key,
-                   std::string_view payload);
+                   std::uint64_t payloadLimit, std::string_view payload);
 
 // Bytes of plain values, in the machine's layout (the key names the engine
 // that wrote them).
 class ByteWriter {
 public:
+  void reserve(std::size_t size) { bytes_.reserve(size); }
   void putBytes(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);
   }

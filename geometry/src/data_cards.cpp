@@ -870,6 +870,11 @@ private:
       --end;
     }
     bounds.bounds = values(card.words, 1, end, cardName + " bound");
+    if (bounds.bounds.size() > kMaxBinBounds)
+      throw BinLimitError(file_, card.line,
+                          "card " + cardName + " holds " + std::to_string(bounds.bounds.size()) +
+                              " bounds, more than the " + std::to_string(kMaxBinBounds) +
+                              " a bin card may hold");
     if (bounds.bounds.empty())
       fail(card.line, cardName + " gives no bounds");
     for (std::size_t i = 1; i < bounds.bounds.size(); ++i)
@@ -926,6 +931,31 @@ private:
     attach(multipliers_, "fm", false, &TallyCard::multipliers, &TallyEntries::line);
     attach(segments_, "fs", false, &TallyCard::segments, &TallyEntries::line);
     attach(divisors_, "sd", false, &TallyCard::divisors, &TallyEntries::line);
+    for (const TallyCard& tally : cards_.tallies)
+      checkBinCount(tally);
+  }
+
+  // Each place has a bin for every bound of its bin cards and a total of
+  // each (bounds of at most kMaxBinBounds: no overflow).
+  void checkBinCount(const TallyCard& tally) const {
+    const auto binsOf = [](const std::optional<BinBounds>& card) -> std::uint64_t {
+      return card ? card->bounds.size() + 1 : 1;
+    };
+    const std::uint64_t places = tally.bins.size() + tally.detectors.size();
+    const std::uint64_t bins =
+        places * binsOf(tally.energies) * binsOf(tally.times) * binsOf(tally.cosines);
+    if (bins <= kMaxTallyBins)
+      return;
+    std::string parts = std::to_string(places) + (places == 1 ? " place" : " places");
+    const std::pair<const std::optional<BinBounds>*, const char*> kinds[] = {
+        {&tally.energies, " energy"}, {&tally.times, " time"}, {&tally.cosines, " cosine"}};
+    for (const auto& [card, word] : kinds)
+      if (*card)
+        parts += " by " + std::to_string(binsOf(*card)) + word;
+    throw BinLimitError(file_, tally.line,
+                        "tally " + std::to_string(tally.number) + " has " + std::to_string(bins) +
+                            " bins (" + parts + " bins), more than the " +
+                            std::to_string(kMaxTallyBins) + " a tally may have");
   }
 
   // --- materials, cells, transformations -------------------------------------

@@ -186,6 +186,14 @@ std::uint64_t geometryKey(const Model& model, const CheckOptions& options) {
 }
 
 // The survey's findings as bytes for its cache file, and back.
+// The most bytes a kept survey of the model holds: its volumes (33 bytes a
+// cell) and up to 16 gaps or overlaps a cell. A survey that finds more is
+// not kept (each program surveys again).
+std::uint64_t surveyByteLimit(const Model& model) {
+  const std::uint64_t cells = model.cells.size();
+  return 4096 + cells * 33 + 16 * cells * (48 + 4 * cells);
+}
+
 std::string surveyBytes(const GeometrySurvey& survey) {
   ByteWriter out;
   out.put(static_cast<std::uint64_t>(survey.gaps.size()));
@@ -259,14 +267,15 @@ std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
   survey->geometry.cacheDirectory = options.cacheDirectory;
   const bool kept = !options.cacheDirectory.empty();
   std::string bytes;
-  if (kept && readCacheFile(options.cacheDirectory, "survey", key, bytes) &&
+  if (kept && readCacheFile(options.cacheDirectory, "survey", key, surveyByteLimit(model), bytes) &&
       readSurvey(bytes, model, options, *survey))
     return survey;
   // A survey kept with the volumes holds the gaps and overlaps too.
   if (kept && !options.measureVolumes) {
     CheckOptions withVolumes = options;
     withVolumes.measureVolumes = true;
-    if (readCacheFile(options.cacheDirectory, "survey", geometryKey(model, withVolumes), bytes) &&
+    if (readCacheFile(options.cacheDirectory, "survey", geometryKey(model, withVolumes),
+                      surveyByteLimit(model), bytes) &&
         readSurvey(bytes, model, withVolumes, *survey)) {
       survey->volumes.clear();
       return survey;
@@ -296,7 +305,8 @@ std::shared_ptr<const GeometrySurvey> surveyGeometry(const Model& model,
     return survey;
   }
   if (kept) {
-    keepCacheFile(options.cacheDirectory, "survey", key, surveyBytes(*survey));
+    keepCacheFile(options.cacheDirectory, "survey", key, surveyByteLimit(model),
+                  surveyBytes(*survey));
     keepLocator(survey->geometry);
   }
   return survey;

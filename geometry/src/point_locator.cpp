@@ -26,8 +26,22 @@ constexpr int kMaxTableSurfaces = 8;
 // to build.
 constexpr std::size_t kSubtreesPerThread = 16;
 
+constexpr std::uint64_t kLocatorBaseBytes = std::uint64_t{16} << 20;
+constexpr std::uint64_t kLocatorBytesPerPart = std::uint64_t{64} << 10;
+
 using Node = LocatorTree::Node;
 using Leaf = LocatorTree::Leaf;
+
+template <class T> std::uint64_t arrayBytes(const std::vector<T>& items) {
+  return items.size() * sizeof(T);
+}
+
+// The bytes of a tree's arrays that grow with it (its cell boxes do not).
+std::uint64_t growingBytes(const LocatorTree& tree) {
+  return arrayBytes(tree.nodes) + arrayBytes(tree.leaves) + arrayBytes(tree.leafSurfaces) +
+         arrayBytes(tree.tableEntries) + arrayBytes(tree.candidates) + arrayBytes(tree.setStart) +
+         arrayBytes(tree.setCells);
+}
 
 // A box still to be built, below its node.
 struct Pending {
@@ -43,10 +57,13 @@ struct Pending {
 class TreeBuilder {
 public:
   // `surfaces`: each cell's own surfaces. Building stops (`stopped`) once
-  // the budget is spent.
+  // the budget is spent; `bytes` counts what all builders of one tree
+  // added, and once it passes `byteLimit` no box is cut any more.
   TreeBuilder(const Model& model, const Box& root, const std::vector<std::vector<int>>& surfaces,
-              const WorkBudget* budget, std::atomic<bool>& stopped)
-      : model_(model), root_(root), surfaces_(surfaces), budget_(budget), stopped_(stopped) {
+              const WorkBudget* budget, std::atomic<bool>& stopped,
+              std::atomic<std::uint64_t>& bytes, std::uint64_t byteLimit)
+      : model_(model), root_(root), surfaces_(surfaces), budget_(budget), stopped_(stopped),
+        bytes_(bytes), byteLimit_(byteLimit) {
     tree.cellBoxes.resize(model.cells.size());
     tree.cellHasBox.assign(model.cells.size(), 0);
     tree.cellUnbounded.assign(model.cells.size(), 0);
@@ -68,6 +85,13 @@ public:
   // Makes the item a leaf (false), or cuts it into eight children to be
   // built, their nodes made (true).
   bool step(Pending& item, std::vector<Pending>& children) {
+    const std::uint64_t before = growingBytes(tree);
+    const bool cut = cutOrMakeLeaf(item, children);
+    bytes_ += growingBytes(tree) - before;
+    return cut;
+  }
+
+  bool cutOrMakeLeaf(Pending& item, std::vector<Pending>& children) {
     std::vector<std::int8_t> cellValues;
     classifyBox(model_, surfaces_, item.box, item.candidates, item.signs, cellValues);
     std::vector<int> candidates, partial;
@@ -81,10 +105,11 @@ public:
     const int straddleCount = static_cast<int>(straddling.size());
     const Vec3 size = item.box.hi - item.box.lo;
     const bool small = item.depth >= kMaxDepth || std::max({size.x, size.y, size.z}) <= kMinSize;
+    const bool full = bytes_.load(std::memory_order_relaxed) >= byteLimit_;
     children.clear();
-    if (straddleCount <= kLeafSurfaces || small) {
+    if (straddleCount <= kLeafSurfaces || small || full) {
       noteLeafBox(candidates, item.box, item.signs);
-      makeLeaf(item.node, candidates, partial, cellValues, item.signs, straddling);
+      makeLeaf(item.node, candidates, partial, cellValues, item.signs, straddling, full);
       return false;
     }
     const Node first = static_cast<Node>(tree.nodes.size());
@@ -116,12 +141,13 @@ public:
   }
 
 private:
+  // `direct`: a leaf that evaluates its candidates whatever the surfaces.
   void makeLeaf(int node, const std::vector<int>& candidates, const std::vector<int>& partial,
                 const std::vector<std::int8_t>& boxCellValues, std::vector<std::int8_t>& signs,
-                const std::vector<int>& straddling) {
+                const std::vector<int>& straddling, bool direct) {
     Leaf leaf;
     tree.nodes[node] = -1 - static_cast<Node>(tree.leaves.size());
-    if (static_cast<int>(straddling.size()) > kMaxTableSurfaces) {
+    if (direct || static_cast<int>(straddling.size()) > kMaxTableSurfaces) {
       leaf.firstCandidate = static_cast<std::int32_t>(tree.candidates.size());
       leaf.candidateCount = static_cast<std::int32_t>(candidates.size());
       tree.candidates.insert(tree.candidates.end(), candidates.begin(), candidates.end());
@@ -199,6 +225,8 @@ private:
   const std::vector<std::vector<int>>& surfaces_;
   const WorkBudget* budget_;
   std::atomic<bool>& stopped_;
+  std::atomic<std::uint64_t>& bytes_;
+  std::uint64_t byteLimit_;
   std::map<std::vector<int>, int> setIds_;
 };
 
@@ -259,6 +287,10 @@ template <class T> bool getArray(ByteReader& in, std::vector<T>& items) {
 
 } // namespace
 
+std::uint64_t locatorByteLimit(const Model& model) {
+  return kLocatorBaseBytes + kLocatorBytesPerPart * (model.cells.size() + model.surfaces.size());
+}
+
 PointLocator::PointLocator(const Model& model, Kept)
     : model_(model), root_(modelBounds(model)), cellSurfaces_(geometry::cellSurfaces(model)),
       ownSurfaces_(geometry::ownSurfaces(model)) {
@@ -271,7 +303,9 @@ PointLocator::PointLocator(const Model& model, int threads, const WorkBudget* bu
   if (threads <= 0)
     threads = usableThreads();
   std::atomic<bool> stopped{false};
-  TreeBuilder top(model, root_, ownSurfaces_, budget, stopped);
+  std::atomic<std::uint64_t> bytes{0};
+  const std::uint64_t byteLimit = locatorByteLimit(model);
+  TreeBuilder top(model, root_, ownSurfaces_, budget, stopped, bytes, byteLimit);
   top.tree.nodes.push_back(-1);
   // The top of the tree, cut where the most surfaces pass first, until
   // there are subtrees enough for the threads.
@@ -291,7 +325,7 @@ PointLocator::PointLocator(const Model& model, int threads, const WorkBudget* bu
   std::vector<LocatorTree> parts(open.size());
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
   for (std::size_t i = 0; i < open.size(); ++i) {
-    TreeBuilder builder(model, root_, ownSurfaces_, budget, stopped);
+    TreeBuilder builder(model, root_, ownSurfaces_, budget, stopped, bytes, byteLimit);
     builder.tree.nodes.push_back(-1);
     builder.build(0, open[i].box, open[i].candidates, open[i].signs, open[i].depth);
     parts[i] = std::move(builder.tree);
@@ -452,11 +486,24 @@ void PointLocator::cellsAt(Vec3 p, std::vector<int>& cells) const {
                tree_.setCells.begin() + tree_.setStart[set + 1]);
 }
 
+namespace {
+
+// The bytes of a kept tree: its growing arrays within the limit (passed by
+// at most one leaf of every builder), its cell boxes and the array lengths.
+std::uint64_t keptByteLimit(const Model& model) {
+  const std::uint64_t cells = model.cells.size();
+  return 2 * locatorByteLimit(model) + sizeof(Box) + 10 * sizeof(std::uint64_t) +
+         cells * (sizeof(Box) + 2);
+}
+
+} // namespace
+
 const PointLocator& pointLocator(const Model& model, const WorkBudget* budget) {
   return model.locator.get([&]() -> std::shared_ptr<const PointLocator> {
     std::string kept;
     if (!model.cacheDirectory.empty() &&
-        readCacheFile(model.cacheDirectory, "locator", locatorKey(model), kept)) {
+        readCacheFile(model.cacheDirectory, "locator", locatorKey(model), keptByteLimit(model),
+                      kept)) {
       if (std::unique_ptr<PointLocator> locator = PointLocator::fromBytes(model, kept)) {
         model.locator.markKept();
         return locator;
@@ -469,7 +516,8 @@ const PointLocator& pointLocator(const Model& model, const WorkBudget* budget) {
 void keepLocator(const Model& model) {
   if (model.cacheDirectory.empty() || !model.locator.built() || model.locator.kept())
     return;
-  keepCacheFile(model.cacheDirectory, "locator", locatorKey(model), pointLocator(model).bytes());
+  keepCacheFile(model.cacheDirectory, "locator", locatorKey(model), keptByteLimit(model),
+                pointLocator(model).bytes());
   model.locator.markKept();
 }
 

@@ -8,6 +8,12 @@
 // The tree is built on all usable threads: its top is cut until there is
 // work for each of them, the subtrees are built apart and joined. A built
 // tree can be kept as bytes (and read back, checked, by fromBytes).
+//
+// Its memory is bounded by the size of the model (locatorByteLimit): once
+// the tree's arrays reach that size no box is cut any more, and the boxes
+// still open become leaves that evaluate their candidate cells directly.
+// Point queries stay exact there, only slower (a deck of hundreds of
+// nested shells, say, whose full tree would take gigabytes).
 
 #include "geometry/model.h"
 #include "geometry/work_budget.h"
@@ -42,6 +48,10 @@ struct LocatorTree {
   std::vector<Box> cellBoxes;
   std::vector<char> cellHasBox, cellUnbounded;
 };
+
+// The most bytes the arrays of a model's tree take (and its kept file's
+// payload holds): 16 MiB and 64 KiB for each cell and each surface.
+std::uint64_t locatorByteLimit(const Model& model);
 
 class PointLocator {
 public:

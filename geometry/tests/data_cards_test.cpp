@@ -457,5 +457,45 @@ TEST(DataCards, RefusedAtTheirLine) {
   }
 }
 
+// Bin cards past the limits: an e, t or c card of more than 10 000 bounds
+// at its own line, a tally of more than 10^6 bins (places by each bin card's
+// bounds and total) at the tally's line; at the limits a deck is read.
+TEST(DataCards, BinCardsPastTheLimitsAreRefused) {
+  const auto bounds = [](const char* card, int count) {
+    std::string text = card;
+    for (int i = 1; i <= count; ++i)
+      text += " " + std::to_string(i);
+    return text + "\n";
+  };
+  const struct {
+    std::string data;
+    int line;
+    const char* problem; // nullptr: read
+  } cases[] = {
+      {"f4:p 1\n" + bounds("e0", 10001), 8,
+       "card e0 holds 10001 bounds, more than the 10000 a bin card may hold"},
+      {"f4:p 1\n" + bounds("t4", 10001), 8, "card t4 holds 10001 bounds"},
+      {"f4:p 1 2\n" + bounds("e0", 999) + bounds("t0", 499), 7, nullptr}, // 2 x 1000 x 500
+      {"f4:p 1 2\n" + bounds("e0", 1000) + bounds("t0", 499), 7,
+       "tally 4 has 1001000 bins (2 places by 1001 energy by 500 time bins), more than the "
+       "1000000 a tally may have"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data.substr(0, 40));
+    if (c.problem == nullptr) {
+      EXPECT_EQ(read(c.data).tallies.size(), 1u) << "at the limit";
+      continue;
+    }
+    try {
+      read(c.data);
+      ADD_FAILURE() << "accepted";
+    } catch (const BinLimitError& error) {
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_EQ(read("f4:p 1\n" + bounds("e0", 10000)).tallies[0].energies->bounds.size(), 10000u);
+}
+
 } // namespace
 } // namespace geometry

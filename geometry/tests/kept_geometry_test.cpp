@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -133,6 +134,17 @@ TEST(KeptLocator, IsReadBackAndNeverTrustedWhenDamaged) {
     keepLocator(again);
     EXPECT_EQ(readFile(name), whole) << d.what << ": the file is made whole again";
   }
+
+  // A file far larger than any locator of this geometry (1 GiB, planted
+  // sparse: no block of it is on the disk) is not read at all, but rebuilt.
+  writeFile(name, whole);
+  ASSERT_EQ(truncate(name.c_str(), off_t{1} << 30), 0);
+  Model planted = reference;
+  planted.cacheDirectory = ".";
+  EXPECT_EQ(cellsAt(planted, points), expected);
+  EXPECT_FALSE(planted.locator.kept());
+  keepLocator(planted);
+  EXPECT_EQ(readFile(name), whole) << "the planted file is replaced";
 }
 
 // The survey of a run's geometry is kept too: a later program reports the
@@ -191,6 +203,11 @@ TEST(KeptSurvey, GivesTheSameReportAndIsRebuiltWhenDamaged) {
     same(checkDeck(parseDeck(deck, "s.i"), options), "damaged");
     EXPECT_NE(readFile(name), damaged);
   }
+  // A planted 1 GiB file (sparse) is far past what a survey of three cells
+  // holds: surveyed again, never read.
+  ASSERT_EQ(truncate(name.c_str(), off_t{1} << 30), 0);
+  same(checkDeck(parseDeck(deck, "s.i"), options), "planted 1 GiB");
+  EXPECT_EQ(readFile(name).size(), whole.size());
 }
 
 } // namespace

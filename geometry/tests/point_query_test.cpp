@@ -99,4 +99,36 @@ TEST(CellsAt, LocatorAgreesWithDirectEvaluation) {
         << points[i].x << " " << points[i].y << " " << points[i].z;
 }
 
+// 300 concentric shells 1 mm apart: the full octree would take gigabytes
+// (its leaves must part surfaces 1 mm apart all through a ball of 30 cm).
+// The tree stops growing at its limit and its last boxes evaluate their
+// cells directly, so points still land in the right shell.
+TEST(CellsAt, ManyNestedShellsStayWithinTheLocatorsLimit) {
+  constexpr int kShells = 300;
+  std::string deck = "nested shells\n1 0 -1 imp:p=1\n";
+  for (int i = 2; i <= kShells; ++i)
+    deck +=
+        std::to_string(i) + " 0 " + std::to_string(i - 1) + " -" + std::to_string(i) + " imp:p=1\n";
+  deck += std::to_string(kShells + 1) + " 0 " + std::to_string(kShells) + " imp:p=0\n\n";
+  for (int i = 1; i <= kShells; ++i)
+    deck +=
+        std::to_string(i) + " so " + std::to_string(i / 10) + "." + std::to_string(i % 10) + "\n";
+  const Model m = parseDeck(deck + "\n", "nested.i");
+  const PointLocator locator(m);
+  EXPECT_LE(locator.bytes().size(), 2 * locatorByteLimit(m));
+  // Shell n lies between radii (n - 1) / 10 and n / 10 cm.
+  const struct {
+    double radius;
+    int cell;
+  } cases[] = {{0.05, 1}, {1.55, 16}, {15.05, 151}, {22.47, 225}, {29.95, 300}, {30.5, 301}};
+  const Vec3 directions[] = {{1, 0, 0}, {0, -1, 0}, {0.6, 0, 0.8}, {-0.48, 0.6, -0.64}};
+  std::vector<int> cells;
+  for (const auto& c : cases)
+    for (const Vec3& d : directions) {
+      locator.cellsAt(c.radius * d, cells);
+      ASSERT_EQ(cells.size(), 1u) << c.radius;
+      EXPECT_EQ(m.cells[cells[0]].number, c.cell) << c.radius;
+    }
+}
+
 } // namespace

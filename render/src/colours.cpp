@@ -54,6 +54,20 @@ bool isBackground(const geometry::Cell& cell) {
   return cell.material == 0 || cell.material == deck::materialNumber(deck::MaterialRole::air);
 }
 
+int ownSlot(int cellNumber) {
+  const int size = int(kCellColours.size());
+  return (cellNumber % size + size) % size;
+}
+
+// A colour of the table, or past its end one made up: hues a golden angle
+// apart at a middle strength, away from the table's.
+QColor slotColour(int slot) {
+  if (slot < int(kCellColours.size())) {
+    return QColor(kCellColours[std::size_t(slot)]);
+  }
+  return QColor::fromHsv((slot * 137) % 360, 150 + (slot * 37) % 100, 130 + (slot * 53) % 100);
+}
+
 } // namespace
 
 const QColor& gapColour() {
@@ -75,21 +89,23 @@ QString materialName(int material) {
 }
 
 QColor cellColour(int cellNumber) {
-  const std::size_t size = kCellColours.size();
-  const std::size_t index = (std::size_t(cellNumber % int(size)) + size) % size;
-  return QColor(kCellColours[index]);
+  return slotColour(ownSlot(cellNumber));
 }
 
 Palette::Palette(const geometry::Model& model, Colouring colouring,
-                 const std::vector<int>& cellsShown)
+                 const std::vector<int>& cellsShown, const std::set<std::pair<int, int>>& touching)
     : model_(model), colouring_(colouring) {
   if (colouring != Colouring::byCell) {
     return;
   }
+  std::map<int, int> preferred;
   for (int cell : cellsShown) {
     if (!isBackground(model.cells[cell])) {
-      byCell_[cell] = cellColour(model.cells[cell].number);
+      preferred[cell] = ownSlot(model.cells[cell].number);
     }
+  }
+  for (const auto& [cell, slot] : colourSlots(preferred, touching, int(kCellColours.size()))) {
+    byCell_[cell] = slotColour(slot);
   }
 }
 

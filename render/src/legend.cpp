@@ -28,7 +28,10 @@ std::vector<int> cellsShown(const std::vector<const SliceRaster*>& rasters) {
 
 Palette paletteFor(const geometry::Model& model, const std::vector<const SliceRaster*>& rasters,
                    Colouring colouring) {
-  return Palette(model, colouring, cellsShown(rasters));
+  if (colouring != Colouring::byCell) {
+    return Palette(model, colouring, {});
+  }
+  return Palette(model, colouring, cellsShown(rasters), touchingCells(rasters));
 }
 
 QString overlapLabel(const geometry::Model& model, const std::vector<int>& cells) {

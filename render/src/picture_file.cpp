@@ -29,6 +29,9 @@ namespace {
 
 bool paintPng(QIODevice& file, const geometry::Model& model, const PictureContent& content) {
   QImage image(pictureSize(model, content), QImage::Format_RGB32);
+  if (image.isNull()) {
+    return false; // too large to hold
+  }
   QPainter painter(&image);
   paintPicture(painter, model, content);
   painter.end();
@@ -91,7 +94,10 @@ void writePicture(const std::string& fileName, PictureFormat format, const geome
   }
   buffer.close();
   if (!painted) {
-    throw PictureError(fileName + ": the picture cannot be drawn");
+    const QSize size = pictureSize(model, content);
+    throw PictureError(fileName + ": the picture of " + model.name + " (" +
+                       std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                       " pixels) cannot be drawn");
   }
   try {
     workdir::writeFileAtomically(

@@ -46,11 +46,18 @@ Extent defaultExtent(ViewKind view, const std::vector<SourceMark>& path) {
 
 namespace {
 
+// MCNP reads the first 80 columns of a deck's title line; a longer one is
+// cut there in the picture too (with "..."), so that it always fits.
+constexpr int kTitleColumns = 80;
+
 // The deck's title line without the comment mark "c " it may begin with.
 QString titleText(const std::string& title) {
-  QString text = QString::fromStdString(title).trimmed();
+  QString text = QString::fromStdString(title.substr(0, std::size_t(kTitleColumns) + 2)).trimmed();
   if (text.startsWith("c ", Qt::CaseInsensitive) || text.compare("c", Qt::CaseInsensitive) == 0) {
     text = text.mid(1).trimmed();
+  }
+  if (title.size() > std::size_t(kTitleColumns)) {
+    text = text.left(kTitleColumns) + "...";
   }
   return text;
 }
@@ -59,8 +66,8 @@ QString titleText(const std::string& title) {
 
 PictureContent slicePicture(const geometry::Model& deck, const PlotOptions& options) {
   PictureContent content;
-  content.title = QFileInfo(QString::fromStdString(deck.name)).fileName() + ": " +
-                  titleText(deck.title);
+  content.title =
+      QFileInfo(QString::fromStdString(deck.name)).fileName() + ": " + titleText(deck.title);
   content.colouring = options.colouring;
   content.panels.push_back(panelOf(deck, options.view, options.position.value_or(0), {}, options));
   return content;

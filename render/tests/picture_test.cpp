@@ -46,9 +46,9 @@ TEST(Picture, LegendNamesExactlyTheCellsShownByTheirComments) {
   render::PlotOptions options;
   options.pixelsPerCm = 2;
   options.extent = render::Extent{-20, 20, -20, 20};
-  EXPECT_EQ(legendTexts(model, render::slicePicture(model, options)),
-            QStringList({"air", "soft tissue", "gap: no cell",
-                         "overlap: cell 2  air and cell 3  bead"}));
+  EXPECT_EQ(
+      legendTexts(model, render::slicePicture(model, options)),
+      QStringList({"air", "soft tissue", "gap: no cell", "overlap: cell 2  air and cell 3  bead"}));
   options.colouring = render::Colouring::byCell;
   EXPECT_EQ(legendTexts(model, render::slicePicture(model, options)),
             QStringList({"cell 1  ball", "cell 2  air", "gap: no cell",
@@ -212,6 +212,24 @@ TEST(Picture, CellColoursAreStableAcrossPicturesAndTitlesLoseTheCommentMark) {
   render::PlotOptions options;
   options.extent = render::Extent{-20, 20, -20, 20};
   EXPECT_EQ(render::slicePicture(titled, options).title, QString("ball.i: Quorvelin - Adult male"));
+}
+
+// Cells 4 and 34 have the same colour of the table; where they touch in a
+// picture one of them is drawn in another, where only one is shown it
+// keeps its own.
+TEST(Picture, TouchingCellsAreDrawnInDifferentColours) {
+  const geometry::Model model = geometry::parseDeck(
+      "two shells\n4 3 -1 -1 imp:p=1\n34 3 -1 1 -2 imp:p=1\n99 0 2 imp:p=0\n\n1 so 2\n2 so 5\n\n",
+      "shells.i");
+  ASSERT_EQ(render::cellColour(4), render::cellColour(34));
+  const render::SliceRaster both =
+      render::slice(model, render::SliceView{render::ViewKind::front, 0, {-6, 6, -6, 6}, 4});
+  const render::SliceRaster inner =
+      render::slice(model, render::SliceView{render::ViewKind::front, 0, {-1, 1, -1, 1}, 4});
+  const render::Palette drawn = render::paletteFor(model, {&both}, render::Colouring::byCell);
+  EXPECT_NE(drawn.cell(0), drawn.cell(1));
+  const render::Palette alone = render::paletteFor(model, {&inner}, render::Colouring::byCell);
+  EXPECT_EQ(alone.cell(0), render::cellColour(4));
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 // The slice raster: pixels at chosen points of a small deck, row filling
-// from segment ends, and the cells a slice shows.
+// from segment ends, the cells a slice shows, and the colour slots of the
+// cells that touch in it.
 
 #include "small_decks.h"
 
+#include "render/cell_colouring.h"
 #include "render/slice.h"
 
 #include "geometry/deck_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -98,6 +105,109 @@ TEST(Slice, CellsShownAreExactlyThoseInThePicture) {
   EXPECT_EQ(shown(0, {-25, 25, -20, 20}), std::make_tuple(std::vector<int>{1, 2, 4}, true, true));
   EXPECT_EQ(shown(10, {-20, 20, -20, 20}), std::make_tuple(std::vector<int>{2}, false, false));
   EXPECT_EQ(shown(0, {1, 4, -1, 1}), std::make_tuple(std::vector<int>{1}, false, false));
+}
+
+} // namespace
+
+namespace {
+
+std::string fileText(const char* path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Hand-made touching graphs: the cell with the most neighbours keeps its
+// own slot, the others move to the next slot free among their neighbours,
+// and a cell touching every colour of the palette gets one past its end.
+TEST(CellColouring, SlotsOfHandMadeNeighbourhoods) {
+  const int kPalette = 30;
+  struct Case {
+    const char* what;
+    std::map<int, int> preferred;
+    std::set<std::pair<int, int>> touching;
+    std::map<int, int> expected;
+  } cases[] = {
+      {"no one touches: every cell keeps its slot, shared or not",
+       {{0, 4}, {1, 4}, {2, 7}},
+       {},
+       {{0, 4}, {1, 4}, {2, 7}}},
+      {"a chain 0-1-2: the middle keeps 4, cell 0 takes 5 (cell 2 holds 5 but does not touch it)",
+       {{0, 4}, {1, 4}, {2, 5}},
+       {{0, 1}, {1, 2}},
+       {{0, 5}, {1, 4}, {2, 5}}},
+      {"the last slot wraps round to the first",
+       {{0, 29}, {1, 29}, {2, 3}},
+       {{0, 1}, {0, 2}},
+       {{0, 29}, {1, 0}, {2, 3}}},
+      {"touching pairs of cells outside the picture are ignored", {{0, 4}}, {{0, 9}}, {{0, 4}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(render::colourSlots(c.preferred, c.touching, kPalette), c.expected) << c.what;
+  }
+
+  std::map<int, int> all;
+  std::set<std::pair<int, int>> everyPair;
+  for (int a = 0; a <= kPalette; ++a) {
+    all[a] = 0;
+    for (int b = a + 1; b <= kPalette; ++b) {
+      everyPair.insert({a, b});
+    }
+  }
+  const std::map<int, int> slots = render::colourSlots(all, everyPair, kPalette);
+  std::set<int> distinct;
+  for (const auto& entry : slots) {
+    distinct.insert(entry.second);
+  }
+  EXPECT_EQ(distinct.size(), all.size()) << "31 cells touching each other";
+  EXPECT_EQ(*distinct.rbegin(), kPalette) << "one past the palette's end";
+}
+
+// On slices of the phantom, no two touching cells share a slot, and a cell
+// leaves its own slot (its number modulo the 30 colours) only for a
+// touching cell that holds it. The side view at x = 6.7 shows cells 4 and
+// 64, which touch and whose own slot is the same.
+TEST(CellColouring, TouchingCellsOfThePhantomNeverShareAColour) {
+  const geometry::Model model = geometry::parseDeck(fileText(DEFAULT_DECK), "default.i");
+  const struct {
+    const char* what;
+    SliceView view;
+  } views[] = {
+      {"side at x = 6.7", {ViewKind::side, 6.7, {-15, 15, -85, 105}, 2}},
+      {"front at y = 0", {ViewKind::front, 0, {-25, 25, -85, 105}, 2}},
+      {"front at y = 3", {ViewKind::front, 3, {-25, 25, -85, 105}, 2}},
+      {"top at z = 30", {ViewKind::top, 30, {-25, 25, -15, 15}, 2}},
+      {"top at z = -40", {ViewKind::top, -40, {-25, 25, -15, 15}, 2}},
+  };
+  for (const auto& v : views) {
+    const render::SliceRaster raster = render::slice(model, v.view);
+    const auto touching = render::touchingCells({&raster});
+    std::map<int, int> own;
+    for (int cell : render::cellsShown(raster)) {
+      own[cell] = model.cells[cell].number % 30;
+    }
+    const std::map<int, int> slots = render::colourSlots(own, touching, 30);
+    for (const auto& [a, b] : touching) {
+      EXPECT_NE(slots.at(a), slots.at(b))
+          << v.what << ": cells " << model.cells[a].number << " and " << model.cells[b].number;
+    }
+    for (const auto& [cell, slot] : slots) {
+      if (slot == own[cell]) {
+        continue;
+      }
+      bool heldByANeighbour = false;
+      for (const auto& [a, b] : touching) {
+        heldByANeighbour = heldByANeighbour || (a == cell && slots.at(b) == own[cell]) ||
+                           (b == cell && slots.at(a) == own[cell]);
+      }
+      EXPECT_TRUE(heldByANeighbour) << v.what << ": cell " << model.cells[cell].number;
+    }
+  }
+  const render::SliceRaster side = render::slice(model, views[0].view);
+  const int cell4 = model.cellIndex(4), cell64 = model.cellIndex(64);
+  EXPECT_EQ(
+      render::touchingCells({&side}).count({std::min(cell4, cell64), std::max(cell4, cell64)}), 1u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -133,6 +134,48 @@ TEST(StandIn, ADeckItsModelCannotReadStillGetsACompleteOutput) {
   ASSERT_EQ(output.tallies.size(), 1u);
   EXPECT_NE(readFile("0003.o").find("warning.  the stand-in's model could not read the deck"),
             std::string::npos);
+}
+
+// Bin cards past the limits (10 000 bounds on an E or T card, 10^6 bins a
+// tally) stop the run with one line naming the deck and the card's line,
+// before any file is written; at the limit the deck runs.
+TEST(StandIn, BinsPastTheLimitsStopTheRunBeforeAnyFileIsWritten) {
+  const auto bounds = [](const char* card, int count) {
+    std::string text = card;
+    for (int i = 1; i <= count; ++i)
+      text += " " + std::to_string(i);
+    return text + "\n";
+  };
+  const std::string cells = "bins\n1 0 -1 imp:p=1\n2 0 1 imp:p=0\n\n1 so 5\n\nf4:p 1\n";
+  const struct {
+    const char* what;
+    std::string cards;
+    const char* refusal; // "" for a deck that runs
+  } cases[] = {
+      {"e0 of 10 001 bounds", bounds("e0", 10001),
+       "mcnp-standin: 0001.i:8: card e0 holds 10001 bounds, more than the 10000 a bin card may "
+       "hold\n"},
+      {"t4 of 10 001 bounds", bounds("t4", 10001), "mcnp-standin: 0001.i:8: card t4 holds 10001"},
+      {"e0 and t0 of 1 000 bounds: 1001 x 1001 bins", bounds("e0", 1000) + bounds("t0", 1000),
+       "mcnp-standin: 0001.i:7: tally 4 has 1002001 bins (1 place by 1001 energy by 1001 "
+       "time bins), more than the 1000000 a tally may have\n"},
+      {"e0 of 10 000 bounds runs", bounds("e0", 10000), ""},
+  };
+  for (const auto& c : cases) {
+    testing_support::WorkDir dir;
+    writeFile("0001.i", cells + c.cards + "nps 10\n");
+    const auto run = runCommand(kStandIn + " i=0001.i o=0001.o");
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+      EXPECT_TRUE(mcnp::readMcnpOutput("0001.o").finished()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.err.rfind(c.refusal, 0), 0u) << c.what << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what;
+    EXPECT_FALSE(exists("0001.o")) << c.what;
+    EXPECT_FALSE(exists("runtpe")) << c.what;
+  }
 }
 
 } // namespace

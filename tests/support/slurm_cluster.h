@@ -32,6 +32,13 @@ public:
   const std::string& problem() const { return problem_; }
   const std::string& folder() const { return folder_; }
 
+  // Stops the controller for good (the node and munged go on), as a
+  // cluster whose controller went away.
+  void stopController() {
+    stopDaemon(controllerPid_);
+    controllerPid_ = 0;
+  }
+
 private:
   static constexpr int kControllerPort = 6817;
   static constexpr int kNodePort = 6818;

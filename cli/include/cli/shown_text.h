@@ -18,6 +18,11 @@ constexpr std::size_t kShownLength = 80;
 // written as \xNN.
 std::string shownText(std::string_view text, std::size_t limit = kShownLength);
 
+// A line whose end matters as much as its start (a shell's "...: not
+// found"): its first and last characters, `limit` in all, joined by "..."
+// when it is longer; escaped as shownText.
+std::string shownEnds(std::string_view text, std::size_t limit = kShownLength);
+
 // shownText between single quotes: 'text'.
 std::string quoted(std::string_view text, std::size_t limit = kShownLength);
 

@@ -10,7 +10,10 @@
 
 #include "geometry/deck_cards.h"
 #include "geometry/vec3.h"
+#include "workdir/file_error.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -192,6 +195,19 @@ struct BinBounds {
   bool degrees = false;
   int number = 0; // the card's tally number, 0 for the default of every tally
   int line = 0;
+};
+
+// The most bounds an e, t or c card may hold, and the most bins a tally may
+// have (its places by its energy, time and cosine bins, each with its
+// total): past them a deck would ask gigabytes and hours of every program
+// that tallies or reads its results.
+constexpr std::size_t kMaxBinBounds = 10000;
+constexpr std::uint64_t kMaxTallyBins = 1000000;
+
+// A deck whose bin cards pass those limits (the line of the card that does).
+class BinLimitError : public workdir::FileError {
+public:
+  using workdir::FileError::FileError;
 };
 
 // A card of a tally given as plain entries (fm, fs, sd): its words after the

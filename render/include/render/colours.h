@@ -2,8 +2,12 @@
 
 // The colours of a picture: per material (a fixed table) or per cell (a
 // fixed table by cell number, so that a cell has the same colour in every
-// picture of every program, and cells of 30 consecutive numbers all
-// differ), and the warning colours of gaps and overlaps.
+// picture of every program and cells of 30 consecutive numbers all differ,
+// unless two cells that touch in the picture would share one: then one of
+// them takes another colour of the table, see cell_colouring.h), and the
+// warning colours of gaps and overlaps.
+
+#include "render/cell_colouring.h"
 
 #include "geometry/model.h"
 
@@ -31,8 +35,10 @@ class Palette {
 public:
   // `cellsShown`: the indices of the cells the picture shows, in card order.
   // Air and void cells keep their material's colour also when coloured by
-  // cell.
-  Palette(const geometry::Model& model, Colouring colouring, const std::vector<int>& cellsShown);
+  // cell. `touching`: the pairs of cells that touch in the picture, which
+  // get different colours.
+  Palette(const geometry::Model& model, Colouring colouring, const std::vector<int>& cellsShown,
+          const std::set<std::pair<int, int>>& touching = {});
 
   QColor cell(int cell) const;
   // A raster pixel value: a cell index, kGap or kOverlap.
