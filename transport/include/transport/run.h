@@ -1,0 +1,103 @@
+#pragma once
+
+// The history loop: analog photon histories (weight as the source gives it,
+// never changed), each drawing from its own random stream (the seed and its
+// history number), run by threads over blocks of a fixed number of
+// histories; the blocks' sums are added in history order, so any thread
+// count gives the same result to the last bit.
+//
+// A history: the source particle and every photon its collisions make
+// (kept in a bank and run in the same history) are followed from collision
+// to collision until absorbed, below the 1 keV cutoff (the rest deposited
+// where it is), or in a cell of importance 0. A photon that finds no cell
+// is lost: counted, with its position, and ended.
+
+#include "geometry/vec3.h"
+#include "transport/problem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace transport {
+
+// Sums of one bin's per-history scores: the moments of MCNP's statistics.
+struct BinSums {
+  double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+  void add(double x) {
+    const double x2 = x * x;
+    s1 += x;
+    s2 += x2;
+    s3 += x2 * x;
+    s4 += x2 * x2;
+  }
+  void add(const BinSums& other) {
+    s1 += other.s1;
+    s2 += other.s2;
+    s3 += other.s3;
+    s4 += other.s4;
+  }
+};
+
+// What print table 126 shows of one cell.
+struct CellActivity {
+  long long entering = 0;   // tracks entering (source tracks starting in it included)
+  long long population = 0; // tracks in it for the first time
+  long long collisions = 0;
+  double collisionWeight = 0; // sum of the weights at the collisions
+  double enteringEnergy = 0;  // sum of w E of the tracks entering
+  double enteringWeight = 0;  // sum of w of the tracks entering
+  double flux = 0;            // sum of w l
+  double fluxEnergy = 0;      // sum of w l E
+  double fluxWeight = 0;      // sum of w^2 l (average track weight: fluxWeight / flux)
+  double fluxMfp = 0;         // sum of w l / Sigma_t (0 in void)
+  void add(const CellActivity& other);
+};
+
+struct LostParticle {
+  long long history = 0;
+  geometry::Vec3 position, direction;
+  int cell = 0; // the number of the cell it left, 0: at the source
+};
+
+// The energy of the histories: what the source gave and where it went.
+struct EnergyBalance {
+  double source = 0, deposited = 0, escaped = 0, cutoff = 0, lost = 0;
+  double largestImbalance = 0; // of one history: |source - the rest| / source
+};
+
+// The score of the fluctuation chart's bin at a point of the run.
+struct ChartPoint {
+  long long histories = 0;
+  BinSums sums;
+  double seconds = 0; // run time up to it
+};
+
+struct RunResult {
+  long long firstHistory = 1;
+  long long histories = 0;
+  std::vector<BinSums> bins; // every tally's bins, as Tallies numbers them
+  // Per tally: the chart's bin (flat index) and its points.
+  std::vector<std::size_t> chartBin;
+  std::vector<std::vector<ChartPoint>> chart;
+  // Per tally: the counts of the chart bin's nonzero history scores in
+  // logarithmic bins of ten per decade, from 1e-30 up (for the pdf slope).
+  std::vector<std::vector<long long>> scoreHistogram;
+  std::vector<CellActivity> cells;
+  long long lostCount = 0;
+  std::vector<LostParticle> lost; // the first ten
+  EnergyBalance energy;
+  double seconds = 0;
+  int threads = 1;
+};
+
+// The logarithmic bin of a history score in RunResult::scoreHistogram.
+int scoreBin(double score);
+constexpr int kScoreBins = 10 * 60; // 1e-30 .. 1e30
+
+// Runs `count` histories from history number `first` on `threads` threads.
+RunResult runHistories(const Problem& problem, long long first, long long count, int threads);
+
+// The histories per block: the unit of work of a thread and of the merge.
+constexpr long long kBlockHistories = 1000;
+
+} // namespace transport

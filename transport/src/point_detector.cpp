@@ -1,0 +1,163 @@
+#include "point_detector.h"
+
+#include <cmath>
+#include <limits>
+
+namespace transport {
+
+namespace {
+
+using geometry::Vec3;
+
+constexpr double kCmPerShake = 299.792458;
+// The classical electron radius squared, barn.
+constexpr double kElectronRadius2 = 0.0794077;
+// Beyond this optical depth a contribution is taken as 0.
+constexpr double kDeepest = 50;
+
+// F(x, Z)^2 from the cumulative integral of F^2 over x^2.
+double formFactorSquared(const ElementData& element, double x2) {
+  const double h = std::max(1e-6, 1e-3 * x2);
+  const double low = std::max(0.0, x2 - h);
+  return (element.formFactorIntegral(x2 + h) - element.formFactorIntegral(low)) / (x2 + h - low);
+}
+
+} // namespace
+
+PointDetectors::PointDetectors(const Problem& problem, const Navigation& navigation)
+    : problem_(problem), navigation_(navigation) {}
+
+double PointDetectors::opticalDepth(Vec3 position, int cell, Vec3 u, double length,
+                                    double energy) const {
+  double depth = 0, remaining = length;
+  for (int steps = 0; steps < 100000; ++steps) {
+    if (problem_.cellKills[cell])
+      return std::numeric_limits<double>::infinity();
+    const Navigation::Boundary boundary = navigation_.boundary(cell, position, u);
+    const double step = std::min(boundary.distance, remaining);
+    const int table = problem_.cellTable[cell];
+    if (table >= 0)
+      depth += problem_.tables[table]->total(energy) * step;
+    remaining -= step;
+    if (remaining <= 0)
+      return depth;
+    if (depth > kDeepest || !std::isfinite(boundary.distance))
+      return std::numeric_limits<double>::infinity();
+    position += step * u;
+    const int next = navigation_.cellPast(cell, boundary.surface, position, u);
+    if (next < 0)
+      return std::numeric_limits<double>::infinity();
+    position += Navigation::kNudge * u;
+    remaining -= Navigation::kNudge;
+    cell = next;
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+template <class Density>
+void PointDetectors::contribute(Vec3 position, int cell, double weight, double time,
+                                bool uncollided, Density density, HistoryScores& scores) const {
+  const auto& definitions = problem_.tallies->definitions();
+  for (int t : problem_.tallies->detectorTallies()) {
+    const TallyDefinition& tally = definitions[t];
+    for (std::size_t d = 0; d < tally.detectors.size(); ++d) {
+      const geometry::DetectorPoint& detector = tally.detectors[d];
+      const Vec3 toward = detector.position - position;
+      const double r = geometry::norm(toward);
+      if (!(r > 0))
+        continue;
+      const Vec3 u = toward / r;
+      double energy = 0;
+      const double p = density(u, energy);
+      if (!(p > 0) || energy < energyCutoff)
+        continue;
+      const double r0 = detector.exclusionRadius;
+      double flux;
+      if (r < r0) {
+        const int table = problem_.cellTable[cell];
+        const double sigma = table >= 0 ? problem_.tables[table]->total(energy) : 0;
+        flux = sigma * r0 > 1e-6
+                   ? weight * p * 3 * (1 - std::exp(-sigma * r0)) / (2 * M_PI * sigma * r0 * r0 * r0)
+                   : weight * p * 3 / (2 * M_PI * r0 * r0);
+      } else {
+        const double depth = opticalDepth(position, cell, u, r, energy);
+        if (!std::isfinite(depth))
+          continue;
+        flux = weight * p * std::exp(-depth) / (2 * M_PI * r * r);
+      }
+      scores.detector(t, static_cast<int>(d), flux, uncollided, energy, time + r / kCmPerShake);
+    }
+  }
+}
+
+void PointDetectors::source(Vec3 position, int cell, double energy, double weight,
+                            HistoryScores& scores) const {
+  if (problem_.tallies->detectorTallies().empty())
+    return;
+  contribute(
+      position, cell, weight, 0, true,
+      [energy](Vec3, double& out) {
+        out = energy;
+        return 0.5;
+      },
+      scores);
+}
+
+void PointDetectors::collision(Vec3 position, int cell, double energy, Vec3 direction,
+                               double weight, double time, const Collision& collision,
+                               const CrossSectionTable& table, CrossSectionTable::Point point,
+                               HistoryScores& scores) const {
+  if (problem_.tallies->detectorTallies().empty())
+    return;
+  const Material& material = table.material();
+  const PartialCrossSections partials = table.partials(point);
+  if (!collision.absorbed && collision.process == Process::incoherent &&
+      partials.incoherent > 0) {
+    contribute(
+        position, cell, weight, time, false,
+        [&](Vec3 u, double& out) {
+          const double mu = std::clamp(geometry::dot(u, direction), -1.0, 1.0);
+          const double scattered = comptonEnergy(energy, mu);
+          const double ratio = scattered / energy;
+          const double x = energy / hcMeVAngstrom * std::sqrt(0.5 * (1 - mu));
+          double electrons = 0; // sum of n_i Z_i S_i(x) / Z_i, per barn cm
+          for (std::size_t i = 0; i < material.elements.size(); ++i) {
+            const ElementData& element = table.elementData(static_cast<int>(i));
+            electrons += material.atomDensity * material.elements[i].atomFraction * element.z() *
+                         element.incoherentFunction(x);
+          }
+          out = scattered;
+          return M_PI * kElectronRadius2 * ratio * ratio * (ratio + 1 / ratio - 1 + mu * mu) *
+                 electrons / partials.incoherent;
+        },
+        scores);
+  } else if (!collision.absorbed && collision.process == Process::coherent &&
+             partials.coherent > 0) {
+    contribute(
+        position, cell, weight, time, false,
+        [&](Vec3 u, double& out) {
+          const double mu = std::clamp(geometry::dot(u, direction), -1.0, 1.0);
+          const double k = energy / hcMeVAngstrom;
+          const double x2 = k * k * 0.5 * (1 - mu);
+          double atoms = 0; // sum of n_i F_i(x)^2, per barn cm
+          for (std::size_t i = 0; i < material.elements.size(); ++i)
+            atoms += material.atomDensity * material.elements[i].atomFraction *
+                     formFactorSquared(table.elementData(static_cast<int>(i)), x2);
+          out = energy;
+          return M_PI * kElectronRadius2 * (1 + mu * mu) * atoms / partials.coherent;
+        },
+        scores);
+  }
+  for (int i = 0; i < collision.secondaryCount; ++i) {
+    const double secondary = collision.secondaries[i].energy;
+    contribute(
+        position, cell, weight, time, false,
+        [secondary](Vec3, double& out) {
+          out = secondary;
+          return 0.5;
+        },
+        scores);
+  }
+}
+
+} // namespace transport
