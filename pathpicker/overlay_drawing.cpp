@@ -104,4 +104,22 @@ void drawReadout(sf::RenderTarget& target, const sf::Font& font, Cursor cursor, 
                      kReadoutPosition.y));
 }
 
+TextBox readoutBox(const sf::Font& font, Cursor cursor, int radius) {
+  TextBox box = sizeOf(readoutAt(cursor, radius).text, font, kReadoutText);
+  box.left = static_cast<int>(kReadoutPosition.x);
+  box.top = static_cast<int>(kReadoutPosition.y);
+  return box;
+}
+
+void drawLabelCaption(sf::RenderTarget& target, const sf::Font& font, const sf::Text& label,
+                      const char* caption) {
+  const std::string shown = label.getString();
+  if (shown.empty() || shown.find("out of bound") != std::string::npos) {
+    return;
+  }
+  const sf::FloatRect bounds = label.getGlobalBounds();
+  target.draw(textAt(caption, font, kSmallText, sf::Color::Black, bounds.left,
+                     bounds.top + bounds.height + 4));
+}
+
 } // namespace pathpicker

@@ -29,5 +29,11 @@ void drawRingLabels(sf::RenderTarget& target, const sf::Font& font, Cursor curso
 void drawTrail(sf::RenderTarget& target, const sf::Font& font, Cursor cursor,
                const std::vector<PathPoint>& accepted);
 void drawReadout(sf::RenderTarget& target, const sf::Font& font, Cursor cursor, int radius);
+// The box the readout takes, which ring labels keep clear of.
+TextBox readoutBox(const sf::Font& font, Cursor cursor, int radius);
+// A small caption under a label that shows a number ("recorded x, cm"),
+// nothing under an empty label or an "out of bound" text.
+void drawLabelCaption(sf::RenderTarget& target, const sf::Font& font, const sf::Text& label,
+                      const char* caption);
 
 } // namespace pathpicker

@@ -55,8 +55,13 @@ bool PathFiles::removeLast() {
   }
   points_.pop_back();
   --count_;
-  writeCount();
-  return rewriteCoordinates(x_, kXFile, &PathPoint::x) &&
+  // Like x.tmp and y.tmp below: a whole new n.tmp takes the name, so a link
+  // to the old one keeps the old count and a reader never sees it half made.
+  const std::string problem = replaceWhole(kCountFile, std::to_string(count_) + '\n');
+  if (!problem.empty()) {
+    diagnostics_ << kCountFile << ": " << problem << '\n';
+  }
+  return problem.empty() && rewriteCoordinates(x_, kXFile, &PathPoint::x) &&
          rewriteCoordinates(y_, kYFile, &PathPoint::y);
 }
 

@@ -28,8 +28,8 @@ public:
   // stays in x.tmp and y.tmp and in the count; the next point tries again.
   void add(PathPoint point);
 
-  // Takes the last point back (Backspace): n.tmp is rewritten with the
-  // smaller count first, then x.tmp and y.tmp, each replaced whole by a file
+  // Takes the last point back (Backspace): n.tmp with the smaller count
+  // first, then x.tmp and y.tmp, each replaced whole by a file
   // that is complete before it takes the name, so that a reader never finds
   // more points counted than listed. False, with a line naming the file,
   // when a file could not be replaced; the points kept stay as they were.

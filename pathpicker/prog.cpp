@@ -34,7 +34,8 @@ constexpr unsigned kLabelSize = 30;
 const sf::Color kBackground(127, 127, 127, 255);
 
 const cli::ProgramInfo kProgram = {
-    "pathpicker", "",
+    "pathpicker",
+    "",
     "The source path editor of Quorvelin, started by the control window's\n"
     "Graphical input in the working directory. The arrow keys move the phantom\n"
     "against the source; Space records the source's position (cm) unless it lies\n"
@@ -80,8 +81,9 @@ int main(int argc, char* argv[]) {
   const unsigned onScreen = shownSide(desktop);
   sf::RenderWindow window(sf::VideoMode(onScreen, onScreen, 32), "quorvelin");
   window.setView(sf::View(sf::FloatRect(0, 0, side, side)));
-  window.setPosition({static_cast<int>(desktop.width > onScreen ? (desktop.width - onScreen) / 2 : 0),
-                      static_cast<int>((desktop.height - onScreen) / 4)});
+  window.setPosition(
+      {static_cast<int>(desktop.width > onScreen ? (desktop.width - onScreen) / 2 : 0),
+       static_cast<int>((desktop.height - onScreen) / 4)});
   window.setVerticalSyncEnabled(true);
   window.setKeyRepeatEnabled(false);
 
@@ -129,7 +131,10 @@ int main(int argc, char* argv[]) {
   leftLabel.setPosition(side / 4, side / 30);
   rightLabel.setPosition(side / 4 + side / 2, side / 30);
 
-  Cursor cursor = initialCursor(window.getSize().x, window.getSize().y);
+  // The start position in the view's kWindowSide units, not the window's
+  // pixels: a window shrunk to fit a small desktop starts where a full one
+  // does, so the same keys record the same positions on every screen.
+  Cursor cursor = initialCursor(kWindowSide, kWindowSide);
   HeldKeys held;
   KeyPresses presses; // since the last frame, perhaps released again
   LabelTexts labels;
@@ -222,14 +227,17 @@ int main(int argc, char* argv[]) {
       const ScreenPoint phantomAt = shownAt(cursor);
       phantom.setPosition(phantomAt.x, phantomAt.y);
       window.draw(phantom);
-      const std::vector<TextBox> words =
+      std::vector<TextBox> taken =
           drawOrientationWords(window, font, cursor, phantomTexture.getSize());
-      drawRingLabels(window, font, cursor, words);
+      taken.push_back(readoutBox(font, cursor, radius.radius));
+      drawRingLabels(window, font, cursor, taken);
       drawTrail(window, font, cursor, path.points());
       window.draw(source);
       window.draw(marker);
       window.draw(leftLabel);
       window.draw(rightLabel);
+      drawLabelCaption(window, font, leftLabel, "recorded x, cm");
+      drawLabelCaption(window, font, rightLabel, "recorded y, cm");
       drawReadout(window, font, cursor, radius.radius);
       window.display(); // waits out the rest of the frame
       changed = false;

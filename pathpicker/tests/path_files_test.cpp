@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -181,6 +183,39 @@ TEST(PathFiles, RemoveLastReplacesAPlantedLinkInsteadOfItsTarget) {
   struct stat info {};
   ASSERT_EQ(::lstat("x.tmp", &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+// Backspace gives each of the three files a new inode: a hard link made to
+// any of them before keeps the content it had, and the name holds the new one.
+TEST(PathFiles, RemoveLastWritesEveryFileAsANewFile) {
+  WorkDir dir;
+  std::ostringstream diagnostics;
+  PathFiles path(diagnostics);
+  path.add({100, 0});
+  path.add({200, 5});
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+  } files[] = {
+      {"n.tmp", "2\n", "1\n"}, {"x.tmp", "100\n200\n", "100\n"}, {"y.tmp", "0\n5\n", "0\n"}};
+  std::vector<ino_t> inodes;
+  for (const auto& file : files) {
+    const std::string kept = std::string(file.name) + ".old";
+    ASSERT_EQ(::link(file.name, kept.c_str()), 0) << file.name;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.name, &info), 0);
+    inodes.push_back(info.st_ino);
+  }
+  EXPECT_TRUE(path.removeLast());
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    EXPECT_EQ(readFile(std::string(files[i].name) + ".old"), files[i].before) << files[i].name;
+    EXPECT_EQ(readFile(files[i].name), files[i].after) << files[i].name;
+    struct stat info {};
+    ASSERT_EQ(::stat(files[i].name, &info), 0);
+    EXPECT_NE(info.st_ino, inodes[i]) << files[i].name;
+  }
+  EXPECT_EQ(diagnostics.str(), "");
 }
 
 } // namespace
