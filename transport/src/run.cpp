@@ -2,7 +2,7 @@
 
 #include "navigation.h"
 #include "transport/collision.h"
-#include "transport/point_detector.h"
+#include "point_detector.h"
 
 #include <algorithm>
 #include <chrono>
