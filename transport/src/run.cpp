@@ -27,7 +27,7 @@ struct Photon {
 // The sums of one block of histories: only the bins scored are kept.
 struct BlockResult {
   std::vector<std::pair<std::size_t, BinSums>> bins; // by increasing bin
-  std::vector<std::vector<std::pair<int, long long>>> histogram; // per tally
+  std::vector<ScoreHistogram> histogram; // per tally
   std::vector<CellActivity> cells;
   long long lostCount = 0;
   std::vector<LostParticle> lost;
@@ -106,7 +106,7 @@ private:
       sums_[bin].add(score);
       const int tally = chartOf_[bin];
       if (tally >= 0 && score > 0)
-        addToHistogram(result_->histogram[tally], scoreBin(score));
+        result_->histogram[tally].add(score);
     });
     EnergyBalance& total = result_->energy;
     total.source += balance_.source;
@@ -120,15 +120,6 @@ private:
       total.largestImbalance = std::max(total.largestImbalance,
                                         std::abs(balance_.source - rest) / balance_.source);
     }
-  }
-
-  static void addToHistogram(std::vector<std::pair<int, long long>>& histogram, int bin) {
-    for (auto& entry : histogram)
-      if (entry.first == bin) {
-        ++entry.second;
-        return;
-      }
-    histogram.emplace_back(bin, 1);
   }
 
   void lose(const Photon& photon, int cellNumber) {
@@ -275,11 +266,6 @@ void CellActivity::add(const CellActivity& other) {
   fluxMfp += other.fluxMfp;
 }
 
-int scoreBin(double score) {
-  const int bin = static_cast<int>(std::floor(10 * (std::log10(score) + 30)));
-  return std::clamp(bin, 0, kScoreBins - 1);
-}
-
 RunResult runHistories(const Problem& problem, long long first, long long count, int threads) {
   const auto started = std::chrono::steady_clock::now();
   threads = std::max(1, threads);
@@ -294,7 +280,7 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
   result.bins.assign(tallies.binCount(), BinSums{});
   result.cells.assign(problem.model.cells.size(), CellActivity{});
   result.chart.resize(tallyCount);
-  result.scoreHistogram.assign(tallyCount, std::vector<long long>(kScoreBins, 0));
+  result.scoreHistogram.assign(tallyCount, ScoreHistogram{});
   for (const TallyDefinition& tally : tallies.definitions())
     result.chartBin.push_back(tally.offset +
                               tally.bin(0, 0, tally.energyBins() - 1, tally.timeBins() - 1));
@@ -323,8 +309,7 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
       for (const auto& [bin, sums] : block.bins)
         result.bins[bin].add(sums);
       for (std::size_t t = 0; t < tallyCount; ++t)
-        for (const auto& [bin, n] : block.histogram[t])
-          result.scoreHistogram[t][bin] += n;
+        result.scoreHistogram[t].add(block.histogram[t]);
       for (std::size_t c = 0; c < block.cells.size(); ++c)
         result.cells[c].add(block.cells[c]);
       result.lostCount += block.lostCount;

@@ -14,29 +14,15 @@
 
 #include "geometry/vec3.h"
 #include "transport/problem.h"
+#include "transport/tally_statistics.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace transport {
 
-// Sums of one bin's per-history scores: the moments of MCNP's statistics.
-struct BinSums {
-  double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-  void add(double x) {
-    const double x2 = x * x;
-    s1 += x;
-    s2 += x2;
-    s3 += x2 * x;
-    s4 += x2 * x2;
-  }
-  void add(const BinSums& other) {
-    s1 += other.s1;
-    s2 += other.s2;
-    s3 += other.s3;
-    s4 += other.s4;
-  }
-};
+// The sums of one bin's per-history scores.
+using BinSums = ScoreMoments;
 
 // What print table 126 shows of one cell.
 struct CellActivity {
@@ -79,9 +65,8 @@ struct RunResult {
   // Per tally: the chart's bin (flat index) and its points.
   std::vector<std::size_t> chartBin;
   std::vector<std::vector<ChartPoint>> chart;
-  // Per tally: the counts of the chart bin's nonzero history scores in
-  // logarithmic bins of ten per decade, from 1e-30 up (for the pdf slope).
-  std::vector<std::vector<long long>> scoreHistogram;
+  // Per tally: the chart bin's nonzero history scores (for the pdf slope).
+  std::vector<ScoreHistogram> scoreHistogram;
   std::vector<CellActivity> cells;
   long long lostCount = 0;
   std::vector<LostParticle> lost; // the first ten
@@ -89,10 +74,6 @@ struct RunResult {
   double seconds = 0;
   int threads = 1;
 };
-
-// The logarithmic bin of a history score in RunResult::scoreHistogram.
-int scoreBin(double score);
-constexpr int kScoreBins = 10 * 60; // 1e-30 .. 1e30
 
 // Runs `count` histories from history number `first` on `threads` threads.
 RunResult runHistories(const Problem& problem, long long first, long long count, int threads);
