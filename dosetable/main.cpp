@@ -15,6 +15,7 @@
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
 #include "mcnp/merge.h"
+#include "mcnp/results_file.h"
 #include "workdir/atomic_file.h"
 #include "workdir/input_file.h"
 #include "workdir/run_list.h"

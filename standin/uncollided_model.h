@@ -14,7 +14,7 @@
 // of light (at the cells' centre) in one time bin. Deterministic: the same
 // deck gives the same numbers.
 
-#include "mcnp/output.h"
+#include "mcnp/results.h"
 #include "run_deck.h"
 
 #include <string>

@@ -14,7 +14,8 @@ std::string binListingHeader() {
 std::string binListing(const McnpOutput& output) {
   std::string text;
   const std::string finished = output.finished() ? "yes" : "no";
-  const std::string note = output.fromStandIn ? "stand-in, not MCNP" : "";
+  const std::string note =
+      output.producer.kind != mcnp::Producer::Kind::mcnp ? mcnp::producerText(output.producer) : "";
   for (const Tally& tally : output.tallies) {
     const std::string head = csvField(output.file) + "," + std::to_string(tally.number) + "," +
                              std::to_string(tally.type) + "," + csvField(tally.particles) + "," +

@@ -229,8 +229,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }
-      if (output.fromStandIn)
-        addNote(row.note, "stand-in, not MCNP");
+      if (output.producer.kind != mcnp::Producer::Kind::mcnp)
+        addNote(row.note, mcnp::producerText(output.producer));
       row.verdict = verdict.empty() ? "passed" : verdict;
       rows.push_back(std::move(row));
     }

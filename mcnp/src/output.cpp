@@ -4,7 +4,6 @@
 
 #include "mcnp/file_error.h"
 #include "mcnp/line_reader.h"
-#include "mcnp/mctal.h"
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
 
@@ -14,21 +13,6 @@
 #include <unordered_map>
 
 namespace mcnp {
-
-const std::array<const char*, 10> kStatisticalCheckNames = {
-    "mean behaviour",
-    "relative error value",
-    "relative error decrease",
-    "relative error decrease rate",
-    "variance of the variance value",
-    "variance of the variance decrease",
-    "variance of the variance decrease rate",
-    "figure of merit value",
-    "figure of merit behaviour",
-    "pdf slope",
-};
-
-const char* const kStandInTitle = "Quorvelin MCNP stand-in, not MCNP";
 
 namespace {
 
@@ -134,6 +118,7 @@ struct McnpOutputParser::State {
   std::vector<std::string> timeColumns; // of the last "time:" row
   bool awaitingTimeValues = false;      // a "time:" row without energies, its values not yet
   int checksTally = 0;
+  std::string codeLine;          // the code name and version the output gives
   std::vector<int> chartTallies; // the tallies of the chart's columns
 
   explicit State(std::string file) { output.file = std::move(file); }
@@ -164,74 +149,6 @@ struct BlockProblem {
 };
 
 } // namespace
-
-std::string McnpOutput::unfinishedReason() const {
-  if (fatalLine != 0)
-    return "the run ended in a fatal error: " + fatalText;
-  if (cutLine != 0)
-    return cutProblem;
-  if (!terminated)
-    return "the output ends before \"run terminated when\": the run did not finish";
-  if (!computerTime)
-    return "the output ends before \"computer time =\": the run did not finish";
-  return "";
-}
-
-long McnpOutput::unfinishedLine() const {
-  if (fatalLine != 0)
-    return fatalLine;
-  return cutLine != 0 ? cutLine : lines;
-}
-
-const Tally* McnpOutput::tally(int number) const {
-  for (const Tally& t : tallies)
-    if (t.number == number)
-      return &t;
-  return nullptr;
-}
-
-const Warning* McnpOutput::warningOf(int number) const {
-  for (const Warning& w : warnings)
-    if (w.tally == number)
-      return &w;
-  return nullptr;
-}
-
-std::string warningText(const McnpOutput& output, const Warning& warning) {
-  return FileError(output.file, warning.line, warning.problem).what();
-}
-
-bool checksPassed(const Tally& tally) {
-  if (tally.checks) {
-    for (bool passed : *tally.checks)
-      if (!passed)
-        return false;
-    return true;
-  }
-  return startsWith(tally.checkStatus, "passed the 10 statistical checks");
-}
-
-std::string checksVerdict(const Tally& tally) {
-  if (tally.checks) {
-    int missed = 0, first = -1;
-    for (int i = 0; i < 10; ++i) {
-      if (!(*tally.checks)[static_cast<std::size_t>(i)]) {
-        ++missed;
-        if (first < 0)
-          first = i;
-      }
-    }
-    if (missed == 0)
-      return "passed";
-    return "missed " + std::to_string(missed) +
-           " of 10 (first: " + kStatisticalCheckNames[static_cast<std::size_t>(first)] + ")";
-  }
-  if (checksPassed(tally))
-    return "passed";
-  if (!tally.checkStatus.empty())
-    return tally.checkStatus;
-  return "not found";
-}
 
 McnpOutputParser::McnpOutputParser(std::string file) : state_(new State(std::move(file))) {}
 
@@ -355,6 +272,14 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
         return;
       }
     }
+    // "1mcnp     version 6     ld=..." names the version when no
+    // "Code Name & Version" line came before it.
+    if (startsWith(text, "1mcnp") && codeLine.empty()) {
+      std::string_view rest = text.substr(1);
+      const std::string_view code = nextWord(rest), word = nextWord(rest);
+      if (word == "version")
+        codeLine = std::string(code) + " version " + std::string(nextWord(rest));
+    }
     if (startsWith(text, "1status of the statistical checks")) {
       mode = Mode::statusTable;
       return;
@@ -365,6 +290,12 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
     }
   }
   switch (t[0]) {
+  case 'C':
+    if (startsWith(t, "Code Name & Version =") && output.tallies.empty()) {
+      codeLine = std::string(trimmed(t.substr(21)));
+      return;
+    }
+    break;
   case 'r':
     if (startsWith(t, "results of 10 statistical checks")) {
       std::string_view rest = t;
@@ -385,17 +316,17 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
   case 'p':
     if (mode == Mode::checks && startsWith(t, "passed?")) {
       std::string_view rest = t.substr(7);
-      std::array<bool, 10> passed{};
+      std::array<Check, 10> passed{};
       mode = Mode::outside;
-      for (bool& p : passed) {
+      for (Check& p : passed) {
         const std::string_view word = nextWord(rest);
-        if (word != "yes" && word != "no") {
+        if (word != "yes" && word != "no" && word != "n/a") {
           warn(checksTally, "tally " + std::to_string(checksTally) +
-                                ": expected ten yes or no on the \"passed?\" row, found " +
+                                ": expected ten yes, no or n/a on the \"passed?\" row, found " +
                                 workdir::quoted(word) + "; its checks are not known");
           return;
         }
-        p = word == "yes";
+        p = word == "yes" ? Check::passed : word == "no" ? Check::missed : Check::notComputed;
       }
       if (!nextWord(rest).empty()) {
         warn(checksTally, "tally " + std::to_string(checksTally) +
@@ -473,7 +404,6 @@ void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t
     card.remove_prefix(1);
   if (t.substr(0, dash) == "1" && output.title.empty()) {
     output.title = std::string(trimmed(card).substr(0, 80));
-    output.fromStandIn = output.title.find(kStandInTitle) != std::string::npos;
   }
   const std::string_view name = card.substr(0, 5);
   if (name.size() == 5 && (name[4] == ' ' || name[4] == '\t') &&
@@ -820,6 +750,7 @@ McnpOutput McnpOutputParser::finish() {
       s.output.tallies.push_back(std::move(s.current));
   }
   s.mode = State::Mode::outside;
+  s.output.producer = producerOf(s.codeLine, s.output.title);
   return std::move(s.output);
 }
 
@@ -833,12 +764,6 @@ McnpOutput readMcnpOutput(const std::string& path) {
   McnpOutputParser parser(path);
   forEachLine(path, [&](std::string_view line) { parser.line(line); });
   return parser.finish();
-}
-
-McnpOutput readResults(const std::string& path) {
-  // The first lines tell a MCTAL file from an output.
-  const std::string head = readHead(path, 1024);
-  return looksLikeMctal(head) ? readMctal(path) : readMcnpOutput(path);
 }
 
 } // namespace mcnp

@@ -1,4 +1,5 @@
 #include "mcnp/mctal.h"
+#include "mcnp/results_file.h"
 
 #include "mcnp/file_error.h"
 #include "results_text.h"

@@ -6,7 +6,7 @@
 // chart "tfc". Perturbation blocks ("vals pert K") are stepped over: they
 // hold perturbed results, never the tally's own.
 
-#include "mcnp/output.h"
+#include "mcnp/results.h"
 
 #include <string>
 #include <string_view>

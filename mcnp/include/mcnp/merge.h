@@ -4,7 +4,7 @@
 // counts) combined into one result, as one run of all their histories would
 // have given it.
 
-#include "mcnp/output.h"
+#include "mcnp/results.h"
 
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 // fluctuation charts and the end of the run) and the MCTAL file. What the
 // readers read from these texts is what was written.
 
-#include "mcnp/output.h"
+#include "mcnp/results.h"
 
 #include <string>
 
