@@ -78,6 +78,12 @@ SourceDistribution readDistribution(const geometry::DataCards& cards, int number
                                "or more");
     return out;
   }
+  if (d->spLine == 0 && what == "rad" && d->siOption == 'h' && d->values.size() == 2) {
+    // MCNP's default for a radius: -21 2, uniform in the volume.
+    out.kind = SourceDistribution::Kind::power;
+    out.exponent = defaultExponent;
+    return out;
+  }
   if (d->spLine == 0)
     refuse(file, siLine, "si" + std::to_string(number) +
                              " has no sp card; the source needs its probabilities");
