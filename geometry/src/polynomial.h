@@ -12,4 +12,9 @@ namespace geometry {
 // steps inside its bracket, so no root is lost to a bad closed form.
 void realRoots(const double* c, int degree, double lo, double hi, std::vector<double>& roots);
 
+// The same into `roots` (room for kMaxRoots), without allocating; returns
+// how many there are.
+constexpr int kMaxRoots = 4;
+int realRoots(const double* c, int degree, double lo, double hi, double* roots);
+
 } // namespace geometry

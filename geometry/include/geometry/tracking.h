@@ -77,7 +77,6 @@ public:
 
   const Model& model() const { return model_; }
 
-private:
   // One node of a flattened region: a halfspace (surface, side), a cell's
   // region ("#n", by cell index, complemented), or an intersection, union or
   // complement of the nodes children[first .. first + count).
@@ -88,6 +87,9 @@ private:
     int index = -1; // the surface of a halfspace, the cell of "#n"
     int first = 0, count = 0;
   };
+
+private:
+  friend class RegionEvaluator;
 
   // A halfspace of a cell that is a plain intersection of halfspaces.
   struct Side {
@@ -106,6 +108,7 @@ private:
   std::vector<std::vector<int>> neighbours_;
   std::vector<Node> nodes_;
   std::vector<int> children_;
+  std::vector<int> roots_; // each cell's top node in nodes_ (-1: no region)
 };
 
 } // namespace geometry
