@@ -24,16 +24,18 @@ double formFactorSquared(const ElementData& element, double x2) {
 
 } // namespace
 
-PointDetectors::PointDetectors(const Problem& problem, const Navigation& navigation)
-    : problem_(problem), navigation_(navigation) {}
+PointDetectors::PointDetectors(const Problem& problem, const geometry::Tracker& tracker)
+    : problem_(problem), tracker_(tracker) {}
 
 double PointDetectors::opticalDepth(Vec3 position, int cell, Vec3 u, double length,
                                     double energy) const {
   double depth = 0, remaining = length;
+  int surface = -1;
   for (int steps = 0; steps < 100000; ++steps) {
     if (problem_.cellKills[cell])
       return std::numeric_limits<double>::infinity();
-    const Navigation::Boundary boundary = navigation_.boundary(cell, position, u);
+    const geometry::Tracker::Crossing boundary =
+        tracker_.distanceToBoundary(cell, position, u, surface);
     const double step = std::min(boundary.distance, remaining);
     const int table = problem_.cellTable[cell];
     if (table >= 0)
@@ -44,12 +46,10 @@ double PointDetectors::opticalDepth(Vec3 position, int cell, Vec3 u, double leng
     if (depth > kDeepest || !std::isfinite(boundary.distance))
       return std::numeric_limits<double>::infinity();
     position += step * u;
-    const int next = navigation_.cellPast(cell, boundary.surface, position, u);
-    if (next < 0)
+    surface = boundary.surface;
+    cell = tracker_.cellEntered(cell, surface, position, u);
+    if (cell < 0)
       return std::numeric_limits<double>::infinity();
-    position += Navigation::kNudge * u;
-    remaining -= Navigation::kNudge;
-    cell = next;
   }
   return std::numeric_limits<double>::infinity();
 }

@@ -9,7 +9,7 @@
 // w p(mu) 3 (1 - exp(-Sigma R0)) / (2 pi Sigma R0^3) (3 w p / (2 pi R0^2)
 // in void). The source's contributions are the uncollided flux.
 
-#include "navigation.h"
+#include "geometry/tracking.h"
 #include "transport/collision.h"
 #include "transport/problem.h"
 #include "transport/tallies.h"
@@ -18,7 +18,7 @@ namespace transport {
 
 class PointDetectors {
 public:
-  PointDetectors(const Problem& problem, const Navigation& navigation);
+  PointDetectors(const Problem& problem, const geometry::Tracker& tracker);
 
   // A source photon (isotropic) starting at `position` in `cell`.
   void source(geometry::Vec3 position, int cell, double energy, double weight,
@@ -46,7 +46,7 @@ private:
                   Density density, HistoryScores& scores) const;
 
   const Problem& problem_;
-  const Navigation& navigation_;
+  const geometry::Tracker& tracker_;
 };
 
 } // namespace transport

@@ -1,6 +1,6 @@
 #include "transport/run.h"
 
-#include "navigation.h"
+#include "geometry/tracking.h"
 #include "transport/collision.h"
 #include "point_detector.h"
 
@@ -21,6 +21,7 @@ struct Photon {
   Vec3 position, direction;
   double energy = 0, weight = 1, time = 0;
   int cell = -1;
+  int surface = -1; // the surface it stands on (just crossed), -1: none
   bool collided = false;
 };
 
@@ -37,9 +38,9 @@ struct BlockResult {
 // What one thread keeps between the histories of its blocks.
 class Worker {
 public:
-  Worker(const Problem& problem, const Navigation& navigation)
-      : problem_(problem), navigation_(navigation), tallies_(*problem.tallies),
-        scores_(tallies_), detectors_(problem, navigation), sums_(tallies_.binCount()),
+  Worker(const Problem& problem, const geometry::Tracker& tracker)
+      : problem_(problem), tracker_(tracker), tallies_(*problem.tallies),
+        scores_(tallies_), detectors_(problem, tracker), sums_(tallies_.binCount()),
         scored_(tallies_.binCount(), 0), seenCell_(problem.model.cells.size(), 0),
         chartOf_(tallies_.binCount(), -1) {
     const auto& definitions = tallies_.definitions();
@@ -85,7 +86,7 @@ private:
     photon.direction = start.direction;
     photon.energy = start.energy;
     photon.weight = start.weight;
-    photon.cell = start.cell >= 0 ? start.cell : navigation_.cellAt(start.position);
+    photon.cell = start.cell >= 0 ? start.cell : tracker_.cellAt(start.position);
     if (photon.cell < 0) {
       lose(photon, 0);
     } else {
@@ -167,8 +168,8 @@ private:
       }
       const double toCollision =
           sigma > 0 ? -std::log(random.uniform()) / sigma : std::numeric_limits<double>::infinity();
-      const Navigation::Boundary boundary =
-          navigation_.boundary(photon.cell, photon.position, photon.direction);
+      const geometry::Tracker::Crossing boundary = tracker_.distanceToBoundary(
+          photon.cell, photon.position, photon.direction, photon.surface);
       if (!std::isfinite(boundary.distance) && !std::isfinite(toCollision)) {
         lose(photon, problem_.model.cells[photon.cell].number);
         return;
@@ -187,6 +188,7 @@ private:
       photon.time += step / kCmPerShake;
 
       if (toCollision < boundary.distance) {
+        photon.surface = -1;
         ++activity.collisions;
         activity.collisionWeight += photon.weight;
         const Collision collision = collide(*table, photon.energy, photon.direction, random);
@@ -199,6 +201,7 @@ private:
           secondary.energy = collision.secondaries[i].energy;
           secondary.direction = collision.secondaries[i].direction;
           secondary.collided = true;
+          secondary.surface = -1;
           bank_.push_back(secondary);
         }
         if (collision.absorbed)
@@ -213,18 +216,16 @@ private:
       const int surface = boundary.surface;
       if (!tallies_.surfacePlaces(surface).empty()) {
         const double cosine =
-            geometry::dot(photon.direction, navigation_.normal(surface, photon.position));
+            geometry::dot(photon.direction, tracker_.normal(surface, photon.position));
         scores_.crossing(surface, cosine, photon.energy, photon.weight, photon.time);
       }
       const int next =
-          navigation_.cellPast(photon.cell, surface, photon.position, photon.direction);
+          tracker_.cellEntered(photon.cell, surface, photon.position, photon.direction);
       if (next < 0) {
         lose(photon, problem_.model.cells[photon.cell].number);
         return;
       }
-      photon.position += Navigation::kNudge * photon.direction;
-      if (next == photon.cell)
-        continue;
+      photon.surface = surface;
       photon.cell = next;
       if (problem_.cellKills[next]) {
         balance_.escaped += photon.energy * photon.weight;
@@ -235,7 +236,7 @@ private:
   }
 
   const Problem& problem_;
-  const Navigation& navigation_;
+  const geometry::Tracker& tracker_;
   const Tallies& tallies_;
   HistoryScores scores_;
   PointDetectors detectors_;
@@ -269,7 +270,7 @@ void CellActivity::add(const CellActivity& other) {
 RunResult runHistories(const Problem& problem, long long first, long long count, int threads) {
   const auto started = std::chrono::steady_clock::now();
   threads = std::max(1, threads);
-  const Navigation navigation(problem.model);
+  const geometry::Tracker tracker(problem.model);
   const Tallies& tallies = *problem.tallies;
   const std::size_t tallyCount = tallies.definitions().size();
 
@@ -298,7 +299,7 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
     for (long long b = waveStart; b < waveEnd; ++b) {
       std::unique_ptr<Worker>& worker = workers[omp_get_thread_num()];
       if (!worker)
-        worker = std::make_unique<Worker>(problem, navigation);
+        worker = std::make_unique<Worker>(problem, tracker);
       const long long start = first + b * kBlockHistories;
       const long long size = std::min(kBlockHistories, first + count - start);
       results[static_cast<std::size_t>(b - waveStart)] = worker->runBlock(start, size);

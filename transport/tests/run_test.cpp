@@ -78,12 +78,15 @@ TEST(HistoryLoop, EveryHistoryKeepsItsEnergy) {
     const char* material;
     const char* density;
     double energy;
-  } cases[] = {{"13027 1", "-2.7", 1.332}, {"82000 1", "-11.35", 0.2}, {"1001 2 8016 1", "-1", 10}};
+    const char* outer; // the shell's outer radius: thin enough for photons to escape
+  } cases[] = {{"13027 1", "-2.7", 1.332, "6"},
+               {"82000 1", "-11.35", 0.2, "1.2"},
+               {"1001 2 8016 1", "-1", 10, "6"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
     const std::string text = deckText(
         std::string("1 0 -1 imp:p=1\n2 1 ") + c.density + " 1 -2 imp:p=1\n3 0 2 imp:p=0\n",
-        "1 so 1\n2 so 6\n",
+        std::string("1 so 1\n2 so ") + c.outer + "\n",
         std::string("mode p\nm1 ") + c.material + "\nsdef par=2 pos 0 0 0 erg " +
             std::to_string(c.energy) + "\nf8:p 2\nnps 3000\n");
     const Problem problem = problemOf(text);
