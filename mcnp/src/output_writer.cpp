@@ -313,7 +313,9 @@ std::string outputText(const McnpOutput& results, const std::string& code) {
     text += tallyPrint(tally, historiesOf(results, tally));
   text += "1tally fluctuation charts\n\n";
   for (const Tally& tally : results.tallies)
-    text += chartText(tally) + checksText(tally);
+    text += chartText(tally);
+  for (const Tally& tally : results.tallies)
+    text += checksText(tally);
   text += "1status of the statistical checks used to form confidence intervals for the mean for "
           "each tally bin\n\n"
           " tally   result of statistical checks for the tfc bin (the first check not passed is "
