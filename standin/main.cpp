@@ -1,5 +1,6 @@
-// mcnp-standin: stands in for MCNP where MCNP is not installed (tests, and
-// trying a study). Takes i=DECK o=OUTPUT like the real program and writes a
+// mcnp-standin: stands in for MCNP in the tests, where the layouts of
+// neutron and electron outputs are needed (photon decks are run for real by
+// photonrun). Takes i=DECK o=OUTPUT like the real program and writes a
 // complete output in MCNP's layout holding every tally of the deck, with
 // values from a simple model of its own (uncollided_model.h) and a title
 // saying it is not MCNP; and a MCTAL file when the deck's PRDMP card asks
@@ -73,8 +74,20 @@ bool writeText(const std::string& path, const std::string& text, const char* mod
 
 } // namespace
 
+const char* const kHelp =
+    "Usage: mcnp-standin i=DECK o=OUTPUT\n\n"
+    "Stands in for MCNP in Quorvelin's tests: writes an output (and a MCTAL file\n"
+    "when PRDMP asks for one) in MCNP's layout from a simple model of its own,\n"
+    "titled \"Quorvelin MCNP stand-in, not MCNP\". It stays only as the test tool\n"
+    "for the output layouts of neutron and electron runs; its numbers are no\n"
+    "doses. Photon decks are run with real photon physics by photonrun.\n";
+
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   std::string deck, out;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the commands of README.md's "A first study" as they stand, in a
 # scratch folder, and checks that doses.csv has the organ doses of the six
-# decks, each row marked as read from the stand-in.
+# decks, each row marked as read from the photon transport.
 # Usage: first_study_test.sh README BUILD_DIR
 set -eu
 readme=$1 build=$2
@@ -23,8 +23,8 @@ fi
 csv=$scratch/study/doses.csv
 [ -f "$csv" ] || { echo "no doses.csv" >&2; exit 1; }
 rows=$(($(wc -l < "$csv") - 1))
-marked=$(grep -c 'stand-in, not MCNP"$' "$csv" || true)
-echo "doses.csv: $rows rows, $marked marked as from the stand-in"
+marked=$(grep -c 'photon transport, not MCNP"$' "$csv" || true)
+echo "doses.csv: $rows rows, $marked marked as from the photon transport"
 [ "$rows" -ge 6 ] && [ "$marked" -eq "$rows" ] || { head -n 5 "$csv"; exit 1; }
 for deck in 0001 0002 0003 0004 0005 0006; do
   grep -q "^$deck," "$csv" || { echo "no rows of deck $deck" >&2; exit 1; }
