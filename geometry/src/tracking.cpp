@@ -10,17 +10,19 @@
 namespace geometry {
 namespace {
 
+// A stretch [from, to] of a ray inside a region and the surfaces bounding it
+// (-1: the end of the range looked at).
+struct Stretch {
+  double from, to;
+  int fromSurface, toSurface;
+};
+
 // Per-thread memory of the queries, grown on a thread's first queries and
-// used again after: the crossings of a cell that is no plain intersection,
-// the values of cells named by "#n" during one evaluation, the cells found
-// at a point.
+// used again after: the stretches of the parts of a region along a ray
+// (used as a stack), the values of cells named by "#n" during one
+// evaluation at a point, the cells found at a point.
 struct Scratch {
-  struct Root {
-    double t;
-    int surface;
-    bool rising;
-  };
-  std::vector<Root> roots;
+  std::vector<Stretch> stretches;
   std::vector<std::int8_t> cellValue; // 0 not known, +1 in, -1 out
   std::vector<int> known;             // cells whose value is set
   std::vector<int> cells;
@@ -29,6 +31,27 @@ struct Scratch {
 Scratch& scratch() {
   thread_local Scratch s;
   return s;
+}
+
+// The part [t0, t1] of the line p + t u inside the box; false when it misses.
+bool lineInBox(Vec3 p, Vec3 u, const Box& box, double& t0, double& t1) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const double o = component(p, axis), d = component(u, axis);
+    const double lo = component(box.lo, axis), hi = component(box.hi, axis);
+    if (d == 0) {
+      if (o < lo || o > hi)
+        return false;
+      continue;
+    }
+    double a = (lo - o) / d, b = (hi - o) / d;
+    if (a > b)
+      std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1)
+      return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -56,6 +79,7 @@ public:
   RegionEvaluator& operator=(const RegionEvaluator&) = delete;
 
   bool inside(int cell) { return cellValue(cell) > 0; }
+  bool nodeInside(int index) { return node(index) > 0; }
 
 private:
   int surfaceSign(int s) const {
@@ -64,6 +88,8 @@ private:
     return tracker_.model().surfaces[s].positive(point_) ? 1 : -1;
   }
   int cellValue(int c) {
+    if (!tracker_.cellMayHold(c, point_))
+      return -1;
     if (scratch_.cellValue[c] == 0) {
       scratch_.cellValue[c] = static_cast<std::int8_t>(node(roots_[c]) > 0 ? 1 : -1);
       scratch_.known.push_back(c);
@@ -105,6 +131,171 @@ private:
   Scratch& scratch_;
 };
 
+// The stretches of a ray p + t u inside the nodes of flattened regions,
+// ascending and apart, within a range [lo, hi] of t. They are kept on the
+// scratch's stack: a query returns where its stretches start, and they run
+// to the stack's end.
+class RayStretches {
+public:
+  RayStretches(const Tracker& tracker, const std::vector<Tracker::Node>& nodes,
+               const std::vector<int>& children, const std::vector<int>& roots, Vec3 point,
+               Vec3 direction, int onSurface)
+      : tracker_(tracker), nodes_(nodes), children_(children), roots_(roots), point_(point),
+        direction_(direction), onSurface_(onSurface), stack_(scratch().stretches) {}
+
+  std::size_t node(int index, double lo, double hi) {
+    const Tracker::Node& n = nodes_[index];
+    switch (n.kind) {
+    case Tracker::Node::Kind::halfspace:
+      return halfspace(n.index, n.negative, lo, hi);
+    case Tracker::Node::Kind::intersection:
+    case Tracker::Node::Kind::union_:
+      return combine(n, lo, hi);
+    case Tracker::Node::Kind::complement:
+      return complement(node(children_[n.first], lo, hi), lo, hi);
+    case Tracker::Node::Kind::cellComplement:
+      return complement(cell(n.index, lo, hi), lo, hi);
+    }
+    return stack_.size();
+  }
+
+  // A cell has no stretch outside its box.
+  std::size_t cell(int c, double lo, double hi) {
+    if (roots_[c] < 0 ||
+        (tracker_.cellBounded(c) && !lineInBox(point_, direction_, tracker_.cellBox(c), lo, hi)))
+      return stack_.size();
+    return node(roots_[c], lo, hi);
+  }
+
+  const Stretch& at(std::size_t i) const { return stack_[i]; }
+  std::size_t end() const { return stack_.size(); }
+  void drop(std::size_t first) { stack_.resize(first); }
+
+private:
+  // Where the line is on the surface's side: between its crossings, each of
+  // which says the side after it. Without a crossing, the side of a point
+  // inside the range.
+  std::size_t halfspace(int s, bool negative, double lo, double hi) {
+    const std::size_t first = stack_.size();
+    SurfaceRoot roots[kMaxSurfaceRoots];
+    const Surface& surface = tracker_.model().surfaces[s];
+    const int count = surfaceRoots(surface, point_, direction_, lo, hi, s == onSurface_, roots);
+    bool in;
+    if (count > 0) {
+      in = roots[0].rising == negative;
+    } else {
+      const double t = std::isfinite(hi) ? 0.5 * (lo + hi) : lo + 1;
+      in = surface.positive(point_ + t * direction_) != negative;
+    }
+    double from = lo;
+    int fromSurface = -1;
+    for (int i = 0; i < count; ++i) {
+      if (in && roots[i].t > from)
+        stack_.push_back({from, roots[i].t, fromSurface, s});
+      in = roots[i].rising != negative;
+      from = roots[i].t;
+      fromSurface = s;
+    }
+    if (in && hi > from)
+      stack_.push_back({from, hi, fromSurface, -1});
+    return first;
+  }
+
+  // The gaps between the stretches from `first` on, within [lo, hi], in
+  // their place.
+  std::size_t complement(std::size_t first, double lo, double hi) {
+    const std::size_t count = stack_.size() - first;
+    double from = lo;
+    int fromSurface = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Stretch s = stack_[first + i];
+      if (s.from > from)
+        stack_.push_back({from, s.from, fromSurface, s.fromSurface});
+      from = s.to;
+      fromSurface = s.toSurface;
+    }
+    if (hi > from)
+      stack_.push_back({from, hi, fromSurface, -1});
+    return moveDown(first, first + count);
+  }
+
+  // The intersection or union of the children, one child at a time; later
+  // children of an intersection are looked at only over the hull of what is
+  // left, and an empty intersection or a union covering the range stops.
+  std::size_t combine(const Tracker::Node& n, double lo, double hi) {
+    const bool intersection = n.kind == Tracker::Node::Kind::intersection;
+    const std::size_t first = node(children_[n.first], lo, hi);
+    for (int i = 1; i < n.count; ++i) {
+      const std::size_t size = stack_.size() - first;
+      if (intersection && size == 0)
+        break;
+      if (!intersection && size == 1 && stack_[first].from <= lo && stack_[first].to >= hi)
+        break;
+      double from = lo, to = hi;
+      if (intersection) {
+        from = stack_[first].from;
+        to = stack_.back().to;
+      }
+      const std::size_t second = node(children_[n.first + i], from, to);
+      merge(first, second, intersection);
+    }
+    return first;
+  }
+
+  // The stretches [a, b) and [b, end) combined, in place of both.
+  void merge(std::size_t a, std::size_t b, bool intersection) {
+    const std::size_t e = stack_.size();
+    std::size_t i = a, j = b;
+    if (intersection) {
+      while (i < b && j < e) {
+        const Stretch x = stack_[i], y = stack_[j];
+        const Stretch& start = x.from >= y.from ? x : y;
+        const Stretch& stop = x.to <= y.to ? x : y;
+        if (start.from < stop.to)
+          stack_.push_back({start.from, stop.to, start.fromSurface, stop.toSurface});
+        (x.to <= y.to ? i : j)++;
+      }
+    } else {
+      Stretch current{0, 0, -1, -1};
+      bool open = false;
+      while (i < b || j < e) {
+        const bool takeFirst = j >= e || (i < b && stack_[i].from <= stack_[j].from);
+        const Stretch next = takeFirst ? stack_[i++] : stack_[j++];
+        if (open && next.from <= current.to) {
+          if (next.to > current.to) {
+            current.to = next.to;
+            current.toSurface = next.toSurface;
+          }
+          continue;
+        }
+        if (open)
+          stack_.push_back(current);
+        current = next;
+        open = true;
+      }
+      if (open)
+        stack_.push_back(current);
+    }
+    moveDown(a, e);
+  }
+
+  // Moves the stretches from `from` on down to `to`; returns `to`.
+  std::size_t moveDown(std::size_t to, std::size_t from) {
+    std::copy(stack_.begin() + static_cast<std::ptrdiff_t>(from), stack_.end(),
+              stack_.begin() + static_cast<std::ptrdiff_t>(to));
+    stack_.resize(stack_.size() - (from - to));
+    return to;
+  }
+
+  const Tracker& tracker_;
+  const std::vector<Tracker::Node>& nodes_;
+  const std::vector<int>& children_;
+  const std::vector<int>& roots_;
+  Vec3 point_, direction_;
+  int onSurface_;
+  std::vector<Stretch>& stack_;
+};
+
 namespace {
 
 // The region's nodes copied into the flat arrays; returns the index of the
@@ -143,22 +334,6 @@ int flatten(const Region& region, int index, std::vector<Tracker::Node>& nodes,
   return static_cast<int>(nodes.size()) - 1;
 }
 
-// The halfspaces of a region made of intersections and halfspaces only;
-// false when it has anything else.
-bool plainSides(const Region& region, int index, std::vector<std::pair<int, bool>>& sides) {
-  const RegionNode& node = region.nodes[index];
-  if (node.kind == RegionNode::Kind::halfspace) {
-    sides.emplace_back(node.surface, node.negative);
-    return true;
-  }
-  if (node.kind != RegionNode::Kind::intersection)
-    return false;
-  for (int child : node.children)
-    if (!plainSides(region, child, sides))
-      return false;
-  return true;
-}
-
 } // namespace
 
 Tracker::Tracker(const Model& model) : model_(model) {
@@ -169,13 +344,21 @@ Tracker::Tracker(const Model& model) : model_(model) {
   for (int c = 0; c < cellCount; ++c) {
     const Region& region = model.cells[c].region;
     roots_[c] = region.nodes.empty() ? -1 : flatten(region, region.root, nodes_, children_);
-    std::vector<std::pair<int, bool>> sides;
-    cells_[c].plain = !region.nodes.empty() && plainSides(region, region.root, sides);
-    for (const auto& side : sides)
-      cells_[c].sides.push_back({side.first, side.second});
+    if (roots_[c] >= 0)
+      splitRegion(roots_[c], cells_[c]);
   }
-  // The surfaces of each cell, through "#n" too: the cells reached from it
-  // walked with a stack (chains of "#n" may be long).
+  // A box around each cell from the point locator's octree (none for a
+  // cell reaching its bounds), widened by far more than rounding.
+  const PointLocator& locator = pointLocator(model);
+  for (int c = 0; c < cellCount; ++c)
+    if (const std::optional<Box> box = locator.cellBounds(c)) {
+      const double lo = 1e3 * nudge(box->lo), hi = 1e3 * nudge(box->hi);
+      cells_[c].bounded = true;
+      cells_[c].box = {box->lo - Vec3{lo, lo, lo}, box->hi + Vec3{hi, hi, hi}};
+    }
+  // The surfaces of each cell, through "#n" too, the cells reached from it
+  // walked with a stack (chains of "#n" may be long); the cell is a
+  // neighbour of each.
   std::vector<char> reached(cellCount), used(model.surfaces.size());
   std::vector<int> stack;
   for (int c = 0; c < cellCount; ++c) {
@@ -203,6 +386,21 @@ Tracker::Tracker(const Model& model) : model_(model) {
   }
 }
 
+void Tracker::splitRegion(int index, CellData& data) const {
+  const Node& n = nodes_[index];
+  if (n.kind == Node::Kind::halfspace)
+    data.sides.push_back({n.index, n.negative});
+  else if (n.kind == Node::Kind::intersection)
+    for (int i = 0; i < n.count; ++i)
+      splitRegion(children_[n.first + i], data);
+  else
+    data.parts.push_back(index);
+}
+
+bool Tracker::cellMayHold(int cell, Vec3 point) const {
+  return !cells_[cell].bounded || cells_[cell].box.contains(point);
+}
+
 double Tracker::nudge(Vec3 p) {
   const double size = std::max({1.0, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
   return 1e-9 * size;
@@ -215,52 +413,52 @@ int Tracker::cellAt(Vec3 point) const {
 }
 
 bool Tracker::contains(int cell, Vec3 point) const {
-  if (roots_[cell] < 0)
+  if (roots_[cell] < 0 || !cellMayHold(cell, point))
     return false;
   RegionEvaluator evaluator(*this, nodes_, children_, roots_, point, -1, 0);
   return evaluator.inside(cell);
 }
 
-Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 direction,
-                                              int onSurface) const {
+Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 direction, int onSurface,
+                                              double maxDistance) const {
   const CellData& data = cells_[cell];
-  Crossing best;
+  // Crossings within rounding behind the point count as at the point: a
+  // point on an edge may lie a rounding error past the second surface.
+  const double behind = -nudge(point);
+  Crossing best{maxDistance, -1};
   SurfaceRoot roots[kMaxSurfaceRoots];
-  if (data.plain) {
-    // Inside an intersection, the first crossing that leaves any of its
-    // halfspaces leaves the cell.
-    for (const Side& side : data.sides) {
-      const int count = surfaceRoots(model_.surfaces[side.surface], point, direction, 0.0,
-                                     best.distance, side.surface == onSurface, roots);
-      for (int i = 0; i < count; ++i)
-        if (roots[i].rising == side.negative) {
-          if (roots[i].t < best.distance)
-            best = {roots[i].t, side.surface};
-          break;
-        }
-    }
-    return best;
-  }
-  // Otherwise the crossings of every surface the region depends on, in
-  // order, until one where the point beyond is out of the cell.
-  std::vector<Scratch::Root>& all = scratch().roots;
-  all.clear();
-  for (int s : data.surfaces) {
-    const int count = surfaceRoots(model_.surfaces[s], point, direction, 0.0,
-                                   std::numeric_limits<double>::infinity(), s == onSurface, roots);
+  // Inside an intersection, the first crossing that leaves any of its
+  // halfspaces leaves the cell.
+  for (const Side& side : data.sides) {
+    const int count = surfaceRoots(model_.surfaces[side.surface], point, direction, behind,
+                                   best.distance, side.surface == onSurface, roots);
     for (int i = 0; i < count; ++i)
-      all.push_back({roots[i].t, s, roots[i].rising});
+      if (roots[i].rising == side.negative) {
+        if (roots[i].t < best.distance)
+          best = {std::max(0.0, roots[i].t), side.surface};
+        break;
+      }
   }
-  std::sort(all.begin(), all.end(), [](const Scratch::Root& a, const Scratch::Root& b) {
-    return a.t < b.t || (a.t == b.t && a.surface < b.surface);
-  });
-  for (const Scratch::Root& root : all) {
-    const Vec3 at = point + root.t * direction;
-    RegionEvaluator evaluator(*this, nodes_, children_, roots_, nudgedPast(at, direction),
-                              root.surface, root.rising ? 1 : -1);
-    if (!evaluator.inside(cell))
-      return {root.t, root.surface};
+  // Each other part (a union, a complement, "#n") holds the ray over
+  // stretches; the cell ends where the first stretch of one of them ends.
+  RayStretches stretches(*this, nodes_, children_, roots_, point, direction, onSurface);
+  for (int part : data.parts) {
+    const std::size_t first = stretches.node(part, behind, best.distance);
+    const bool holds = first < stretches.end() && stretches.at(first).from <= -behind;
+    if (holds && stretches.at(first).toSurface >= 0)
+      best = {std::max(0.0, stretches.at(first).to), stretches.at(first).toSurface};
+    else if (!holds) {
+      // The point is not in the cell after all (rounding at an edge):
+      // leave at once, by the surface where the part would begin.
+      const int s = first < stretches.end() ? stretches.at(first).fromSurface : -1;
+      best = {0, s >= 0 ? s : onSurface >= 0 ? onSurface : data.surfaces.front()};
+    }
+    stretches.drop(first);
+    if (!holds)
+      break;
   }
+  if (best.surface < 0)
+    best.distance = std::numeric_limits<double>::infinity();
   return best;
 }
 
@@ -273,7 +471,7 @@ int Tracker::cellEntered(int fromCell, int surface, Vec3 point, Vec3 direction) 
   const int side = along > 0 ? 1 : along < 0 ? -1 : 0;
   const int forced = side != 0 ? surface : -1;
   for (int c : neighbours_[surface]) {
-    if (c == fromCell || roots_[c] < 0)
+    if (c == fromCell || roots_[c] < 0 || !cellMayHold(c, beyond))
       continue;
     RegionEvaluator evaluator(*this, nodes_, children_, roots_, beyond, forced, side);
     if (evaluator.inside(c))

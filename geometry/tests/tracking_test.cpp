@@ -225,6 +225,31 @@ TEST(Tracker, StartingOnASurface) {
   EXPECT_EQ(tracker.cellEntered(1, 0, {1, 0, 0}, {-1, 0, 0}), 0);
 }
 
+TEST(Tracker, FlightsEndingBeforeTheBoundary) {
+  // A flight shorter than the way to the boundary meets none; one longer
+  // meets it where it is (a plain cell, and the union of two spheres).
+  const Model nested = smallDeck(kNestedCells, kNestedSurfaces);
+  const Model joined = smallDeck("1 0 -1:-2\n2 0 1 2\n", "1 s -2 0 0 3\n2 s 2 0 0 3\n");
+  const struct {
+    const Model* model;
+    int cell;
+    Vec3 start;
+    double flight, distance;
+    int surface;
+  } cases[] = {
+      {&nested, 0, {0, 0, 0}, 0.5, INFINITY, -1},  {&nested, 0, {0, 0, 0}, 1.5, 1, 0},
+      {&nested, 1, {-2, 0, 0}, 0.9, INFINITY, -1}, {&nested, 1, {-2, 0, 0}, 1.1, 1, 0},
+      {&joined, 0, {-4, 0, 0}, 8.5, INFINITY, -1}, {&joined, 0, {-4, 0, 0}, 9.5, 9, 1},
+  };
+  for (const auto& c : cases) {
+    const Tracker tracker(*c.model);
+    const Tracker::Crossing got =
+        tracker.distanceToBoundary(c.cell, c.start, {1, 0, 0}, -1, c.flight);
+    EXPECT_EQ(got.surface, c.surface) << c.flight;
+    EXPECT_DOUBLE_EQ(got.distance, c.distance) << c.flight;
+  }
+}
+
 TEST(Tracker, NoBoundaryAndLostParticles) {
   // Only a sphere: the outside is no cell.
   const Model m = smallDeck("1 0 -1\n", "1 so 2\n");

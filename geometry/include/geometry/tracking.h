@@ -38,12 +38,18 @@ public:
   // The point is taken to lie in the cell. It may lie on a surface: give
   // that surface as `onSurface` (the one just crossed) so that its root at
   // the point itself is left out exactly; a crossing of any other surface
-  // at distance 0 that leaves the cell is reported with distance 0.
+  // at distance 0 that leaves the cell is reported with distance 0 (so is
+  // a point found not to be in the cell after all, with a surface of it:
+  // cellEntered then finds where the point is).
+  //
+  // Crossings beyond maxDistance (the flight's sampled length) are not
+  // looked for: none before it gives distance infinity and surface -1.
   struct Crossing {
     double distance = std::numeric_limits<double>::infinity();
     int surface = -1;
   };
-  Crossing distanceToBoundary(int cell, Vec3 point, Vec3 direction, int onSurface = -1) const;
+  Crossing distanceToBoundary(int cell, Vec3 point, Vec3 direction, int onSurface = -1,
+                              double maxDistance = std::numeric_limits<double>::infinity()) const;
 
   // The cell entered at `point` (on `surface`, reached from `fromCell` along
   // `direction`): the neighbours of the surface are tested at the point
@@ -90,18 +96,30 @@ public:
 
 private:
   friend class RegionEvaluator;
+  friend class RayStretches;
 
-  // A halfspace of a cell that is a plain intersection of halfspaces.
+  // A halfspace of the intersection at the top of a cell's region.
   struct Side {
     int surface;
     bool negative;
   };
+  // A cell's region is the intersection of its sides and its parts (nodes
+  // of nodes_: unions, complements, "#n"); a cell of sides only is a plain
+  // intersection, the fast case.
   struct CellData {
     std::vector<int> surfaces;
-    bool plain = false;      // an intersection of halfspaces only: the fast path
-    std::vector<Side> sides; // for a plain cell
-    int root = -1;           // into nodes_
+    std::vector<Side> sides;
+    std::vector<int> parts;
+    bool bounded = false; // whether `box` holds the whole cell
+    Box box;
   };
+
+  // The sides and parts of the node into `data`.
+  void splitRegion(int index, CellData& data) const;
+  // False when the point is outside the cell's box (it cannot hold it).
+  bool cellMayHold(int cell, Vec3 point) const;
+  bool cellBounded(int cell) const { return cells_[cell].bounded; }
+  const Box& cellBox(int cell) const { return cells_[cell].box; }
 
   const Model& model_;
   std::vector<CellData> cells_;
