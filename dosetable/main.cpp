@@ -6,7 +6,6 @@
 #include "dosetable/bin_listing.h"
 #include "dosetable/dose_plots.h"
 #include "dosetable/dose_table.h"
-#include "dosetable/file_error.h"
 #include "dosetable/phantom_view.h"
 #include "dosetable/run_selection.h"
 #include "dosetable/study_doses.h"
@@ -17,6 +16,7 @@
 #include "mcnp/merge.h"
 #include "mcnp/results_file.h"
 #include "workdir/atomic_file.h"
+#include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/run_list.h"
 
@@ -210,7 +210,7 @@ std::optional<mcnp::McnpOutput> readResults(const std::string& file, int& status
       status = 1;
     }
     return results;
-  } catch (const dosetable::FileError& error) {
+  } catch (const workdir::FileError& error) {
     reportProblem(error.what());
     status = 1;
     return std::nullopt;
@@ -227,8 +227,7 @@ int listOutputs(const Options& options) {
     std::fputs(dosetable::binListing(*results).c_str(), stdout);
     if (!results->finished()) {
       reportProblem(
-          dosetable::FileError(file, results->unfinishedLine(), results->unfinishedReason())
-              .what());
+          workdir::FileError(file, results->unfinishedLine(), results->unfinishedReason()).what());
       status = 1;
     }
   }
@@ -283,7 +282,7 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
     try {
       workdir::writeFileAtomically(inOutdir(options, file), text);
       written.push_back(inOutdir(options, file));
-    } catch (const dosetable::FileError& error) {
+    } catch (const workdir::FileError& error) {
       reportProblem(error.what());
       status = 1;
     }
@@ -299,7 +298,7 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
         return;
       }
       write(file, dosetable::mergedTable(earlier, path, text, options.decks));
-    } catch (const dosetable::FileError& error) {
+    } catch (const workdir::FileError& error) {
       reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
       status = 1;
     }
@@ -349,7 +348,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
     try {
       const dosetable::DrawnPlot drawn = plot();
       written.insert(written.end(), drawn.files.begin(), drawn.files.end());
-    } catch (const dosetable::FileError& error) {
+    } catch (const workdir::FileError& error) {
       reportProblem(error.what());
       status = 1;
     }
@@ -377,7 +376,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
     const dosetable::DoseRow& first = table.rows.front();
     phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
                                         kPhantomPixelsPerCm);
-  } catch (const dosetable::FileError& error) {
+  } catch (const workdir::FileError& error) {
     reportProblem(std::string("maps without the phantom: ") + error.what());
     status = 1;
   }
@@ -398,7 +397,7 @@ int makeTable(Options& options) {
     // written from it.
     try {
       options.decks = dosetable::decksOfRunList(workdir::kRunList);
-    } catch (const dosetable::FileError& error) {
+    } catch (const workdir::FileError& error) {
       reportProblem(error.what());
       return 2;
     }
@@ -426,7 +425,7 @@ int makeTable(Options& options) {
         path = dosetable::studyPathDose(table, effective, options.decks,
                                         dosetable::stayTimes(*options.timing, options.decks),
                                         *options.sourceRate);
-      } catch (const dosetable::FileError& error) {
+      } catch (const workdir::FileError& error) {
         reportProblem(std::string(error.what()) + ": no dose along the path");
         status = 1;
       }
@@ -447,7 +446,7 @@ int makeTable(Options& options) {
             file, dosetable::StudyReportInput{table, effective, path ? &*path : nullptr,
                                               options.sourceRate, figures, "."});
         written.push_back(file);
-      } catch (const dosetable::FileError& error) {
+      } catch (const workdir::FileError& error) {
         reportProblem(error.what());
         status = 1;
       }
@@ -473,7 +472,7 @@ int main(int argc, char** argv) {
     if (options.outputMode)
       return options.merge ? mergeOutputs(options) : listOutputs(options);
     return makeTable(options);
-  } catch (const dosetable::FileError& error) {
+  } catch (const workdir::FileError& error) {
     reportProblem(error.what());
     return 1;
   }

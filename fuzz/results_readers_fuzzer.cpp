@@ -5,10 +5,10 @@
 // number taken as a result, or a written output that does not read back as a
 // finished run of the same tallies and bins.
 
-#include "mcnp/file_error.h"
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
 #include "mcnp/output_writer.h"
+#include "workdir/file_error.h"
 
 #include <cmath>
 #include <cstdint>
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mcnp::McnpOutput mctal = mcnp::parseMctal(text, "fuzz.mctal");
     checkResults(mctal);
     checkWrittenBack(mctal);
-  } catch (const mcnp::FileError&) {
+  } catch (const workdir::FileError&) {
     // a header that is no MCTAL header
   }
   return 0;

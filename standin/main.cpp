@@ -16,7 +16,6 @@
 //   MCNP_STANDIN_LOG=FILE          where to add the output's name (default:
 //                                  mcnp-runs.log in the current directory)
 
-#include "geometry/deck_error.h"
 #include "mcnp/output_writer.h"
 #include "run_deck.h"
 #include "uncollided_model.h"
@@ -118,7 +117,7 @@ int main(int argc, char** argv) {
     standin::RunDeck run;
     try {
       run = standin::readRunDeck(deckText, deck);
-    } catch (const geometry::DeckError& error) {
+    } catch (const workdir::FileError& error) {
       problem = error.what();
     }
     const mcnp::McnpOutput results = standin::modelRun(run, deckText, deck, problem);

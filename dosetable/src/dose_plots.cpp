@@ -1,6 +1,6 @@
 #include "dosetable/dose_plots.h"
 
-#include "dosetable/file_error.h"
+#include "workdir/file_error.h"
 
 #include "workdir/atomic_file.h"
 
@@ -101,7 +101,7 @@ public:
     stream_ = std::make_unique<plstream>();
     output_ = fopencookie(&bytes_, "w", functions);
     if (output_ == nullptr)
-      throw FileError(file_, 0, std::string("cannot be drawn: ") + std::strerror(errno));
+      throw workdir::FileError(file_, 0, std::string("cannot be drawn: ") + std::strerror(errno));
     stream_->sdev(deviceOf(format));
     stream_->sfile(output_);
     stream_->spage(0, 0, kWidth, kHeight, 0, 0);

@@ -1,7 +1,8 @@
 #include "dosetable/dose_table.h"
 
-#include "dosetable/file_error.h"
+#include "geometry/data_cards.h"
 #include "mcnp/mctal.h"
+#include "workdir/file_error.h"
 
 #include "workdir/output_state.h"
 #include "workdir/records.h"
@@ -26,7 +27,7 @@ struct BinValue {
 std::vector<std::string> printedBins(const Tally& tally) {
   std::vector<std::string> keys;
   for (const TallyBin& bin : tally.bins) {
-    const std::string key = binKey(bin.label);
+    const std::string key = geometry::binKey(bin.label);
     if (keys.empty() || keys.back() != key)
       keys.push_back(key);
   }
@@ -46,33 +47,33 @@ void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
   for (const DeckTally& deckTally : facts.tallies) {
     // A tally the reader could not read leaves the deck out with its line.
     if (const mcnp::Warning* warning = output.warningOf(deckTally.number))
-      throw FileError(output.file, warning->line, warning->problem);
+      throw workdir::FileError(output.file, warning->line, warning->problem);
     const Tally* printed = output.tally(deckTally.number);
     if (printed == nullptr)
-      throw FileError(output.file, 0,
-                      "holds no tally " + std::to_string(deckTally.number) + " of " + facts.file +
-                          ": an output of another problem");
+      throw workdir::FileError(output.file, 0,
+                               "holds no tally " + std::to_string(deckTally.number) + " of " +
+                                   facts.file + ": an output of another problem");
     const int deckType = deckTally.number % 10;
     if (printed->type != deckType)
-      throw FileError(output.file, printed->line,
-                      "tally " + std::to_string(printed->number) + " is of type " +
-                          std::to_string(printed->type) + ", in " + facts.file + " of type " +
-                          std::to_string(deckType));
+      throw workdir::FileError(output.file, printed->line,
+                               "tally " + std::to_string(printed->number) + " is of type " +
+                                   std::to_string(printed->type) + ", in " + facts.file +
+                                   " of type " + std::to_string(deckType));
     std::vector<std::string> deckBins;
     for (const std::string& bin : deckTally.bins)
-      deckBins.push_back(binKey(bin));
+      deckBins.push_back(geometry::binKey(bin));
     const std::vector<std::string> outputBins = printedBins(*printed);
     if (outputBins != deckBins)
-      throw FileError(output.file, printed->line,
-                      "tally " + std::to_string(printed->number) + " has the bins " +
-                          listed(outputBins) + ", in " + facts.file + " the bins " +
-                          listed(deckBins));
+      throw workdir::FileError(output.file, printed->line,
+                               "tally " + std::to_string(printed->number) + " has the bins " +
+                                   listed(outputBins) + ", in " + facts.file + " the bins " +
+                                   listed(deckBins));
   }
   for (const Tally& printed : output.tallies)
     if (facts.tally(printed.number) == nullptr)
-      throw FileError(output.file, printed.line,
-                      "tally " + std::to_string(printed.number) + " is not in " + facts.file +
-                          ": an output of another problem");
+      throw workdir::FileError(output.file, printed.line,
+                               "tally " + std::to_string(printed.number) + " is not in " +
+                                   facts.file + ": an output of another problem");
 }
 
 // When the output echoes its input, the echoed sdef card must put the source
@@ -92,7 +93,7 @@ void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
                       "of another problem",
                       (*position)[0], (*position)[1], (*position)[2], facts.file.c_str(), facts.x,
                       facts.y, facts.z);
-        throw FileError(output.file, echo.line, text);
+        throw workdir::FileError(output.file, echo.line, text);
       }
     }
     return;
@@ -104,7 +105,7 @@ std::optional<BinValue> binValue(const Tally& tally, const std::string& key) {
   const TallyBin* only = nullptr;
   int count = 0;
   for (const TallyBin& bin : tally.bins) {
-    if (binKey(bin.label) != key)
+    if (geometry::binKey(bin.label) != key)
       continue;
     if (bin.energy.empty() || bin.energy == "total")
       return BinValue{bin.mean, bin.relativeError};
@@ -164,7 +165,7 @@ bool DoseTable::complete() const {
 std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput& output,
                               std::optional<double> sourceRate) {
   if (!output.finished())
-    throw FileError(output.file, output.unfinishedLine(), output.unfinishedReason());
+    throw workdir::FileError(output.file, output.unfinishedLine(), output.unfinishedReason());
   checkSameProblem(facts, output);
   checkSameSource(facts, output);
   std::vector<DoseRow> rows;
@@ -175,8 +176,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
     for (const DeckTally* tally : {organ.deposition, organ.flux})
       if (tally)
         for (const std::string& bin : tally->bins)
-          if (std::find(keys.begin(), keys.end(), binKey(bin)) == keys.end())
-            keys.push_back(binKey(bin));
+          if (std::find(keys.begin(), keys.end(), geometry::binKey(bin)) == keys.end())
+            keys.push_back(geometry::binKey(bin));
     const bool oneRow = (!organ.flux || organ.flux->bins.size() == 1) &&
                         (!organ.deposition || organ.deposition->bins.size() == 1);
     if (oneRow)
@@ -194,12 +195,12 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         if (!deckTally)
           return;
         const Tally& printed = *output.tally(deckTally->number);
-        const std::string bin = oneRow ? binKey(deckTally->bins.front()) : key;
+        const std::string bin = oneRow ? geometry::binKey(deckTally->bins.front()) : key;
         const auto value = binValue(printed, bin);
         if (!value) {
           const bool tallied =
               std::any_of(printed.bins.begin(), printed.bins.end(),
-                          [&](const TallyBin& b) { return binKey(b.label) == bin; });
+                          [&](const TallyBin& b) { return geometry::binKey(b.label) == bin; });
           addNote(row.note, tallied
                                 ? std::string(what) + " tally " + std::to_string(printed.number) +
                                       " has energy bins but no total"
@@ -221,7 +222,7 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
       fill(organ.deposition, row.depositionTally, row.deposition, row.depositionError,
            "deposition");
       if (row.deposition)
-        row.depositionBin = oneRow ? binKey(organ.deposition->bins.front()) : key;
+        row.depositionBin = oneRow ? geometry::binKey(organ.deposition->bins.front()) : key;
       if (row.deposition) {
         row.dose = *row.deposition * kGrayPerMevPerGram;
         if (sourceRate)
@@ -250,10 +251,10 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       const DeckFacts facts = readDeckFacts(deckName);
       if (access(outputName.c_str(), F_OK) != 0) {
         report.notRun = true;
-        throw FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
+        throw workdir::FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
       }
       if (const auto objection = workdir::recordObjection(deck, record))
-        throw FileError(outputName, 0, *objection);
+        throw workdir::FileError(outputName, 0, *objection);
       McnpOutput output = readMcnpOutput(outputName);
       // The values of the run's MCTAL file, when it has one.
       for (const char* suffix : {".mctal", ".m"}) {
@@ -268,7 +269,7 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       report.problem = error.what();
     }
     table.decks.push_back(std::move(report));

@@ -1,8 +1,8 @@
 #include "dosetable/path_dose.h"
 
-#include "dosetable/file_error.h"
 #include "dosetable/table_files.h"
 #include "dosetable/text_fields.h"
+#include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
 #include <cmath>
@@ -66,12 +66,12 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     const std::string shown(content);
     const auto value = parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
-      throw FileError(file, line,
-                      "'" + shown + "' is no number of seconds (one number >= 0 per line)");
+      throw workdir::FileError(
+          file, line, "'" + shown + "' is no number of seconds (one number >= 0 per line)");
     seconds.push_back(*value);
   }
   if (seconds.empty())
-    throw FileError(file, 0, "empty: one line of seconds per deck expected");
+    throw workdir::FileError(file, 0, "empty: one line of seconds per deck expected");
   return seconds;
 }
 

@@ -1,13 +1,13 @@
 #include "dosetable/phantom_view.h"
 
-#include "dosetable/file_error.h"
+#include "workdir/file_error.h"
 
 #include "deck/phantom.h"
 
-#include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 #include "render/slice.h"
+#include "workdir/file_error.h"
 
 #include <cmath>
 
@@ -15,13 +15,9 @@ namespace dosetable {
 
 namespace {
 geometry::Model geometryOf(const std::string& deck) {
-  try {
-    geometry::Model model = geometry::readDeck(deck);
-    model.cacheDirectory = "."; // the working directory
-    return model;
-  } catch (const geometry::DeckError& error) {
-    throw FileError(error.file(), error.line(), error.problem());
-  }
+  geometry::Model model = geometry::readDeck(deck);
+  model.cacheDirectory = "."; // the working directory
+  return model;
 }
 
 } // namespace

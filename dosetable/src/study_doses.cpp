@@ -1,8 +1,8 @@
 #include "dosetable/study_doses.h"
 
-#include "dosetable/file_error.h"
 #include "dosetable/icrp_tables.h"
 #include "dosetable/table_files.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +56,7 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     try {
       weight = radiationWeight(readDeckFacts(path));
       masses = volumeCardMasses(path);
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       problem = error.what();
       if (!weight.value && weight.note.empty())
         weight.note = "no equivalent dose: " + problem;
@@ -196,9 +196,10 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
   case PathTiming::Kind::dwellFile: {
     const std::vector<double> dwell = readDwellFile(timing.dwellFile);
     if (dwell.size() != decksAsked.size())
-      throw FileError(timing.dwellFile, 0,
-                      std::to_string(dwell.size()) + " lines of seconds for " +
-                          std::to_string(decksAsked.size()) + " decks (one line per deck)");
+      throw workdir::FileError(timing.dwellFile, 0,
+                               std::to_string(dwell.size()) + " lines of seconds for " +
+                                   std::to_string(decksAsked.size()) +
+                                   " decks (one line per deck)");
     for (std::size_t i = 0; i < dwell.size(); ++i)
       seconds[i] = dwell[i];
     break;
@@ -212,7 +213,7 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
             readDeckFacts(inDirectory(deckDirectory, numberText(decksAsked[i]) + ".i"));
         positions.push_back({facts.x, facts.y, facts.z});
         index.push_back(i);
-      } catch (const FileError&) {
+      } catch (const workdir::FileError&) {
         // Left out; the table names the deck's problem.
       }
     }

@@ -1,6 +1,5 @@
 #include "dosetable/study_report.h"
 
-#include "dosetable/file_error.h"
 #include "dosetable/phantom_view.h"
 #include "dosetable/study_doses.h"
 #include "dosetable/table_files.h"
@@ -287,7 +286,7 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
       particle = facts.particle;
       energy = facts.energy;
       histories = std::to_string(facts.histories);
-    } catch (const FileError&) {
+    } catch (const workdir::FileError&) {
     }
     const auto madeTime = made.find(deck.deck);
     const workdir::OutputRun* run = runs ? runs->latest(deck.deck) : nullptr;
@@ -440,11 +439,11 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
       phantom = phantomTopView(
           inDirectory(input.workingDirectory, numberText(input.effective.front().deck) + ".i"),
           input.effective.front().z, 2);
-    } catch (const FileError&) {
+    } catch (const workdir::FileError&) {
       // The path is drawn without the phantom.
     }
   }
-  // FileError (the working directory's) names the file and the reason.
+  // workdir::FileError (the working directory's) names the file and the reason.
   workdir::AtomicFile out(file);
   {
     ReportPages pages(out);
@@ -472,7 +471,7 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
     writeNotes(pages, input);
     pages.finish();
     if (pages.failed())
-      throw FileError(file, 0, "cannot be written: " + pages.problem());
+      throw workdir::FileError(file, 0, "cannot be written: " + pages.problem());
   }
   out.commit();
 }

@@ -1,6 +1,6 @@
 #include "dosetable/table_files.h"
 
-#include "dosetable/file_error.h"
+#include "workdir/file_error.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "dosetable/table_merge.h"
 
-#include "dosetable/file_error.h"
 #include "dosetable/table_files.h"
 #include "dosetable/text_fields.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ std::vector<std::vector<std::string>> csvRecords(const std::string& text, const 
     }
   }
   if (quoted)
-    throw FileError(file, quoteLine, "a quoted field is never closed");
+    throw workdir::FileError(file, quoteLine, "a quoted field is never closed");
   if (any) {
     record.push_back(field);
     records.push_back(record);
@@ -94,7 +94,7 @@ std::string mergedTable(const std::string& oldText, const std::string& oldFile,
   const std::vector<std::string>& header = newRecords.front();
   const std::vector<std::string>& oldHeader = oldRecords.front();
   if (oldHeader.empty() || oldHeader.front() != "deck")
-    throw FileError(oldFile, 1, "not a table of this program (no first column \"deck\")");
+    throw workdir::FileError(oldFile, 1, "not a table of this program (no first column \"deck\")");
   std::vector<int> columnOf; // old column of each new column, -1: none
   for (const std::string& name : header) {
     const auto found = std::find(oldHeader.begin(), oldHeader.end(), name);
@@ -105,9 +105,9 @@ std::string mergedTable(const std::string& oldText, const std::string& oldFile,
     const std::vector<std::string>& record = oldRecords[r];
     const auto deck = deckNumber(record.front());
     if (!deck)
-      throw FileError(oldFile, 0,
-                      "row " + std::to_string(r + 1) + ": '" + record.front() +
-                          "' is no deck number");
+      throw workdir::FileError(oldFile, 0,
+                               "row " + std::to_string(r + 1) + ": '" + record.front() +
+                                   "' is no deck number");
     if (std::find(replaced.begin(), replaced.end(), *deck) != replaced.end())
       continue;
     std::vector<std::string> fields;

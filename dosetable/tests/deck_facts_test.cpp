@@ -1,7 +1,7 @@
 #include "dosetable/deck_facts.h"
 
-#include "dosetable/file_error.h"
 #include "work_dir.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +107,11 @@ TEST(DeckFacts, NamesTheFileAndLineOfACardItCannotRead) {
     try {
       parseDeckFacts(c.text, "0004.i");
       ADD_FAILURE() << c.name;
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.diagnostic) << c.name;
     }
   }
-  EXPECT_THROW(readDeckFacts("missing.i"), FileError);
+  EXPECT_THROW(readDeckFacts("missing.i"), workdir::FileError);
 }
 
 TEST(SdefPosition, ReadsThePositionOfAnEchoedCard) {
@@ -120,14 +120,6 @@ TEST(SdefPosition, ReadsThePositionOfAnEchoedCard) {
   EXPECT_EQ(sdefPosition("SDEF POS=1 2 3"), (std::array<double, 3>{1, 2, 3}));
   EXPECT_FALSE(sdefPosition("sdef cel 1 pos 1 2"));
   EXPECT_FALSE(sdefPosition("f4:p 8"));
-}
-
-TEST(BinKey, ComparesCellListsWhateverTheirSpacing) {
-  EXPECT_EQ(binKey("( 42  43 )"), "42 43");
-  EXPECT_EQ(binKey("(42 43)"), "42 43");
-  EXPECT_EQ(binKey("T"), "total");
-  EXPECT_EQ(binKey("total"), "total");
-  EXPECT_EQ(binKey(" 8 "), "8");
 }
 
 } // namespace

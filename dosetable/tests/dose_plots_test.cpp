@@ -1,7 +1,7 @@
 #include "dosetable/dose_plots.h"
 
-#include "dosetable/file_error.h"
 #include "work_dir.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,8 @@ TEST(DosePlots, MapDrawsTheSourcePositionsOfOneOrgan) {
 
 TEST(DosePlots, UnwritablePictureIsAFileErrorAndLeavesNothing) {
   testing_support::WorkDir dir;
-  EXPECT_THROW(plotDoseAlongPath(threeDecks(), "no-such-dir/dose_along_path", {"png"}), FileError);
+  EXPECT_THROW(plotDoseAlongPath(threeDecks(), "no-such-dir/dose_along_path", {"png"}),
+               workdir::FileError);
 }
 
 TEST(DosePlots, FortySeriesLookApartAndColoursAreDistinct) {

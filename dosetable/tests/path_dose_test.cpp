@@ -1,8 +1,8 @@
 // Dose along the path: stay times, the integration with its 1 sigma, and
 // the coarse-path flag, against numbers worked by hand.
 
-#include "dosetable/file_error.h"
 #include "dosetable/path_dose.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(PathDose, DwellFileOneNumberOfSecondsPerLine) {
     try {
       dosetable::parseDwellText(b.text, "dwell.txt");
       ADD_FAILURE() << "accepted: " << b.text;
-    } catch (const dosetable::FileError& error) {
+    } catch (const workdir::FileError& error) {
       EXPECT_STREQ(error.what(), b.message);
     }
   }

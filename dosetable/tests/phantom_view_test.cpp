@@ -1,7 +1,7 @@
 #include "dosetable/phantom_view.h"
 
-#include "dosetable/file_error.h"
 #include "work_dir.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(PhantomTopView, UnreadableDeckIsAFileErrorNamingIt) {
   try {
     phantomTopView("0001.i", 0, 2);
     FAIL();
-  } catch (const FileError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_EQ(std::string(error.what()).rfind("0001.i", 0), 0u) << error.what();
   }
 }

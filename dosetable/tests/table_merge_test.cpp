@@ -1,8 +1,8 @@
 // Tables kept across runs for some decks: rows replaced by deck, the others
 // kept, columns matched by name.
 
-#include "dosetable/file_error.h"
 #include "dosetable/table_merge.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(CsvRecords, QuotedFieldsKeepCommasQuotesAndLineBreaks) {
   try {
     dosetable::csvRecords("deck,note\n0001,\"open\n0002,x\n", "t.csv");
     ADD_FAILURE() << "an unclosed quote was taken";
-  } catch (const dosetable::FileError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_STREQ(error.what(), "t.csv:2: a quoted field is never closed");
   }
 }
@@ -57,7 +57,7 @@ TEST(MergedTable, RowsOfTheDecksAskedReplacedOthersKeptByColumnName) {
   EXPECT_FALSE(dosetable::isDeckTable("something else\n"));
   for (const char* bad : {"something else\n1,2\n", "deck,dose\nfive,1\n"}) {
     EXPECT_THROW(dosetable::mergedTable(bad, "doses.csv", "deck,dose\n0001,1\n", {1}),
-                 dosetable::FileError)
+                 workdir::FileError)
         << bad;
   }
 }

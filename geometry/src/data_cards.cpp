@@ -1,6 +1,7 @@
 #include "geometry/data_cards.h"
 
 #include "cli/shown_text.h"
+#include "largest_entry.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -558,7 +559,7 @@ private:
     once(cards_.nps, card, "nps");
     if (card.words.size() < 2)
       fail(card.line, "the nps card gives no number of histories");
-    cards_.nps->histories = whole(card.words[1], "nps entry");
+    cards_.nps->histories = whole(card.words[1], "the history count");
     if (cards_.nps->histories <= 0)
       fail(card.words[1].line,
            "nps " + cli::quoted(card.words[1].text) + ": the number of histories must be positive");
@@ -640,7 +641,8 @@ private:
           fail(words[k + 1].line, "sdef par " + cli::quoted(entry.word) + " names no particle");
         source.particle = particle->designator;
       } else {
-        entry.values = values(words, k + 1, end, "sdef " + key + " entry");
+        entry.values =
+            values(words, k + 1, end, key == "pos" ? "the sdef position" : "sdef " + key);
       }
       source.entries.push_back(std::move(entry));
       k = end;
@@ -1038,8 +1040,14 @@ private:
     tr.number = static_cast<int>(name.number);
     tr.degrees = name.prefix == '*';
     tr.line = card.line;
-    tr.entries =
-        values(card.words, 1, card.words.size(), "tr" + std::to_string(tr.number) + " entry");
+    const std::string what = "tr" + std::to_string(tr.number) + " entry";
+    for (std::size_t k = 1; k < card.words.size(); ++k)
+      if (const auto value = parseNumber(card.words[k].text))
+        checkLargestEntry(card.words[k], *value, file_, what);
+    tr.entries = values(card.words, 1, card.words.size(), what);
+    for (double value : tr.entries)
+      if (std::abs(value) > kLargestEntry)
+        fail(card.line, what + " " + std::to_string(value) + " is beyond 1e15 in magnitude");
     cards_.transformations.push_back(std::move(tr));
   }
 
@@ -1052,6 +1060,14 @@ private:
 };
 
 } // namespace
+
+void checkLargestEntry(const Word& word, double value, const std::string& file,
+                       const std::string& what) {
+  if (std::abs(value) > kLargestEntry)
+    fail(file, word.line,
+         what + " " + cli::quoted(word.text) +
+             " is beyond 1e15 in magnitude (no geometry is that large)");
+}
 
 DataCards readDataCards(const DeckCards& deck, const std::string& file) {
   return DataReader(deck, file).read();

@@ -354,7 +354,8 @@ TEST(DataCards, BinKeysCompareDeckAndOutput) {
   EXPECT_EQ(binKey("( 42  43 )"), "42 43");
   EXPECT_EQ(binKey("t"), "total");
   EXPECT_EQ(binKey("Total"), "total");
-  EXPECT_EQ(binKey("8"), "8");
+  EXPECT_EQ(binKey("T"), "total");
+  EXPECT_EQ(binKey(" 8 "), "8");
 }
 
 struct Refusal {

@@ -1,6 +1,6 @@
 #include "mcnp/line_reader.h"
 
-#include "mcnp/file_error.h"
+#include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
 #include <cstring>
@@ -24,7 +24,7 @@ void forEachLine(const std::string& path, const std::function<void(std::string_v
       partial.append(block.substr(0, end));
       if (end == std::string_view::npos) {
         if (partial.size() > kLongestLine)
-          throw FileError(path, "a line longer than 1 MiB: not an MCNP file");
+          throw workdir::FileError(path, "a line longer than 1 MiB: not an MCNP file");
         continue;
       }
       take(partial);
@@ -41,7 +41,7 @@ void forEachLine(const std::string& path, const std::function<void(std::string_v
       block.remove_prefix(end + 1);
     }
     if (block.size() > kLongestLine)
-      throw FileError(path, "a line longer than 1 MiB: not an MCNP file");
+      throw workdir::FileError(path, "a line longer than 1 MiB: not an MCNP file");
     partial.assign(block);
   }
   if (!partial.empty())

@@ -1,6 +1,5 @@
 #include "mcnp/mctal.h"
 
-#include "mcnp/file_error.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/tally_kinds.h"
 #include "mcnp/text_fields.h"
@@ -63,7 +62,7 @@ private:
   };
 
   [[noreturn]] void fail(const std::string& problem) const {
-    throw FileError(output_.file, lines_, problem);
+    throw workdir::FileError(output_.file, lines_, problem);
   }
   void tallyLine(std::string_view t);
   void axisLine(std::string_view t);
@@ -195,10 +194,11 @@ void MctalParser::line(std::string_view text) {
     case Expect::tfc: {
       std::string_view rest = t;
       if (nextWord(rest) != "tfc")
-        throw FileError(output_.file, lines_, "expected \"tfc\" after the values");
+        throw workdir::FileError(output_.file, lines_, "expected \"tfc\" after the values");
       const auto count = parseInteger(nextWord(rest));
       if (!count || *count < 0)
-        throw FileError(output_.file, lines_, "the line count after \"tfc\" is not a number");
+        throw workdir::FileError(output_.file, lines_,
+                                 "the line count after \"tfc\" is not a number");
       tfcLeft_ = *count;
       expect_ = tfcLeft_ > 0 ? Expect::tfcLines : Expect::skipToTally;
       if (tfcLeft_ == 0)
@@ -212,9 +212,9 @@ void MctalParser::line(std::string_view text) {
       const auto error = nextReal(rest, word);
       const auto merit = nextReal(rest, word);
       if (!histories || !mean || !error || !merit)
-        throw FileError(output_.file, lines_,
-                        "a line of the fluctuation chart is not four numbers: " +
-                            workdir::quoted(t));
+        throw workdir::FileError(output_.file, lines_,
+                                 "a line of the fluctuation chart is not four numbers: " +
+                                     workdir::quoted(t));
       current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
         endTally();
@@ -223,7 +223,7 @@ void MctalParser::line(std::string_view text) {
     default:
       return; // a perturbation block or a tally given up
     }
-  } catch (const FileError& error) {
+  } catch (const workdir::FileError& error) {
     if (!inTally_)
       throw;
     // The message without the file and line, which the warning carries.
@@ -272,16 +272,18 @@ void MctalParser::axisLine(std::string_view t) {
   std::string_view rest = t;
   const std::string_view name = nextWord(rest);
   if (axis_ >= 8 || name.empty() || name[0] != kAxisLetters[axis_] || name.size() > 2)
-    throw FileError(output_.file, lines_,
-                    std::string("expected the axis \"") + (axis_ < 8 ? kAxisLetters[axis_] : '?') +
-                        "\", found " + workdir::quoted(t));
+    throw workdir::FileError(output_.file, lines_,
+                             std::string("expected the axis \"") +
+                                 (axis_ < 8 ? kAxisLetters[axis_] : '?') + "\", found " +
+                                 workdir::quoted(t));
   AxisBins& axis = axes_[axis_];
   axis.total = name.size() == 2 && name[1] == 't';
   axis.cumulative = name.size() == 2 && name[1] == 'c';
   const auto count = parseInteger(nextWord(rest));
   if (!count || *count < 0 || *count > kMostBins)
-    throw FileError(output_.file, lines_,
-                    "the bin count of axis " + workdir::quoted(name) + " is not a whole number");
+    throw workdir::FileError(output_.file, lines_,
+                             "the bin count of axis " + workdir::quoted(name) +
+                                 " is not a whole number");
   axis.count = *count;
   // f lists its cells or surfaces (not a detector's), u, c, e and t their
   // bounds (none for the total bin).
@@ -308,16 +310,17 @@ void MctalParser::listNumbers(std::string_view t) {
     if (!value) {
       if (word.empty())
         return; // more on the next line
-      throw FileError(output_.file, lines_,
-                      std::string("a bin of axis \"") + kAxisLetters[axis_] +
-                          "\": " + realProblem(word));
+      throw workdir::FileError(output_.file, lines_,
+                               std::string("a bin of axis \"") + kAxisLetters[axis_] +
+                                   "\": " + realProblem(word));
     }
     axis.bounds.push_back(*value);
     --listLeft_;
   }
   if (!trimmed(rest).empty())
-    throw FileError(output_.file, lines_,
-                    std::string("more bins than axis \"") + kAxisLetters[axis_] + "\" counts");
+    throw workdir::FileError(output_.file, lines_,
+                             std::string("more bins than axis \"") + kAxisLetters[axis_] +
+                                 "\" counts");
   expect_ = Expect::axis;
   if (++axis_ == 8)
     makeBins();
@@ -331,11 +334,12 @@ void MctalParser::makeBins() {
   for (const AxisBins& axis : axes_) {
     total *= axis.bins();
     if (total > kMostBins)
-      throw FileError(output_.file, lines_, "more than 50 million bins");
+      throw workdir::FileError(output_.file, lines_, "more than 50 million bins");
   }
   if (axes_[1].bins() > 2)
-    throw FileError(output_.file, lines_,
-                    "flagged bins (d axis of " + std::to_string(axes_[1].count) + ") are not read");
+    throw workdir::FileError(output_.file, lines_,
+                             "flagged bins (d axis of " + std::to_string(axes_[1].count) +
+                                 ") are not read");
   if (detectorKind_ == 0)
     for (double cell : axes_[0].bounds)
       if (cell > 0)
@@ -401,7 +405,8 @@ void MctalParser::valsNumbers(std::string_view t) {
   if (current_.bins.empty() && startsWith(rest, "vals")) {
     rest.remove_prefix(4);
     if (!trimmed(rest).empty())
-      throw FileError(output_.file, lines_, "expected \"vals\", found " + workdir::quoted(t));
+      throw workdir::FileError(output_.file, lines_,
+                               "expected \"vals\", found " + workdir::quoted(t));
     return;
   }
   std::string_view word;
@@ -410,18 +415,18 @@ void MctalParser::valsNumbers(std::string_view t) {
     if (!mean) {
       if (word.empty())
         break;
-      throw FileError(output_.file, lines_, "a mean " + realProblem(word));
+      throw workdir::FileError(output_.file, lines_, "a mean " + realProblem(word));
     }
     const auto error = nextReal(rest, word);
     if (!error)
-      throw FileError(output_.file, lines_,
-                      word.empty() ? std::string("a mean without its relative error")
-                                   : "a relative error " + realProblem(word));
+      throw workdir::FileError(output_.file, lines_,
+                               word.empty() ? std::string("a mean without its relative error")
+                                            : "a relative error " + realProblem(word));
     if (*error < 0)
-      throw FileError(output_.file, lines_,
-                      "the relative error " + workdir::quoted(word) + " is negative");
+      throw workdir::FileError(output_.file, lines_,
+                               "the relative error " + workdir::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
-      throw FileError(output_.file, lines_, "more values than bins");
+      throw workdir::FileError(output_.file, lines_, "more values than bins");
     TallyBin& bin = current_.bins.emplace_back(binAt(static_cast<long long>(current_.bins.size())));
     bin.mean = *mean;
     bin.relativeError = *error;
@@ -449,7 +454,7 @@ void MctalParser::endTally() {
 McnpOutput MctalParser::finish() {
   output_.lines = lines_;
   if (expect_ == Expect::header || expect_ == Expect::title || expect_ == Expect::ntal)
-    throw FileError(output_.file, lines_, "the MCTAL file ends in its header");
+    throw workdir::FileError(output_.file, lines_, "the MCTAL file ends in its header");
   if (inTally_) {
     output_.cutLine = lines_;
     output_.cutProblem = "the MCTAL file ends inside tally " + std::to_string(current_.number) +
@@ -493,7 +498,7 @@ McnpOutput readMctal(const std::string& path) {
 
 McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
   auto refuse = [&](long line, const std::string& problem) {
-    throw FileError(mctal.file, line, problem + ": not the MCTAL file of " + output.file);
+    throw workdir::FileError(mctal.file, line, problem + ": not the MCTAL file of " + output.file);
   };
   if (!mctal.finished())
     refuse(mctal.unfinishedLine(), mctal.unfinishedReason());
@@ -509,7 +514,7 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
                   std::to_string(output.historiesDone));
   for (Tally& tally : output.tallies) {
     if (const Warning* warning = mctal.warningOf(tally.number))
-      throw FileError(mctal.file, warning->line, warning->problem);
+      throw workdir::FileError(mctal.file, warning->line, warning->problem);
     const Tally* values = mctal.tally(tally.number);
     if (values == nullptr)
       refuse(0, "it has no tally " + std::to_string(tally.number));

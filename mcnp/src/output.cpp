@@ -2,7 +2,6 @@
 
 #include "workdir/output_state.h"
 
-#include "mcnp/file_error.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"

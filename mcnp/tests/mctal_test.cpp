@@ -1,9 +1,9 @@
 #include "mcnp/mctal.h"
 #include "mcnp/results_file.h"
 
-#include "mcnp/file_error.h"
 #include "results_text.h"
 #include "work_dir.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(Mctal, AFileCutShortIsNoFinishedResult) {
   try {
     parseMctal("mcnp6 6 12/26/26 02:00:00 1 10000 12\n title\n", "0003.m");
     ADD_FAILURE() << "a header alone was taken";
-  } catch (const FileError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_EQ(std::string(error.what()), "0003.m:2: the MCTAL file ends in its header");
   }
 }
@@ -116,7 +116,7 @@ TEST(Mctal, ItsValuesGoIntoTheOutputOfTheSameRunOnly) {
     try {
       withMctalValues(output, parseMctal(replaced(text, c.from, c.to), "0001.mctal"));
       ADD_FAILURE() << c.name << ": taken";
-    } catch (const FileError& error) {
+    } catch (const workdir::FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message + kOutput) << c.name;
     }
   }

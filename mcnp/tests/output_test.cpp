@@ -1,7 +1,7 @@
 #include "mcnp/output.h"
 
-#include "mcnp/file_error.h"
 #include "work_dir.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +281,7 @@ TEST(McnpOutput, MissingFileIsNamed) {
   try {
     readMcnpOutput("0009.o");
     FAIL();
-  } catch (const FileError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_EQ(std::string(error.what()), "0009.o: cannot be opened: No such file or directory");
   }
 }
