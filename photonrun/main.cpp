@@ -4,7 +4,6 @@
 // card asks for one.
 
 #include "cli/command_line.h"
-#include "geometry/deck_error.h"
 #include "geometry/threads.h"
 #include "mcnp/output_writer.h"
 #include "transport/problem.h"
@@ -97,8 +96,6 @@ int main(int argc, char** argv) {
   try {
     problem = transport::readProblem(deck, deck);
   } catch (const workdir::FileError& error) {
-    return fail(error.what(), 2);
-  } catch (const geometry::DeckError& error) {
     return fail(error.what(), 2);
   }
 

@@ -45,6 +45,21 @@ void photoelectric(Collision& collision, const ElementData& element, double ener
   emit(collision, line, isotropicDirection(random));
 }
 
+// cos(phi) and sin(phi) of an azimuth uniform in (0, 2 pi): a point drawn
+// uniformly in the unit disc, scaled to the circle (no trigonometry).
+void azimuth(RandomStream& random, double& c, double& s) {
+  for (;;) {
+    const double x = 2 * random.uniform() - 1, y = 2 * random.uniform() - 1;
+    const double r2 = x * x + y * y;
+    if (r2 <= 1 && r2 > 1e-20) {
+      const double r = std::sqrt(r2);
+      c = x / r;
+      s = y / r;
+      return;
+    }
+  }
+}
+
 void scatter(Collision& collision, double energy, double outgoing, geometry::Vec3 direction,
              double cosTheta, RandomStream& random) {
   collision.deposited = energy - outgoing;
@@ -54,7 +69,9 @@ void scatter(Collision& collision, double energy, double outgoing, geometry::Vec
     return;
   }
   collision.outgoing.energy = outgoing;
-  collision.outgoing.direction = rotate(direction, cosTheta, twoPi * random.uniform());
+  double c, s;
+  azimuth(random, c, s);
+  collision.outgoing.direction = rotate(direction, cosTheta, c, s);
 }
 
 void pair(Collision& collision, double energy, RandomStream& random) {
@@ -75,8 +92,12 @@ geometry::Vec3 isotropicDirection(RandomStream& random) {
 }
 
 geometry::Vec3 rotate(geometry::Vec3 u, double cosTheta, double phi) {
+  return rotate(u, cosTheta, std::cos(phi), std::sin(phi));
+}
+
+geometry::Vec3 rotate(geometry::Vec3 u, double cosTheta, double cosPhi, double sinPhi) {
   const double s = std::sqrt(std::fmax(0.0, 1 - cosTheta * cosTheta));
-  const double c = std::cos(phi), sn = std::sin(phi);
+  const double c = cosPhi, sn = sinPhi;
   const double a2 = u.x * u.x + u.y * u.y;
   geometry::Vec3 v;
   if (a2 > 1e-30) {
@@ -111,7 +132,7 @@ double sampleIncoherentCosine(const ElementData& element, double energy, RandomS
     }
     mu = std::fmax(-1.0, std::fmin(1.0, mu));
     const double x = xScale * std::sqrt(0.5 * (1 - mu));
-    if (random.uniform() <= element.incoherentFunction(x))
+    if (x >= element.incoherentSaturation() || random.uniform() <= element.incoherentFunction(x))
       return mu;
   }
 }
@@ -137,17 +158,7 @@ Collision collide(const CrossSectionTable& table, double energy, geometry::Vec3 
     return collision;
   }
   const CrossSectionTable::Point point = table.locate(energy);
-  const PartialCrossSections s = table.partials(point);
-  const double r = random.uniform() * s.total();
-  Process process = Process::pair;
-  if (r < s.photoelectric)
-    process = Process::photoelectric;
-  else if (r < s.photoelectric + s.incoherent)
-    process = Process::incoherent;
-  else if (r < s.photoelectric + s.incoherent + s.coherent)
-    process = Process::coherent;
-  else if (s.pair <= 0) // rounding at the top of the sum
-    process = Process::incoherent;
+  const Process process = table.sampleProcess(point, random.uniform());
   collision.process = process;
   const int index = table.sampleElement(process, point, random.uniform());
   const ElementData& element = table.elementData(index);

@@ -162,6 +162,7 @@ CrossSectionTable::CrossSectionTable(const Material& material)
   logEnergies_.resize(n);
   logTotal_.resize(n);
   logHeating_.resize(n);
+  processShares_.resize(n * processCount);
   for (int p = 0; p < processCount; ++p) {
     logPartial_[p].resize(n);
     elementShares_[p].resize(n * elementCount);
@@ -194,6 +195,14 @@ CrossSectionTable::CrossSectionTable(const Material& material)
                  s.pair * (energy - 2 * electronMass);
     }
     logTotal_[i] = logOf(sum.total());
+    double running = 0;
+    for (int p = 0; p < processCount; ++p) {
+      running += partOf(sum, p) / sum.total();
+      processShares_[i * processCount + p] = running;
+    }
+    processShares_[i * processCount + processCount - 1] = 1;
+    if (sum.pair <= 0) // below the threshold: never pair production
+      processShares_[i * processCount + processCount - 2] = 1;
     logHeating_[i] = logOf(heating);
     for (int p = 0; p < processCount; ++p) {
       logPartial_[p][i] = logOf(partOf(sum, p));
@@ -207,6 +216,10 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       elementShares_[p][i * elementCount + elementCount - 1] = 1;
     }
   }
+
+  inverseWidths_.resize(n);
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    inverseWidths_[i] = 1 / (logEnergies_[i + 1] - logEnergies_[i]);
 
   // Each bucket of equal log-energy width starts at the grid interval that
   // holds its lower end.
@@ -223,7 +236,10 @@ CrossSectionTable::CrossSectionTable(const Material& material)
 
 CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
   const int last = static_cast<int>(logEnergies_.size()) - 2;
-  const double logE = std::log(std::clamp(energy, energies_.front(), energies_.back()));
+  // Not-a-number reads as the lowest energy, like anything below it.
+  const double inRange =
+      energy > energies_.front() ? std::min(energy, energies_.back()) : energies_.front();
+  const double logE = std::log(inRange);
   const int bucket = std::clamp(static_cast<int>((logE - logEnergies_.front()) * bucketScale_), 0,
                                 static_cast<int>(bucketStart_.size()) - 1);
   int i = bucketStart_[bucket];
@@ -231,8 +247,7 @@ CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
     ++i;
   Point point;
   point.index = i;
-  point.t =
-      std::clamp((logE - logEnergies_[i]) / (logEnergies_[i + 1] - logEnergies_[i]), 0.0, 1.0);
+  point.t = std::clamp((logE - logEnergies_[i]) * inverseWidths_[i], 0.0, 1.0);
   return point;
 }
 
@@ -262,6 +277,19 @@ PartialCrossSections CrossSectionTable::partials(Point point) const {
 
 double CrossSectionTable::heating(Point point) const {
   return interpolate(logHeating_, point);
+}
+
+Process CrossSectionTable::sampleProcess(Point point, double random) const {
+  const double* lo = &processShares_[static_cast<std::size_t>(point.index) * processCount];
+  const double* hi = lo + processCount;
+  for (int p = 0; p < processCount - 1; ++p) {
+    if (random < lo[p] + point.t * (hi[p] - lo[p]))
+      return static_cast<Process>(p);
+  }
+  // Pair production, unless its cross section is zero at either end of the
+  // interval (the share before it is then exactly 1 there), as partials()
+  // takes it: below the threshold and in the interval that starts at it.
+  return lo[processCount - 2] < 1 && hi[processCount - 2] < 1 ? Process::pair : Process::incoherent;
 }
 
 int CrossSectionTable::sampleElement(Process process, Point point, double random) const {

@@ -33,6 +33,10 @@ ElementData::ElementData(int z) : z_(z) {
     const double x = std::exp(logSLow + i * logSStep);
     incoherent_[i] = std::clamp(xraylibCall("SF_Compt", SF_Compt, z, x) / z, 0.0, 1.0);
   }
+  int saturated = sPoints - 1;
+  while (saturated > 0 && incoherent_[saturated - 1] >= 1 - 1e-6)
+    --saturated;
+  incoherentSaturation_ = std::exp(logSLow + saturated * logSStep);
 
   // F^2 integrated over x^2 by trapezoids, from x = 0 where F = Z.
   x2_.push_back(0);

@@ -3,8 +3,8 @@
 #include "transport/material.h"
 
 #include "cli/shown_text.h"
-#include "geometry/deck_error.h"
 #include "transport/elements.h"
+#include "workdir/file_error.h"
 
 #include <cmath>
 #include <map>
@@ -15,7 +15,7 @@ Material makeMaterial(int number, const std::vector<Constituent>& constituents, 
                       const std::string& deck, int line) {
   const std::string name = "material m" + std::to_string(number);
   auto refuse = [&](const std::string& problem) {
-    throw geometry::DeckError(deck, line, name + ": " + problem);
+    throw workdir::FileError(deck, line, name + ": " + problem);
   };
   if (constituents.empty())
     refuse("no ZAID and fraction pairs");

@@ -35,7 +35,7 @@ double PointDetectors::opticalDepth(Vec3 position, int cell, Vec3 u, double leng
     if (problem_.cellKills[cell])
       return std::numeric_limits<double>::infinity();
     const geometry::Tracker::Crossing boundary =
-        tracker_.distanceToBoundary(cell, position, u, surface);
+        tracker_.distanceToBoundary(cell, position, u, surface, remaining);
     const double step = std::min(boundary.distance, remaining);
     const int table = problem_.cellTable[cell];
     if (table >= 0)

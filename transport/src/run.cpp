@@ -169,7 +169,7 @@ private:
       const double toCollision =
           sigma > 0 ? -std::log(random.uniform()) / sigma : std::numeric_limits<double>::infinity();
       const geometry::Tracker::Crossing boundary = tracker_.distanceToBoundary(
-          photon.cell, photon.position, photon.direction, photon.surface);
+          photon.cell, photon.position, photon.direction, photon.surface, toCollision);
       if (!std::isfinite(boundary.distance) && !std::isfinite(toCollision)) {
         lose(photon, problem_.model.cells[photon.cell].number);
         return;

@@ -133,7 +133,7 @@ TEST(CollisionSampling, EveryCollisionKeepsTheEnergy) {
   const auto lead = tableOf({{"82000", 1}}, 11.35);
   RandomStream random(777, 1);
   for (const CrossSectionTable* table : {water.get(), bone.get(), lead.get()})
-    for (double energy : {0.00101, 0.0041, 0.01, 0.0881, 0.1, 1.0, 5.0, 20.0})
+    for (double energy : {0.00101, 0.0041, 0.01, 0.0881, 0.1, 1.0, 1.0219, 1.0225, 5.0, 20.0})
       for (int i = 0; i < 5000; ++i) {
         const Vec3 u = transport::isotropicDirection(random);
         const Collision c = transport::collide(*table, energy, u, random);
@@ -148,6 +148,9 @@ TEST(CollisionSampling, EveryCollisionKeepsTheEnergy) {
         if (!c.absorbed) {
           EXPECT_GE(c.outgoing.energy, transport::energyCutoff);
           EXPECT_NEAR(geometry::norm(c.outgoing.direction), 1, 1e-12);
+        }
+        if (energy < 2 * transport::electronMass) {
+          ASSERT_NE(c.process, Process::pair) << energy;
         }
         if (c.process == Process::pair) {
           ASSERT_EQ(c.secondaryCount, 2);

@@ -124,6 +124,10 @@ TEST(CrossSectionTable, LookupsAgreeWithTheSourcesAndEachOther) {
     // Across 800 keV, where the sources change, no step beyond 1 %.
     const double below = table.total(0.7999), above = table.total(0.8001);
     EXPECT_NEAR(above, below, 0.01 * below) << s->name;
+    // Outside the range (and not-a-number) the ends are taken.
+    EXPECT_EQ(table.total(0.0005), table.total(0.001)) << s->name;
+    EXPECT_EQ(table.total(std::nan("")), table.total(0.001)) << s->name;
+    EXPECT_EQ(table.total(50.0), table.total(20.0)) << s->name;
     // Pair production starts at 2 m c^2.
     EXPECT_EQ(table.partials(table.locate(1.02)).pair, 0) << s->name;
     EXPECT_GT(table.partials(table.locate(1.1)).pair, 0) << s->name;

@@ -125,14 +125,15 @@ TEST(Estimators, UncollidedDetectorFluxBehindAShell) {
   EXPECT_GT(binOf(problem, run, 5, 0, 0).mean, 1.05 * expected);
 }
 
-// In a thin water shell the flux is nearly all uncollided, so the heating
-// per gram is the flux times E times mu_tr / rho; for water at 0.5 MeV the
+// In a thin water shell (0.02 cm: one photon in 2500 scatters there) the
+// flux is nearly all uncollided, so the heating per gram is the flux times
+// E times mu_tr / rho; for water at 0.5 MeV the
 // radiative losses are below 0.1 %, so mu_en / rho (xraylib's CS_Energy)
 // stands for mu_tr / rho.
 TEST(Estimators, HeatingIsFluxTimesEnergyTransferCoefficient) {
   const std::string text =
       deckText("1 0 -1 imp:p=1\n2 1 -1.0 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
-               "1 so 10\n2 so 10.2\n3 so 100\n",
+               "1 so 10\n2 so 10.02\n3 so 100\n",
                "mode p\nm1 1001 2 8016 1\nsdef par=2 pos 0 0 0 erg 0.5\nf4:p 2\nf6:p 2\n"
                "nps 5000\n");
   const Problem problem = problemOf(text);
@@ -141,7 +142,7 @@ TEST(Estimators, HeatingIsFluxTimesEnergyTransferCoefficient) {
   const double muEnOverRho = coefficient({{1, hydrogen}, {8, 1 - hydrogen}}, 0.5, 1.0, CS_Energy);
   const double flux = binOf(problem, run, 4, 0).mean;
   const double heating = binOf(problem, run, 6, 0).mean;
-  EXPECT_NEAR(heating, flux * 0.5 * muEnOverRho, 0.02 * flux * 0.5 * muEnOverRho);
+  EXPECT_NEAR(heating, flux * 0.5 * muEnOverRho, 0.01 * flux * 0.5 * muEnOverRho);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "transport/elements.h"
 #include "transport/material.h"
 
-#include "geometry/deck_error.h"
+#include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
 #include <xraylib.h>
@@ -142,7 +142,7 @@ TEST(Material, RefusalsNameTheDeckLineAndProblem) {
     try {
       makeMaterial(4, c.pairs, c.density, "phantom.i", 33);
       ADD_FAILURE() << "accepted: " << c.problem;
-    } catch (const geometry::DeckError& e) {
+    } catch (const workdir::FileError& e) {
       const std::string what = e.what();
       EXPECT_EQ(what.rfind("phantom.i:33: material m4: ", 0), 0u) << what;
       EXPECT_NE(what.find(c.problem), std::string::npos) << what;

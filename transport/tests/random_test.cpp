@@ -69,6 +69,26 @@ TEST(RandomStream, HistoriesStartOneStrideApart) {
   EXPECT_EQ(RandomStream(seed, 1000).state(), walked.state());
 }
 
+TEST(RandomStream, NextHistoryStartsWhereTheNextStreamStarts) {
+  for (std::uint64_t seed : {std::uint64_t{1}, RandomStream::defaultSeed}) {
+    RandomStream running(seed, 1);
+    for (std::uint64_t history = 2; history <= 6; ++history) {
+      for (std::uint64_t i = 0; i < history * 7; ++i) // draws of the history before
+        running.uniform();
+      running.nextHistory();
+      RandomStream fresh(seed, history);
+      EXPECT_EQ(running.state(), fresh.state()) << "history " << history;
+      EXPECT_EQ(running.uniform(), fresh.uniform());
+    }
+  }
+  // A history whose offset (history - 1) * stride passes 2^64 starts at
+  // the true offset taken modulo the period 2^63 (worked in 128 bits).
+  const std::uint64_t far = (std::uint64_t{1} << 50) + 1;
+  const unsigned __int128 offset = static_cast<unsigned __int128>(far - 1) * 152917;
+  EXPECT_EQ(RandomStream(5, far).state(),
+            RandomStream::skipAhead(5, static_cast<std::uint64_t>(offset % modulus)));
+}
+
 TEST(RandomStream, FullPeriodAndOpenInterval) {
   // The generator has the full period 2^63: skipping 2^63 steps returns.
   EXPECT_EQ(RandomStream::skipAhead(424242, std::uint64_t{1} << 63), 424242u);

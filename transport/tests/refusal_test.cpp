@@ -4,7 +4,6 @@
 
 #include "test_decks.h"
 
-#include "geometry/deck_error.h"
 #include "workdir/file_error.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,6 @@ std::string refusalOf(const std::string& text) {
   try {
     testing::problemOf(text);
   } catch (const workdir::FileError& error) {
-    return error.what();
-  } catch (const geometry::DeckError& error) {
     return error.what();
   }
   return "";

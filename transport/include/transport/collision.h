@@ -65,5 +65,7 @@ geometry::Vec3 isotropicDirection(RandomStream& random);
 // The unit vector at polar angle theta (cosine given) and azimuth phi
 // (radians) about unit vector u.
 geometry::Vec3 rotate(geometry::Vec3 u, double cosTheta, double phi);
+// The same with the azimuth's cosine and sine given.
+geometry::Vec3 rotate(geometry::Vec3 u, double cosTheta, double cosPhi, double sinPhi);
 
 } // namespace transport

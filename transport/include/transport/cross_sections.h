@@ -69,6 +69,11 @@ public:
   double heating(Point point) const;
   double heating(double energy) const { return heating(locate(energy)); }
 
+  // The process of a collision, chosen by the partial cross sections with
+  // `random` uniform in (0, 1) (their shares interpolated linearly between
+  // grid points: no exponential).
+  Process sampleProcess(Point point, double random) const;
+
   // The element struck in a collision of the given process: an index into
   // material().elements and elementData(), chosen by the elements' shares of
   // that process's cross section, with `random` uniform in (0, 1).
@@ -83,9 +88,12 @@ private:
   Material material_;
   std::vector<ElementData> elements_;
   std::vector<double> energies_, logEnergies_;
+  std::vector<double> inverseWidths_; // 1 / (log E(i+1) - log E(i))
   // Logarithms of the macroscopic values at the grid points, per process
   // (photoelectric, coherent, incoherent, pair), the total and the heating.
   std::vector<double> logPartial_[4], logTotal_, logHeating_;
+  // Per grid point, the cumulative shares of the four processes.
+  std::vector<double> processShares_;
   // Per process, per grid point, the cumulative shares of the elements
   // (elements_.size() values per point).
   std::vector<double> elementShares_[4];

@@ -31,6 +31,9 @@ public:
 
   // S(x, Z) / Z, from 0 at x = 0 to 1 at large x (free electrons).
   double incoherentFunction(double x) const;
+  // The x from which S(x, Z) / Z is 1 to within 1e-6 (the table's last
+  // point if never).
+  double incoherentSaturation() const { return incoherentSaturation_; }
 
   // F(x, Z)^2 integrated over x^2 from 0 to x2 (1/angstrom^2).
   double formFactorIntegral(double x2) const;
@@ -54,6 +57,7 @@ private:
   int z_ = 0;
   // S/Z at x = exp(logXLow + i * logXStep), i = 0 .. n-1.
   std::vector<double> incoherent_;
+  double incoherentSaturation_ = 0;
   // Form factor: x^2 grid points and the cumulative integral of F^2.
   std::vector<double> x2_;
   std::vector<double> cumulativeF2_;

@@ -36,7 +36,7 @@ struct Material {
 // The material of m card `number` with the cell density `cellDensity`
 // (positive: atoms/(barn cm), negative: g/cm3). The fractions must be all
 // positive (atom fractions) or all negative (mass fractions); they are
-// normalised to sum to 1. Throws geometry::DeckError naming `deck` and
+// normalised to sum to 1. Throws workdir::FileError naming `deck` and
 // `line` for a ZAID that names no element from 1 to 98, a zero or mixed-sign
 // fraction, an empty list, or a zero or non-finite density.
 Material makeMaterial(int number, const std::vector<Constituent>& constituents, double cellDensity,

@@ -39,7 +39,7 @@ struct Problem {
 };
 
 // Reads the deck at `path`, named `file` in messages. Throws
-// workdir::FileError (or geometry::DeckError) naming the deck and the line
+// workdir::FileError naming the deck and the line
 // of anything that cannot be read or is not supported.
 Problem readProblem(const std::string& path, const std::string& file);
 Problem parseProblem(const std::string& text, const std::string& file);
