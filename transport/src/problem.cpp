@@ -6,6 +6,7 @@
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <sstream>
@@ -82,6 +83,20 @@ Problem parseProblem(const std::string& text, const std::string& file) {
     }
   }
   problem.mctal = cards.prdmp && cards.prdmp->mctal();
+
+  // Cards that would change the physics, the run or the estimators are
+  // refused rather than passed over; these change nothing the transport does.
+  static const char* const harmless[] = {"nonu", "totnu", "lost", "dbcn", "mplot", "fq"};
+  for (const geometry::PlainCard& card : cards.plain) {
+    std::string name = card.name;
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back())))
+      name.pop_back();
+    if (std::find(std::begin(harmless), std::end(harmless), name) != std::end(harmless))
+      continue;
+    refuse(file, card.line, card.name + ": not supported; photonrun runs analog photons with its "
+                                        "own physics and takes mode, m, vol, imp, sdef, si, sp, "
+                                        "tallies with fc, e and t, nps, rand and prdmp");
+  }
 
   // Importances: 0 ends a track; the run is analog, so every other cell
   // must have one and the same importance.

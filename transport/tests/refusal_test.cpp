@@ -50,6 +50,10 @@ TEST(Refusals, EachNamesTheDeckTheLineAndWhatIsSupported) {
       {"energy too high", "mode p\nm1 1001 1\nsdef par=2 pos 0 0 0 erg 50\nnps 10\n",
        "0.001 to 20 MeV", 9},
       {"no nps", "mode p\nm1 1001 1\n" + source, "nps", 0},
+      {"physics card", "mode p\nm1 1001 1\n" + source + "cut:p j 0.01\nnps 10\n",
+       "cut:p: not supported", 10},
+      {"void card", "mode p\nm1 1001 1\n" + source + "void\nnps 10\n", "void: not supported",
+       10},
       {"missing material", "mode p\n" + source + "nps 10\n", "material 1 has no m card", 2},
   };
   for (const Case& c : cases) {
