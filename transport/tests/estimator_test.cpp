@@ -97,6 +97,36 @@ TEST(Estimators, SurfaceFluxAveragesOverTheSphere) {
   EXPECT_NEAR(bin.mean, expected, 4 * bin.error * expected);
 }
 
+// A source 0.01 cm inside a sphere of 10 cm: many crossings are near
+// grazing. With the exit cosine mu = sqrt(1 - (a sin psi / R)^2) of an
+// emission at angle psi to the radius, the mean surface flux is the average
+// over isotropic emission of 1 / (max(mu, or 0.05 below 0.1) A), integrated
+// here numerically; the integral without the grazing rule lies far outside
+// the statistics, so the rule is what is tested.
+TEST(Estimators, SurfaceFluxTakesGrazingCrossingsAsCosine005) {
+  const double r = 10, a = 9.99, area = 4 * M_PI * r * r;
+  const std::string text =
+      deckText("1 0 -1 imp:p=1\n2 0 1 -3 imp:p=1\n3 0 3 imp:p=0\n", "1 so 10\n3 so 100\n",
+               "mode p\nsdef par=2 pos 9.99 0 0 erg 1\nf2:p 1\nnps 40000\n");
+  const Problem problem = problemOf(text);
+  const RunResult run = runHistories(problem, 1, 40000, 4);
+  auto average = [&](bool rule) {
+    const int steps = 2000000;
+    double sum = 0;
+    for (int i = 0; i < steps; ++i) {
+      const double c = -1 + (i + 0.5) * 2.0 / steps; // cos psi, uniform
+      const double s = a / r * std::sqrt(1 - c * c);
+      const double mu = std::sqrt(std::max(0.0, 1 - s * s));
+      sum += 1 / ((rule && mu < 0.1 ? 0.05 : mu) * area);
+    }
+    return sum / steps;
+  };
+  const double expected = average(true), withoutRule = average(false);
+  const Bin bin = binOf(problem, run, 2, 0);
+  EXPECT_NEAR(bin.mean, expected, 4 * bin.error * expected);
+  EXPECT_GT(std::abs(withoutRule - expected), 8 * bin.error * expected);
+}
+
 // The attenuation coefficient of a material from xraylib: mass fractions by
 // element (Z, fraction) times the cross section in cm2/g times the density.
 template <class CrossSection>
