@@ -33,6 +33,7 @@ struct BlockResult {
   long long lostCount = 0;
   std::vector<LostParticle> lost;
   EnergyBalance energy;
+  double seconds = 0; // the time its thread spent on it
 };
 
 // What one thread keeps between the histories of its blocks.
@@ -53,6 +54,7 @@ public:
   }
 
   BlockResult runBlock(long long first, long long count) {
+    const auto started = std::chrono::steady_clock::now();
     BlockResult block;
     block.cells.assign(problem_.model.cells.size(), CellActivity{});
     block.histogram.resize(tallies_.definitions().size());
@@ -68,6 +70,8 @@ public:
     std::sort(block.bins.begin(), block.bins.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     scoredList_.clear();
+    block.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return block;
   }
 
@@ -324,12 +328,11 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
       energy.cutoff += block.energy.cutoff;
       energy.lost += block.energy.lost;
       energy.largestImbalance = std::max(energy.largestImbalance, block.energy.largestImbalance);
+      result.threadSeconds += block.seconds;
       if ((b + 1) % chartEvery == 0 || b + 1 == blocks) {
         const long long done = std::min(count, (b + 1) * kBlockHistories);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         for (std::size_t t = 0; t < tallyCount; ++t)
-          result.chart[t].push_back({done, result.bins[result.chartBin[t]], seconds});
+          result.chart[t].push_back({done, result.bins[result.chartBin[t]], result.threadSeconds});
       }
     }
   }

@@ -37,7 +37,9 @@ mcnp::Check checkOf(CheckResult result) {
 
 mcnp::Tally tallyResults(const Problem& problem, const RunResult& run, std::size_t index) {
   const TallyDefinition& definition = problem.tallies->definitions()[index];
-  const double minutes = run.seconds / 60 * run.threads;
+  // The figure of merit counts the time the threads spent, as MCNP counts
+  // its processors' time.
+  const double minutes = run.threadSeconds / 60;
   mcnp::Tally tally;
   tally.number = definition.number;
   tally.type = definition.type;
@@ -79,7 +81,7 @@ mcnp::Tally tallyResults(const Problem& problem, const RunResult& run, std::size
   // The fluctuation chart and the checks of the chart bin.
   std::vector<ChartEntry> chart;
   for (const ChartPoint& point : run.chart[index]) {
-    const double at = point.seconds / 60 * run.threads;
+    const double at = point.seconds / 60;
     chart.push_back({point.histories, at, estimate(point.sums, point.histories, at)});
   }
   const StatisticalChecks checks =

@@ -48,7 +48,8 @@ TEST(HistoryLoop, AnyThreadCountGivesTheSameSums) {
 }
 
 // Four parts of 1500 histories each, from hist=1, 1501, 3001 and 4501, merged
-// as deckrun merges split runs, give the whole run's means and errors.
+// as deckrun merges split runs, give the whole run's means (the same
+// histories, to rounding) and errors.
 TEST(HistoryLoop, SplitRunMergesToTheWholeRun) {
   const Problem problem = problemOf(shellDeck(6000));
   const mcnp::McnpOutput whole = runResults(problem, runHistories(problem, 1, 6000, 3));
@@ -65,7 +66,9 @@ TEST(HistoryLoop, SplitRunMergesToTheWholeRun) {
       SCOPED_TRACE("tally " + std::to_string(whole.tallies[t].number) + " bin " +
                    std::to_string(b));
       EXPECT_NEAR(m.mean, w.mean, 1e-10 * std::abs(w.mean));
-      EXPECT_NEAR(m.relativeError, w.relativeError, 1e-7);
+      // Each part's error holds its sample variance's N/(N - 1), which the
+      // merge's large-N sums leave in: 1/(2 x 1500) of the error at most.
+      EXPECT_NEAR(m.relativeError, w.relativeError, 4e-4 * w.relativeError + 1e-7);
     }
   }
 }

@@ -55,7 +55,7 @@ struct EnergyBalance {
 struct ChartPoint {
   long long histories = 0;
   BinSums sums;
-  double seconds = 0; // run time up to it
+  double seconds = 0; // the threads' time on the histories up to it
 };
 
 struct RunResult {
@@ -71,7 +71,8 @@ struct RunResult {
   long long lostCount = 0;
   std::vector<LostParticle> lost; // the first ten
   EnergyBalance energy;
-  double seconds = 0;
+  double seconds = 0;       // of the run, on the clock
+  double threadSeconds = 0; // the threads' time on the histories, added up (for the FOM)
   int threads = 1;
 };
 

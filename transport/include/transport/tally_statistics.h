@@ -72,12 +72,13 @@ private:
   std::array<std::int64_t, kBins> counts_{};
 };
 
-// The slope n of the pdf's tail f(x) ~ 1/x^n, fitted to the bins of the
-// largest scores (from the highest bin down to at least kMinTailScores
-// scores, above the histogram's peak; a weighted least-squares line of
-// log density against log x). Nothing when there are too few large scores
-// (fewer than kMinTailScores in the tail or fewer than three bins in it).
-// A slope above 10 is given as 10 (a tail steeper than any that matters).
+// The slope n of the pdf's tail f(x) ~ 1/x^n from the bins of the largest
+// scores: whole bins from the highest down until they hold at least
+// kMinTailScores scores, all above the histogram's peak; n is the maximum-
+// likelihood exponent of a power law over those bins. Nothing when there
+// are too few large scores (fewer than kMinTailScores above the peak, or
+// all in one bin). A slope above 10 is given as 10 (a tail steeper than any
+// that matters).
 constexpr std::int64_t kMinTailScores = 200;
 std::optional<double> pdfSlope(const ScoreHistogram& histogram);
 
@@ -118,7 +119,23 @@ struct ChartEntry {
   BinEstimate estimate;
 };
 
-// The ten statistical checks of the chart bin.
+// The ten statistical checks of the chart bin, on the tally fluctuation
+// chart's entries of the last half of the run (from half the histories on):
+//  1 mean random: not rising or falling throughout, and every mean within
+//    three of its standard errors of the final mean;
+//  2 R < 0.10 (0.05 for a point detector) at the end;
+//  3 R never rising; 4 the least-squares slope of ln R on ln N within 0.25
+//    of -1/2;
+//  5 VOV < 0.10 at the end;
+//  6 VOV never rising; 7 the slope of ln VOV on ln N within 0.5 of -1;
+//  8 FOM constant: the slope of ln FOM on ln N within 0.5 of 0;
+//  9 FOM random: not rising or falling throughout;
+// 10 the pdf slope of the largest scores above 3.
+// A check is not computed when the final mean is zero, when the last half
+// has fewer than kMinHalfEntries entries or an entry without a mean and R
+// (too few histories), when a value it needs is zero (logarithms) or has
+// no time (FOM), or when the pdf slope cannot be fitted.
+constexpr std::size_t kMinHalfEntries = 4;
 enum class CheckResult { passed, missed, notComputed };
 struct StatisticalChecks {
   CheckResult meanRandom = CheckResult::notComputed;       // 1: no trend over the last half
@@ -176,6 +193,8 @@ private:
     double minutes;
     ScoreMoments moments; // the chart bin's
   };
+
+  void keepCheckpoint(const Checkpoint& checkpoint);
 
   int chartBin_;
   std::int64_t histories_ = 0;
