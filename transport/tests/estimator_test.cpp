@@ -81,6 +81,47 @@ TEST(Estimators, PointSourceInVoidGivesTheInverseSquareFlux) {
   EXPECT_EQ(run.lostCount, 0);
 }
 
+// Photons fly at 299.792458 cm per shake: the crossing at 10 cm comes at
+// 0.0333564 shakes, and the track through the shell from 10 to 10.1 cm is
+// split at 0.0335 shakes, 10.043051 cm from the source: 0.043051 cm before,
+// 0.056949 cm after; the total bins hold the sums.
+TEST(Estimators, TimeBinsSplitTracksAtTheSpeedOfLight) {
+  const double v2 = shellVolume(10, 10.1);
+  char vol[64];
+  std::snprintf(vol, sizeof vol, "vol j %.10g j j\n", v2);
+  const std::string text = deckText(
+      "1 0 -1 imp:p=1\n2 0 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
+      "1 so 10\n2 so 10.1\n3 so 100\n",
+      std::string("mode p\n") + vol +
+          "sdef par=2 pos 0 0 0 erg 1\nf1:p 1\nt1 0.03 0.04\nf4:p 2\nt4 0.0335 1\nnps 100\n");
+  const Problem problem = problemOf(text);
+  const RunResult run = runHistories(problem, 1, 100, 1);
+  auto timeBin = [&](int number, std::size_t time) {
+    for (const TallyDefinition& tally : problem.tallies->definitions())
+      if (tally.number == number)
+        return run.bins[tally.offset + tally.bin(0, 0, 0, time)].s1 / 100;
+    return -1.0;
+  };
+  const double before = 0.0335 * 299.792458 - 10;
+  struct Case {
+    const char* what;
+    int tally;
+    std::size_t time;
+    double expected;
+  } cases[] = {
+      {"crossing before 0.03", 1, 0, 0},
+      {"crossing in 0.03 .. 0.04", 1, 1, 1},
+      {"crossing total", 1, 2, 1},
+      {"track before 0.0335", 4, 0, before / v2},
+      {"track after it", 4, 1, (0.1 - before) / v2},
+      {"track total", 4, 2, 0.1 / v2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(timeBin(c.tally, c.time), c.expected, 1e-9 * std::max(c.expected, 1.0));
+  }
+}
+
 // Off the centre the surface flux varies over the sphere; its average is
 // (R / 2a) ln((R + a) / (R - a)) / (4 pi R^2) for a source at a from the
 // centre, matched within four standard errors.
