@@ -56,11 +56,13 @@ double PointDetectors::opticalDepth(Vec3 position, int cell, Vec3 u, double leng
 
 template <class Density>
 void PointDetectors::contribute(Vec3 position, int cell, double weight, double time,
-                                bool uncollided, Density density, HistoryScores& scores) const {
+                                bool uncollided, Density density, HistoryScores& scores,
+                                bool fromSource) const {
   const auto& definitions = problem_.tallies->definitions();
+  std::size_t ordinal = 0; // of the detector among all of them
   for (int t : problem_.tallies->detectorTallies()) {
     const TallyDefinition& tally = definitions[t];
-    for (std::size_t d = 0; d < tally.detectors.size(); ++d) {
+    for (std::size_t d = 0; d < tally.detectors.size(); ++d, ++ordinal) {
       const geometry::DetectorPoint& detector = tally.detectors[d];
       const Vec3 toward = detector.position - position;
       const double r = geometry::norm(toward);
@@ -80,7 +82,17 @@ void PointDetectors::contribute(Vec3 position, int cell, double weight, double t
                    ? weight * p * 3 * (1 - std::exp(-sigma * r0)) / (2 * M_PI * sigma * r0 * r0 * r0)
                    : weight * p * 3 / (2 * M_PI * r0 * r0);
       } else {
-        const double depth = opticalDepth(position, cell, u, r, energy);
+        double depth;
+        if (fromSource) {
+          if (sourceDepths_.size() <= ordinal)
+            sourceDepths_.resize(ordinal + 1);
+          KeptDepth& kept = sourceDepths_[ordinal];
+          if (kept.position != position || kept.cell != cell || kept.energy != energy)
+            kept = {position, cell, energy, opticalDepth(position, cell, u, r, energy)};
+          depth = kept.depth;
+        } else {
+          depth = opticalDepth(position, cell, u, r, energy);
+        }
         if (!std::isfinite(depth))
           continue;
         flux = weight * p * std::exp(-depth) / (2 * M_PI * r * r);
@@ -100,7 +112,7 @@ void PointDetectors::source(Vec3 position, int cell, double energy, double weigh
         out = energy;
         return 0.5;
       },
-      scores);
+      scores, true);
 }
 
 void PointDetectors::collision(Vec3 position, int cell, double energy, Vec3 direction,

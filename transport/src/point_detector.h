@@ -14,6 +14,8 @@
 #include "transport/problem.h"
 #include "transport/tallies.h"
 
+#include <vector>
+
 namespace transport {
 
 class PointDetectors {
@@ -41,12 +43,22 @@ public:
 private:
   // `density(mu, energy out)` is the density of the cosine towards the
   // detector and the energy the photon has after it.
+  // With `fromSource`, optical depths are kept per detector and used again
+  // while the source point and energy stay the same (a point source of one
+  // energy traces each way once).
   template <class Density>
   void contribute(geometry::Vec3 position, int cell, double weight, double time, bool uncollided,
-                  Density density, HistoryScores& scores) const;
+                  Density density, HistoryScores& scores, bool fromSource = false) const;
+
+  struct KeptDepth {
+    geometry::Vec3 position;
+    int cell = -1;
+    double energy = -1, depth = 0;
+  };
 
   const Problem& problem_;
   const geometry::Tracker& tracker_;
+  mutable std::vector<KeptDepth> sourceDepths_; // one per detector, in tally order
 };
 
 } // namespace transport
