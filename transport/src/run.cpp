@@ -78,7 +78,7 @@ public:
 private:
   void runHistory(long long history) {
     RandomStream random(problem_.seed, static_cast<std::uint64_t>(history));
-    const SourceParticle start = problem_.source->sample(random);
+    const SourceParticle start = problem_.source->sample(random, problem_.model);
     history_ = history;
     balance_ = EnergyBalance{};
     balance_.source = start.energy * start.weight;

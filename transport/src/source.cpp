@@ -186,8 +186,7 @@ double Source::largestEnergy() const {
 }
 
 Source::Source(const geometry::DataCards& cards, const geometry::Model& model,
-               const std::string& file)
-    : model_(&model) {
+               const std::string& file) {
   if (!cards.source)
     refuse(file, 0, "the deck has no sdef card; photonrun needs a source");
   const geometry::SourceCard& sdef = *cards.source;
@@ -262,7 +261,7 @@ Source::Source(const geometry::DataCards& cards, const geometry::Model& model,
                                 std::to_string(model.cells[cell_].number));
 }
 
-SourceParticle Source::sample(RandomStream& random) const {
+SourceParticle Source::sample(RandomStream& random, const geometry::Model& model) const {
   SourceParticle particle;
   particle.weight = weight_;
   particle.cell = cell_;
@@ -272,11 +271,11 @@ SourceParticle Source::sample(RandomStream& random) const {
       const double r = radius_.sample(random);
       particle.position += r * isotropic(random);
     }
-    if (cell_ < 0 || !sphere_ || geometry::cellContains(*model_, cell_, particle.position))
+    if (cell_ < 0 || !sphere_ || geometry::cellContains(model, cell_, particle.position))
       break;
     if (attempt == 1000000)
       throw std::runtime_error("no source point in cell " +
-                               std::to_string(model_->cells[cell_].number) +
+                               std::to_string(model.cells[cell_].number) +
                                " after a million tries");
   }
   particle.energy = energy_.sample(random);

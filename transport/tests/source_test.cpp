@@ -22,7 +22,7 @@ template <class Value> Sampled sample(const Problem& problem, int n, double cut,
   Sampled out;
   for (int h = 1; h <= n; ++h) {
     RandomStream random(RandomStream::defaultSeed, static_cast<std::uint64_t>(h));
-    const double v = value(problem.source->sample(random));
+    const double v = value(problem.source->sample(random, problem.model));
     out.below += v < cut ? 1 : 0;
     out.mean += v;
   }
@@ -77,7 +77,7 @@ TEST(Source, DirectionsAreIsotropicAndWeightsAsGiven) {
   const int n = 40000;
   for (int h = 1; h <= n; ++h) {
     RandomStream random(7, static_cast<std::uint64_t>(h));
-    const SourceParticle p = problem.source->sample(random);
+    const SourceParticle p = problem.source->sample(random, problem.model);
     ASSERT_EQ(p.weight, 2.5);
     ASSERT_EQ(p.energy, 0.5);
     ASSERT_EQ(p.position, (geometry::Vec3{1, 2, 3}));
@@ -91,15 +91,17 @@ TEST(Source, DirectionsAreIsotropicAndWeightsAsGiven) {
 }
 
 // A source sphere that reaches past its cell: points outside the cell are
-// drawn again, so every start lies in it.
+// drawn again, so every start lies in it; also once the problem has been
+// moved, as a program keeps it (the source then tests the moved model).
 TEST(Source, CellRejectionKeepsPointsInTheCell) {
   const std::string text = testing::deckText(
       "1 0 -1 -2 imp:p=1\n2 0 (1:2) -3 imp:p=1\n3 0 3 imp:p=0\n", "1 so 2\n2 px 0\n3 so 50\n",
       "mode p\nsdef par=2 pos 0 0 0 erg 1 cel 1 rad d1\nsi1 0 2\nsp1 -21 2\nnps 1\n");
-  const Problem problem = problemOf(text);
+  Problem problem;
+  problem = problemOf(text);
   for (int h = 1; h <= 2000; ++h) {
     RandomStream random(RandomStream::defaultSeed, static_cast<std::uint64_t>(h));
-    const SourceParticle p = problem.source->sample(random);
+    const SourceParticle p = problem.source->sample(random, problem.model);
     ASSERT_LT(p.position.x, 0);
     ASSERT_LT(geometry::norm(p.position), 2);
     ASSERT_EQ(p.cell, 0);

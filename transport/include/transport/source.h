@@ -46,17 +46,17 @@ public:
   // naming the file and the line of what is not supported.
   Source(const geometry::DataCards& cards, const geometry::Model& model, const std::string& file);
 
-  // One source particle. With a cel entry, points outside that cell are
-  // sampled again (MCNP's cell rejection); throws std::runtime_error when a
-  // million tries find no point in it.
-  SourceParticle sample(RandomStream& random) const;
+  // One source particle in the model the source was read with. With a cel
+  // entry, points outside that cell are sampled again (MCNP's cell
+  // rejection); throws std::runtime_error when a million tries find no
+  // point in it.
+  SourceParticle sample(RandomStream& random, const geometry::Model& model) const;
 
   const SourceDistribution& energy() const { return energy_; }
   double weight() const { return weight_; }
   double largestEnergy() const;
 
 private:
-  const geometry::Model* model_;
   geometry::Vec3 position_;
   int cell_ = -1; // index into Model::cells, -1: no cel entry
   SourceDistribution energy_;
