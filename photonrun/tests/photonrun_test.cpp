@@ -84,6 +84,38 @@ TEST(Photonrun, ThreadCountDoesNotChangeTheResults) {
   EXPECT_NE(mcnp::readMcnpOutput("seeded.o").tally(4)->bins[0].mean, one.tally(4)->bins[0].mean);
 }
 
+// The generator's decks as it writes them (the golden decks, with fewer
+// histories): photon decks run, with a source line, a spectrum and a source
+// radius; decks of other particles are refused at their mode card.
+TEST(Photonrun, RunsTheGeneratorsPhotonDecksAndRefusesTheOthers) {
+  struct Case {
+    const char* deck;
+    int status;
+  } cases[] = {{"default.i", 0},     {"spectrum_m2.i", 0}, {"spectrum_r25.i", 0},
+               {"sden_half.i", 0},   {"imp_npe.i", 0},     {"mode_np.i", 2},
+               {"neutron_at.i", 2},  {"electron_at.i", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    testing_support::WorkDir dir;
+    std::string text = readFile(std::string(GOLDEN_DIR) + "/" + c.deck);
+    const std::size_t nps = text.rfind("\nnps ");
+    ASSERT_NE(nps, std::string::npos);
+    text = text.substr(0, nps) + "\nnps 2000\n";
+    writeFile("0001.i", text);
+    const auto run = runCommand(kProgram + " i=0001.i o=0001.o --threads 2");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+      const mcnp::McnpOutput output = mcnp::readMcnpOutput("0001.o");
+      EXPECT_TRUE(output.finished());
+      EXPECT_EQ(output.tallies.size(), 28u);
+      EXPECT_GT(output.tally(26)->bins.front().mean, 0); // the skin's dose
+    } else {
+      EXPECT_NE(run.err.find("0001.i:280: mode"), std::string::npos) << run.err;
+      EXPECT_FALSE(exists("0001.o"));
+    }
+  }
+}
+
 TEST(Photonrun, RefusesWithOneLineAndNoOutput) {
   struct Case {
     const char* what;
