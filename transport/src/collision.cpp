@@ -114,20 +114,23 @@ double sampleIncoherentCosine(const ElementData& element, double energy, RandomS
   // Kahn's rejection method for the Klein-Nishina distribution of
   // eta = E / E' in [1, 1 + 2k], then rejection on S(x, Z) / Z.
   const double k = energy / electronMass;
+  const double inverseK = 1 / k, top = 1 + 2 * k, inverseTop = 1 / top;
   const double xScale = energy / hcMeVAngstrom;
-  const double branch = (1 + 2 * k) / (9 + 2 * k);
+  const double branch = top / (9 + 2 * k);
   for (;;) {
     const double r1 = random.uniform(), r2 = random.uniform(), r3 = random.uniform();
     double eta, mu;
     if (r1 <= branch) {
       eta = 1 + 2 * k * r2;
-      if (r3 > 4 * (1 / eta - 1 / (eta * eta)))
+      // r3 <= 4 (1/eta - 1/eta^2), without dividing
+      if (r3 * eta * eta > 4 * (eta - 1))
         continue;
-      mu = 1 - (eta - 1) / k;
+      mu = 1 - (eta - 1) * inverseK;
     } else {
-      eta = (1 + 2 * k) / (1 + 2 * k * r2);
-      mu = 1 + (1 - eta) / k;
-      if (r3 > 0.5 * (mu * mu + 1 / eta))
+      const double inverseEta = (1 + 2 * k * r2) * inverseTop;
+      eta = 1 / inverseEta;
+      mu = 1 + (1 - eta) * inverseK;
+      if (2 * r3 > mu * mu + inverseEta)
         continue;
     }
     mu = std::fmax(-1.0, std::fmin(1.0, mu));
@@ -151,13 +154,17 @@ double sampleCoherentCosine(const ElementData& element, double energy, RandomStr
 
 Collision collide(const CrossSectionTable& table, double energy, geometry::Vec3 direction,
                   RandomStream& random) {
+  return collide(table, table.locate(energy), energy, direction, random);
+}
+
+Collision collide(const CrossSectionTable& table, CrossSectionTable::Point point, double energy,
+                  geometry::Vec3 direction, RandomStream& random) {
   Collision collision;
   if (energy < energyCutoff) {
     collision.absorbed = true;
     collision.deposited = energy;
     return collision;
   }
-  const CrossSectionTable::Point point = table.locate(energy);
   const Process process = table.sampleProcess(point, random.uniform());
   collision.process = process;
   const int index = table.sampleElement(process, point, random.uniform());

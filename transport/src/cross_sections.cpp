@@ -18,10 +18,10 @@ constexpr double classicalRadius2 = 0.0794077; // r_e^2 in barn
 // xraylib tabulates photoabsorption, coherent and incoherent scattering up to
 // 800 keV. Above, coherent scattering continues on the log-log line through
 // xraylib's values at 600 and 800 keV; photoabsorption follows the energy
-// dependence of Sauter's relativistic K-shell cross section (Ann. Phys. 403,
-// 454 (1931)), scaled to xraylib's value at 800 keV: its fall flattens from
-// E^-2.4 near 800 keV to E^-1, which a straight log-log line misses (for
-// lead at 2 MeV by half).
+// dependence of Sauter's relativistic K-shell cross section (Ann. Phys.
+// (Leipzig) 11, 454 (1931)), scaled to xraylib's value at 800 keV: its fall
+// flattens from E^-2.4 near 800 keV to E^-1, which a straight log-log line
+// misses (for lead at 2 MeV by half).
 constexpr double xraylibTop = 0.8;   // MeV
 constexpr double xraylibSlope = 0.6; // MeV, the second point of the log-log line
 
@@ -91,22 +91,41 @@ std::vector<double> energyGrid(const Material& material) {
   return grid;
 }
 
-// The mean energy of the photon leaving an incoherent scattering: the
-// Klein-Nishina distribution times S(x, Z)/Z, integrated over cos(theta).
-double meanIncoherentEnergy(const ElementData& element, double energy) {
-  constexpr int steps = 256;
+// The Klein-Nishina distribution per unit cos(theta) without its constant
+// factor (pi r_e^2): r^2 (r + 1/r - sin^2 theta), r = E'/E.
+double kleinNishinaShape(double k, double mu) {
+  const double ratio = 1 / (1 + k * (1 - mu));
+  return ratio * ratio * (ratio + 1 / ratio - (1 - mu * mu));
+}
+
+// The integral over cos(theta) of the Klein-Nishina shape times S(x, Z)/Z,
+// which the sampling of an element's incoherent scattering draws from, and
+// the mean energy of the scattered photon; integrated in ln(E/E'), where
+// the forward peak of high energies is smooth.
+struct IncoherentIntegrals {
+  double norm = 0;
+  double meanEnergy = 0;
+};
+
+IncoherentIntegrals incoherentIntegrals(const ElementData& element, double energy) {
+  constexpr int steps = 128;
   const double k = energy / electronMass;
   const double xScale = energy / hcMeVAngstrom;
-  double weight = 0, weightedEnergy = 0;
+  const double top = std::log1p(2 * k);
+  double weight = 0, weightedRatio = 0;
   for (int i = 0; i < steps; ++i) {
-    const double mu = -1 + 2 * (i + 0.5) / steps;
-    const double ratio = 1 / (1 + k * (1 - mu)); // E'/E
-    const double kn = ratio * ratio * (ratio + 1 / ratio - (1 - mu * mu));
-    const double w = kn * element.incoherentFunction(xScale * std::sqrt(0.5 * (1 - mu)));
+    const double eta = std::exp(top * (i + 0.5) / steps); // E / E'
+    const double mu = std::fmax(-1.0, 1 - (eta - 1) / k);
+    // d mu = d eta / k = eta d(ln eta) / k
+    const double w = kleinNishinaShape(k, mu) *
+                     element.incoherentFunction(xScale * std::sqrt(0.5 * (1 - mu))) * eta;
     weight += w;
-    weightedEnergy += w * ratio * energy;
+    weightedRatio += w / eta;
   }
-  return weight > 0 ? weightedEnergy / weight : energy;
+  IncoherentIntegrals result;
+  result.norm = weight * top / steps / k;
+  result.meanEnergy = weight > 0 ? energy * weightedRatio / weight : energy;
+  return result;
 }
 
 // Zero is stored as the log of 1e-300 and read back as zero.
@@ -143,12 +162,32 @@ double kleinNishina(double energy) {
          ((1 + k) / (k * k) * (2 * (1 + k) / a - l / k) + l / (2 * k) - (1 + 3 * k) / (a * a));
 }
 
+namespace {
+
+// Above 800 keV the Klein-Nishina cross section of Z free electrons times
+// 1 - d (0.8 MeV / E)^p: d is xraylib's binding deficit at 800 keV (1 % for
+// lead), p the power of its fall from 600 to 800 keV, so the cross section
+// is continuous and tends to Z free electrons.
+double incoherentScattering(int z, double energy) {
+  if (energy <= xraylibTop)
+    return xraylibCall("CSb_Compt", CSb_Compt, z, energy * 1e3);
+  auto deficit = [z](double e) {
+    return 1 - xraylibCall("CSb_Compt", CSb_Compt, z, e * 1e3) / (z * kleinNishina(e));
+  };
+  const double top = deficit(xraylibTop), below = deficit(xraylibSlope);
+  double power = 1;
+  if (top * below > 0 && std::fabs(below) > std::fabs(top))
+    power = std::log(below / top) / std::log(xraylibTop / xraylibSlope);
+  return z * kleinNishina(energy) * (1 - top * std::pow(xraylibTop / energy, power));
+}
+
+} // namespace
+
 PartialCrossSections atomicCrossSections(int z, double energy) {
   PartialCrossSections s;
   s.photoelectric = photoabsorption(z, energy);
   s.coherent = coherentScattering(z, energy);
-  s.incoherent = energy <= xraylibTop ? xraylibCall("CSb_Compt", CSb_Compt, z, energy * 1e3)
-                                      : z * kleinNishina(energy);
+  s.incoherent = incoherentScattering(z, energy);
   s.pair = pairProduction(z, energy);
   return s;
 }
@@ -160,11 +199,12 @@ CrossSectionTable::CrossSectionTable(const Material& material)
   for (const ElementShare& e : material.elements)
     elements_.emplace_back(e.z);
   logEnergies_.resize(n);
-  logTotal_.resize(n);
-  logHeating_.resize(n);
+  std::vector<double> logPartial[processCount], logTotal(n), logHeating(n);
   processShares_.resize(n * processCount);
+  logIncoherentNorm_.resize(n * elementCount);
+  logCoherentNorm_.resize(n * elementCount);
   for (int p = 0; p < processCount; ++p) {
-    logPartial_[p].resize(n);
+    logPartial[p].resize(n);
     elementShares_[p].resize(n * elementCount);
   }
 
@@ -184,6 +224,11 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       s.incoherent *= atoms;
       s.pair *= atoms;
       perElement[j] = s;
+      const IncoherentIntegrals incoherent = incoherentIntegrals(data, energy);
+      const double x2max = (energy / hcMeVAngstrom) * (energy / hcMeVAngstrom);
+      logIncoherentNorm_[i * elementCount + j] = logOf(incoherent.norm);
+      logCoherentNorm_[i * elementCount + j] =
+          logOf(2 / x2max * data.thomsonWeightedIntegral(x2max));
       sum.photoelectric += s.photoelectric;
       sum.coherent += s.coherent;
       sum.incoherent += s.incoherent;
@@ -191,10 +236,10 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       const double fluorescence =
           energy > data.kEdge() ? data.kShare() * data.kYield() * data.meanKLineEnergy() : 0;
       heating += s.photoelectric * (energy - fluorescence) +
-                 s.incoherent * (energy - meanIncoherentEnergy(data, energy)) +
+                 s.incoherent * (energy - incoherent.meanEnergy) +
                  s.pair * (energy - 2 * electronMass);
     }
-    logTotal_[i] = logOf(sum.total());
+    logTotal[i] = logOf(sum.total());
     double running = 0;
     for (int p = 0; p < processCount; ++p) {
       running += partOf(sum, p) / sum.total();
@@ -203,9 +248,9 @@ CrossSectionTable::CrossSectionTable(const Material& material)
     processShares_[i * processCount + processCount - 1] = 1;
     if (sum.pair <= 0) // below the threshold: never pair production
       processShares_[i * processCount + processCount - 2] = 1;
-    logHeating_[i] = logOf(heating);
+    logHeating[i] = logOf(heating);
     for (int p = 0; p < processCount; ++p) {
-      logPartial_[p][i] = logOf(partOf(sum, p));
+      logPartial[p][i] = logOf(partOf(sum, p));
       const double total = partOf(sum, p);
       double running = 0;
       for (std::size_t j = 0; j < elementCount; ++j) {
@@ -216,6 +261,11 @@ CrossSectionTable::CrossSectionTable(const Material& material)
       elementShares_[p][i * elementCount + elementCount - 1] = 1;
     }
   }
+
+  for (int p = 0; p < processCount; ++p)
+    partial_[p] = columnOf(logPartial[p]);
+  total_ = columnOf(logTotal);
+  heating_ = columnOf(logHeating);
 
   inverseWidths_.resize(n);
   for (std::size_t i = 0; i + 1 < n; ++i)
@@ -243,6 +293,9 @@ CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
   const int bucket = std::clamp(static_cast<int>((logE - logEnergies_.front()) * bucketScale_), 0,
                                 static_cast<int>(bucketStart_.size()) - 1);
   int i = bucketStart_[bucket];
+  // A bucket is narrower than the equal steps, so one step at most, taken
+  // without a branch; only near an edge's close points may more follow.
+  i += static_cast<int>(i < last) & static_cast<int>(logEnergies_[i + 1] <= logE);
   while (i < last && logEnergies_[i + 1] <= logE)
     ++i;
   Point point;
@@ -253,30 +306,50 @@ CrossSectionTable::Point CrossSectionTable::locate(double energy) const {
 
 namespace {
 
-double interpolate(const std::vector<double>& logValues, CrossSectionTable::Point point) {
-  const double a = logValues[point.index], b = logValues[point.index + 1];
-  if (a <= logOfZero || b <= logOfZero) // below a threshold
-    return 0;
-  return std::exp(a + point.t * (b - a));
+// exp(y); for the small y of one grid interval (|y| < 0.05) by its series
+// to y^4, exact to 3e-9.
+double expOfStep(double y) {
+  if (std::fabs(y) < 0.05)
+    return 1 + y * (1 + y * (0.5 + y * (1.0 / 6 + y * (1.0 / 24))));
+  return std::exp(y);
 }
 
 } // namespace
 
+double CrossSectionTable::interpolate(const Column& column, Point point) {
+  const std::size_t i = static_cast<std::size_t>(point.index);
+  return column.start[i] * expOfStep(point.t * column.logStep[i]);
+}
+
+CrossSectionTable::Column CrossSectionTable::columnOf(const std::vector<double>& logs) {
+  Column column;
+  const std::size_t n = logs.size();
+  column.start.assign(n, 0);
+  column.logStep.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (logs[i] <= logOfZero || (i + 1 < n && logs[i + 1] <= logOfZero))
+      continue;
+    column.start[i] = std::exp(logs[i]);
+    column.logStep[i] = i + 1 < n ? logs[i + 1] - logs[i] : 0;
+  }
+  return column;
+}
+
 double CrossSectionTable::total(Point point) const {
-  return interpolate(logTotal_, point);
+  return interpolate(total_, point);
 }
 
 PartialCrossSections CrossSectionTable::partials(Point point) const {
   PartialCrossSections s;
-  s.photoelectric = interpolate(logPartial_[0], point);
-  s.coherent = interpolate(logPartial_[1], point);
-  s.incoherent = interpolate(logPartial_[2], point);
-  s.pair = interpolate(logPartial_[3], point);
+  s.photoelectric = interpolate(partial_[0], point);
+  s.coherent = interpolate(partial_[1], point);
+  s.incoherent = interpolate(partial_[2], point);
+  s.pair = interpolate(partial_[3], point);
   return s;
 }
 
 double CrossSectionTable::heating(Point point) const {
-  return interpolate(logHeating_, point);
+  return interpolate(heating_, point);
 }
 
 Process CrossSectionTable::sampleProcess(Point point, double random) const {
@@ -290,6 +363,40 @@ Process CrossSectionTable::sampleProcess(Point point, double random) const {
   // interval (the share before it is then exactly 1 there), as partials()
   // takes it: below the threshold and in the interval that starts at it.
   return lo[processCount - 2] < 1 && hi[processCount - 2] < 1 ? Process::pair : Process::incoherent;
+}
+
+double CrossSectionTable::scatteringDensity(Process process, Point point, double energy,
+                                            double mu) const {
+  if (process != Process::incoherent && process != Process::coherent)
+    return 0;
+  mu = std::clamp(mu, -1.0, 1.0);
+  const int p = static_cast<int>(process);
+  const std::size_t count = elements_.size();
+  const double* lo = &elementShares_[p][static_cast<std::size_t>(point.index) * count];
+  const double* hi = lo + count;
+  const std::vector<double>& logNorms =
+      process == Process::incoherent ? logIncoherentNorm_ : logCoherentNorm_;
+  const double xScale = energy / hcMeVAngstrom;
+  const double x2 = xScale * xScale * 0.5 * (1 - mu);
+  const double shape = process == Process::incoherent ? kleinNishinaShape(energy / electronMass, mu)
+                                                      : 0.5 * (1 + mu * mu);
+  double density = 0, previous = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    const double cumulative = lo[j] + point.t * (hi[j] - lo[j]);
+    const double share = cumulative - previous;
+    previous = cumulative;
+    if (share <= 0)
+      continue;
+    const double a = logNorms[static_cast<std::size_t>(point.index) * count + j];
+    const double b = logNorms[static_cast<std::size_t>(point.index + 1) * count + j];
+    const double norm = std::exp(a + point.t * (b - a));
+    const ElementData& element = elements_[j];
+    const double angular = process == Process::incoherent
+                               ? element.incoherentFunction(std::sqrt(x2))
+                               : element.formFactorSquared(x2);
+    density += share * shape * angular / norm;
+  }
+  return density;
 }
 
 int CrossSectionTable::sampleElement(Process process, Point point, double random) const {

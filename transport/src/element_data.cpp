@@ -25,6 +25,13 @@ constexpr int fPoints = 801;
 constexpr double logFLow = -9.210340371976184; // ln(1e-4)
 constexpr double logFStep = (6.907755278982137 - logFLow) / (fPoints - 1);
 
+// The integral of (f0 + slope (y - a)) y^n over y from a to b.
+double momentOfLine(double f0, double slope, double a, double b, int n) {
+  const double p1 = std::pow(b, n + 1) - std::pow(a, n + 1);
+  const double p2 = std::pow(b, n + 2) - std::pow(a, n + 2);
+  return (f0 - slope * a) * p1 / (n + 1) + slope * p2 / (n + 2);
+}
+
 } // namespace
 
 ElementData::ElementData(int z) : z_(z) {
@@ -38,17 +45,24 @@ ElementData::ElementData(int z) : z_(z) {
     --saturated;
   incoherentSaturation_ = std::exp(logSLow + saturated * logSStep);
 
-  // F^2 integrated over x^2 by trapezoids, from x = 0 where F = Z.
+  // F^2 at the grid's x^2, linear between, integrated exactly (trapezoids),
+  // from x = 0 where F = Z.
   x2_.push_back(0);
+  f2_.push_back(static_cast<double>(z) * z);
   cumulativeF2_.push_back(0);
-  double previousF2 = static_cast<double>(z) * z;
+  for (auto& moment : moments_)
+    moment.push_back(0);
   for (int i = 0; i < fPoints; ++i) {
     const double x = std::exp(logFLow + i * logFStep);
     const double f = std::clamp(xraylibCall("FF_Rayl", FF_Rayl, z, x), 0.0, static_cast<double>(z));
     const double x2 = x * x;
-    cumulativeF2_.push_back(cumulativeF2_.back() + 0.5 * (previousF2 + f * f) * (x2 - x2_.back()));
+    cumulativeF2_.push_back(cumulativeF2_.back() + 0.5 * (f2_.back() + f * f) * (x2 - x2_.back()));
+    const double slope = (f * f - f2_.back()) / (x2 - x2_.back());
+    for (int n = 0; n < 3; ++n)
+      moments_[n].push_back(moments_[n].back() +
+                            momentOfLine(f2_.back(), slope, x2_.back(), x2, n));
     x2_.push_back(x2);
-    previousF2 = f * f;
+    f2_.push_back(f * f);
   }
 
   kEdge_ = xraylibCall("EdgeEnergy", EdgeEnergy, z, K_SHELL) * 1e-3;
@@ -92,13 +106,51 @@ double ElementData::incoherentFunction(double x) const {
   return incoherent_[i] + t * (incoherent_[i + 1] - incoherent_[i]);
 }
 
+// Within a table interval F^2 is linear in x^2: f0 + (f1 - f0) s / width at
+// s past its start, so its integral is f0 s + (f1 - f0) s^2 / (2 width).
+namespace {
+
+double integralInto(double f0, double f1, double width, double s) {
+  return f0 * s + (f1 - f0) * s * s / (2 * width);
+}
+
+} // namespace
+
+std::size_t ElementData::intervalOf(double x2) const {
+  const auto above = std::upper_bound(x2_.begin(), x2_.end(), x2);
+  return static_cast<std::size_t>(above - x2_.begin()); // x2_[k - 1] <= x2 < x2_[k]
+}
+
 double ElementData::formFactorIntegral(double x2) const {
   if (x2 >= x2_.back())
     return cumulativeF2_.back();
-  const auto above = std::upper_bound(x2_.begin(), x2_.end(), x2);
-  const std::size_t k = static_cast<std::size_t>(above - x2_.begin());
+  const std::size_t k = intervalOf(x2);
+  return cumulativeF2_[k - 1] +
+         integralInto(f2_[k - 1], f2_[k], x2_[k] - x2_[k - 1], x2 - x2_[k - 1]);
+}
+
+double ElementData::formFactorSquared(double x2) const {
+  if (x2 >= x2_.back())
+    return 0;
+  const std::size_t k = intervalOf(x2);
   const double t = (x2 - x2_[k - 1]) / (x2_[k] - x2_[k - 1]);
-  return cumulativeF2_[k - 1] + t * (cumulativeF2_[k] - cumulativeF2_[k - 1]);
+  return f2_[k - 1] + t * (f2_[k] - f2_[k - 1]);
+}
+
+double ElementData::thomsonWeightedIntegral(double x2max) const {
+  // (1 + cos^2) / 2 = 1 - 2 y / X + 2 y^2 / X^2 with y = x^2 and X = x2max:
+  // the integral from the moments of F^2 up to X.
+  double m[3];
+  if (x2max >= x2_.back()) {
+    for (int n = 0; n < 3; ++n)
+      m[n] = moments_[n].back();
+  } else {
+    const std::size_t k = intervalOf(x2max);
+    const double slope = (f2_[k] - f2_[k - 1]) / (x2_[k] - x2_[k - 1]);
+    for (int n = 0; n < 3; ++n)
+      m[n] = moments_[n][k - 1] + momentOfLine(f2_[k - 1], slope, x2_[k - 1], x2max, n);
+  }
+  return m[0] - 2 * m[1] / x2max + 2 * m[2] / (x2max * x2max);
 }
 
 double ElementData::formFactorQuantile(double x2max, double fraction) const {
@@ -109,9 +161,13 @@ double ElementData::formFactorQuantile(double x2max, double fraction) const {
   if (at == cumulativeF2_.end())
     return std::min(x2max, x2_.back());
   const std::size_t k = static_cast<std::size_t>(at - cumulativeF2_.begin());
-  const double step = cumulativeF2_[k] - cumulativeF2_[k - 1];
-  const double t = step > 0 ? (target - cumulativeF2_[k - 1]) / step : 0;
-  return std::min(x2max, x2_[k - 1] + t * (x2_[k] - x2_[k - 1]));
+  // Solve integralInto(s) = rest for s, in the form that does not cancel.
+  const double rest = target - cumulativeF2_[k - 1];
+  const double width = x2_[k] - x2_[k - 1];
+  const double f0 = f2_[k - 1], f1 = f2_[k];
+  const double root = std::sqrt(std::fmax(0.0, f0 * f0 + 2 * (f1 - f0) * rest / width));
+  const double s = f0 + root > 0 ? 2 * rest / (f0 + root) : 0;
+  return std::min(x2max, x2_[k - 1] + std::clamp(s, 0.0, width));
 }
 
 } // namespace transport

@@ -8,10 +8,16 @@
 // reduction by atomic screening, the ratio of the extreme-relativistic
 // Bethe-Heitler energy spectrum integrated with the Thomas-Fermi screening
 // functions (Butcher and Messel, Nucl. Phys. 20, 15 (1960)) to the same
-// spectrum unscreened; minus the Coulomb correction of Davies, Bethe and
-// Maximon (Phys. Rev. 93, 788 (1954)), whose high-energy value is reached
-// only slowly: it is weighted by 0.37 ln(E / 4.8 MeV), clamped to 0 .. 1,
-// which follows the lead totals of the NIST tables from 5 to 20 MeV.
+// spectrum unscreened (at most 1); corrected for the nuclear Coulomb field,
+// which the Born approximation leaves out, in proportion to f(Z) of Davies,
+// Bethe and Maximon (Phys. Rev. 93, 788 (1954)): above 4.8 MeV their
+// high-energy correction -(28/9) f(Z), reached only slowly, weighted by
+// 0.37 ln(E / 4.8 MeV) clamped to 1; below, where the field raises the
+// cross section of heavy elements, a factor
+// 1 + 25.6 f(Z) (exp(-1.2 E / MeV) - exp(-1.2 * 4.8)). The energy dependence
+// of both is empirical, fitted to the NIST lead totals from 2 to 20 MeV;
+// f(Z) ~ (alpha Z)^2 leaves light elements nearly untouched (oxygen:
+// f = 0.003, lead 0.33).
 // Electrons (triplet production, threshold 4 m c^2): Z times the same Born
 // cross section for unit charge, times (1 - 4 m c^2 / E)^1.5 for the
 // electron's recoil near threshold.
@@ -78,6 +84,9 @@ double relativisticPair(int z, double k, bool screened) {
   return 4 * sum * (hi - lo) / steps;
 }
 
+// Where the Coulomb correction changes sign (MeV).
+constexpr double coulombCrossing = 4.8;
+
 // Davies-Bethe-Maximon f(Z).
 double coulombFunction(int z) {
   const double a2 = std::pow(fineStructure * z, 2);
@@ -94,8 +103,11 @@ double pairProduction(int z, double energy) {
   const double unscreened = relativisticPair(z, k, false);
   if (unscreened > 0) {
     nuclear *= std::fmin(1.0, relativisticPair(z, k, true) / unscreened);
-    const double weight = std::fmin(1.0, std::fmax(0.0, 0.37 * std::log(energy / 4.8)));
-    nuclear -= weight * 28.0 / 9 * coulombFunction(z);
+    const double f = coulombFunction(z);
+    if (energy < coulombCrossing)
+      nuclear *= 1 + 25.6 * f * (std::exp(-1.2 * energy) - std::exp(-1.2 * coulombCrossing));
+    else
+      nuclear -= std::fmin(1.0, 0.37 * std::log(energy / coulombCrossing)) * 28.0 / 9 * f;
   }
   double electrons = 0;
   if (k > 4)

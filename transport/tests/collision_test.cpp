@@ -165,6 +165,24 @@ TEST(CollisionSampling, EveryCollisionKeepsTheEnergy) {
   EXPECT_EQ(low.deposited, 0.0009);
 }
 
+TEST(CollisionSampling, EveryElementBuildsAndKeepsTheEnergy) {
+  // Each element's data as xraylib holds it (edges, lines, yields) builds a
+  // table, and its collisions keep the energy.
+  RandomStream random(5, 1);
+  for (int z = 1; z <= 98; ++z) {
+    const auto table = tableOf({{std::to_string(z * 1000), 1}}, 1.0);
+    for (double energy : {0.00101, 0.03, 0.1, 2.0, 20.0})
+      for (int i = 0; i < 40; ++i) {
+        const Collision c = transport::collide(*table, energy, {0, 0, 1}, random);
+        double leaving = c.absorbed ? 0 : c.outgoing.energy;
+        for (int k = 0; k < c.secondaryCount; ++k)
+          leaving += c.secondaries[k].energy;
+        ASSERT_GE(c.deposited, 0) << "Z " << z << " at " << energy;
+        ASSERT_NEAR(c.deposited + leaving, energy, 1e-14 * energy) << "Z " << z;
+      }
+  }
+}
+
 TEST(CollisionSampling, ProcessesAndElementsInProportionToXraylib) {
   // Water at 30 keV: the share of each process and, for photoabsorption, of
   // oxygen, from xraylib's cross sections per atom; within 4 standard
@@ -247,6 +265,107 @@ TEST(CollisionSampling, MeanDepositEqualsTheHeating) {
     const double error = std::sqrt((sum2 / n - mean * mean) / n);
     const double expected = c.table->heating(c.energy) / c.table->total(c.energy);
     EXPECT_NEAR(mean, expected, 4 * error + 1e-3 * expected) << c.energy;
+  }
+}
+
+// The integral of f(mu) over mu from -1 to 1, in s = ln(1 - mu).
+template <typename F> double integralOverMu(F f) {
+  constexpr int steps = 20000;
+  const double sLow = std::log(1e-15), sHigh = std::log(2.0);
+  const double ds = (sHigh - sLow) / steps;
+  double sum = 0;
+  for (int i = 0; i < steps; ++i) {
+    const double s = sLow + ds * (i + 0.5);
+    sum += f(1 - std::exp(s)) * std::exp(s) * ds;
+  }
+  return sum;
+}
+
+TEST(ScatteringDensity, NormalisedAndFollowedByTheSampling) {
+  const auto bone = tableOf({{"1001", -0.064},
+                             {"6000", -0.278},
+                             {"7014", -0.027},
+                             {"8016", -0.41},
+                             {"15031", -0.07},
+                             {"20000", -0.147}},
+                            1.85);
+  const auto lead = tableOf({{"82000", 1}}, 11.35);
+  const struct {
+    const CrossSectionTable* table;
+    const char* name;
+    double energy;
+  } cases[] = {{bone.get(), "bone", 0.01},  {bone.get(), "bone", 0.03}, {bone.get(), "bone", 1.0},
+               {bone.get(), "bone", 10.0},  {lead.get(), "lead", 0.01}, {lead.get(), "lead", 0.1},
+               {lead.get(), "lead", 0.662}, {lead.get(), "lead", 10.0}};
+  RandomStream random(31337, 1);
+  for (const auto& c : cases)
+    for (Process process : {Process::incoherent, Process::coherent}) {
+      const CrossSectionTable::Point point = c.table->locate(c.energy);
+      auto density = [&](double mu) {
+        return c.table->scatteringDensity(process, point, c.energy, mu);
+      };
+      const std::string what = std::string(c.name) + " at " + std::to_string(c.energy) +
+                               (process == Process::coherent ? " coherent" : " incoherent");
+      EXPECT_NEAR(integralOverMu(density), 1, 2e-3) << what;
+
+      // Cosines sampled as a collision of this process samples them (the
+      // element by its share, then its angle), by chi-square on 20 bins of
+      // equal probability under the density.
+      const auto bounds =
+          equalProbabilityBounds([&](double theta) { return density(std::cos(theta)); }, bins);
+      std::vector<double> mu;
+      for (int i = 0; i < samples; ++i) {
+        const ElementData& element =
+            c.table->elementData(c.table->sampleElement(process, point, random.uniform()));
+        mu.push_back(process == Process::incoherent
+                         ? transport::sampleIncoherentCosine(element, c.energy, random)
+                         : transport::sampleCoherentCosine(element, c.energy, random));
+      }
+      EXPECT_LT(chiSquare(bounds, mu), chiSquareLimit) << what;
+    }
+  EXPECT_EQ(lead->scatteringDensity(Process::photoelectric, lead->locate(0.1), 0.1, 0.5), 0);
+}
+
+TEST(FormFactor, TablesAgreeWithXraylib) {
+  // F^2 as sampled, and its integral, against xraylib's F(x, Z) squared and
+  // integrated here by Simpson's rule in x (1 % where F^2 is not tiny).
+  for (int z : {1, 8, 20, 82}) {
+    const ElementData element(z);
+    for (double x : {0.01, 0.1, 0.5, 1.0, 3.0}) {
+      const double f = FF_Rayl(z, x, nullptr);
+      EXPECT_NEAR(element.formFactorSquared(x * x), f * f, 0.01 * f * f + 1e-6 * z * z)
+          << "Z " << z << " x " << x;
+      constexpr int steps = 2000;
+      double integral = 0;
+      for (int i = 0; i <= steps; ++i) {
+        const double xi = x * i / steps;
+        const double fi = i == 0 ? z : FF_Rayl(z, xi, nullptr);
+        const double weight = (i == 0 || i == steps) ? 1 : (i % 2 ? 4 : 2);
+        integral += weight * fi * fi * 2 * xi; // d(x^2) = 2 x dx
+      }
+      integral *= x / steps / 3;
+      EXPECT_NEAR(element.formFactorIntegral(x * x), integral, 0.01 * integral)
+          << "Z " << z << " x " << x;
+    }
+  }
+}
+
+TEST(FormFactor, ThomsonIntegralGivesXraylibsCoherentCrossSection) {
+  // sigma = 2 pi r_e^2 times the integral over cos(theta) of
+  // (1 + cos^2) / 2 F^2, which is 2 / x2max times the integral over x^2:
+  // the normalisation of the coherent density, against CSb_Rayl (2 %).
+  // Light and medium elements only: for lead xraylib's coherent cross
+  // section is 8 to 12 % above the form-factor integral between 100 and
+  // 500 keV (it includes anomalous scattering, the angles here do not).
+  constexpr double re2 = 0.0794077; // barn
+  for (int z : {1, 8, 20}) {
+    const ElementData element(z);
+    for (double energy : {0.01, 0.1, 0.5}) {
+      const double x2max = std::pow(energy / transport::hcMeVAngstrom, 2);
+      const double sigma = 2 * pi * re2 * 2 / x2max * element.thomsonWeightedIntegral(x2max);
+      const double expected = CSb_Rayl(z, energy * 1e3, nullptr);
+      EXPECT_NEAR(sigma, expected, 0.02 * expected) << "Z " << z << " at " << energy;
+    }
   }
 }
 

@@ -39,6 +39,7 @@ const Sample bone{"cortical bone",
                    {"16000", -0.002},
                    {"20000", -0.147}},
                   1.85};
+const Sample iron{"iron", {{"26000", -1}}, 7.874};
 const Sample lead{"lead", {{"82000.04p", -1}}, 11.35};
 
 const CrossSectionTable& tableOf(const Sample& sample) {
@@ -76,11 +77,11 @@ TEST(CrossSectionTable, MassAttenuationAsTheNistTables) {
   // coefficients (NISTIR 5632), total with coherent scattering, cm2/g.
   // Tolerances: 2 % where xraylib's data hold (XCOM and xraylib's sources
   // differ by about 1 %), 1.5 % for water above 1 MeV (Klein-Nishina and
-  // pair production on light elements), 3 % for lead above 1 MeV (the pair
-  // formula; its Coulomb correction's weight follows the 6 to 20 MeV lead
-  // values, so those points guard the rest of the formula) but 5 % at 2 and
-  // 3 MeV, where the Born approximation misses a third of lead's pair
-  // production.
+  // pair production on light elements, independent of these values), as
+  // for iron (a check of the pair formula at medium Z that no fit saw), 3 %
+  // for lead above 1 MeV (the energy dependence of the pair formula's
+  // Coulomb correction was fitted to these lead values, so they guard the
+  // formula as implemented).
   const struct {
     const Sample* sample;
     double energy, nist, tolerance;
@@ -88,9 +89,12 @@ TEST(CrossSectionTable, MassAttenuationAsTheNistTables) {
       {&water, 0.01, 5.329, 0.02},   {&water, 0.03, 0.3756, 0.02},   {&water, 0.1, 0.1707, 0.02},
       {&water, 1.0, 0.07072, 0.015}, {&water, 1.25, 0.06323, 0.015}, {&water, 2.0, 0.04942, 0.015},
       {&water, 5.0, 0.03031, 0.015}, {&water, 10.0, 0.02219, 0.015}, {&water, 20.0, 0.01813, 0.015},
-      {&lead, 0.1, 5.549, 0.02},     {&lead, 0.5, 0.1614, 0.02},     {&lead, 1.0, 0.07102, 0.03},
-      {&lead, 1.25, 0.05876, 0.03},  {&lead, 2.0, 0.04606, 0.05},    {&lead, 3.0, 0.04234, 0.05},
-      {&lead, 5.0, 0.04272, 0.03},   {&lead, 10.0, 0.04972, 0.03},   {&lead, 20.0, 0.06206, 0.03},
+      {&iron, 1.0, 0.05995, 0.015},  {&iron, 2.0, 0.04265, 0.015},   {&iron, 5.0, 0.03148, 0.015},
+      {&iron, 10.0, 0.02994, 0.015}, {&iron, 20.0, 0.03224, 0.015},  {&lead, 0.1, 5.549, 0.02},
+      {&lead, 0.5, 0.1614, 0.02},    {&lead, 1.0, 0.07102, 0.03},    {&lead, 1.25, 0.05876, 0.03},
+      {&lead, 1.5, 0.05222, 0.03},   {&lead, 4.0, 0.04197, 0.03},    {&lead, 2.0, 0.04606, 0.03},
+      {&lead, 3.0, 0.04234, 0.03},   {&lead, 5.0, 0.04272, 0.03},    {&lead, 10.0, 0.04972, 0.03},
+      {&lead, 20.0, 0.06206, 0.03},
   };
   for (const auto& c : cases) {
     const double got = tableOf(*c.sample).total(c.energy) / c.sample->density;
@@ -121,9 +125,10 @@ TEST(CrossSectionTable, LookupsAgreeWithTheSourcesAndEachOther) {
       EXPECT_GE(table.heating(p), 0) << s->name;
       EXPECT_LE(table.heating(p), energy * sum * (1 + 1e-4)) << s->name;
     }
-    // Across 800 keV, where the sources change, no step beyond 1 %.
+    // Across 800 keV, where the sources change, no step beyond 0.1 % (the
+    // binding of lead's electrons alone is 1 % of its incoherent scattering).
     const double below = table.total(0.7999), above = table.total(0.8001);
-    EXPECT_NEAR(above, below, 0.01 * below) << s->name;
+    EXPECT_NEAR(above, below, 0.001 * below) << s->name;
     // Outside the range (and not-a-number) the ends are taken.
     EXPECT_EQ(table.total(0.0005), table.total(0.001)) << s->name;
     EXPECT_EQ(table.total(std::nan("")), table.total(0.001)) << s->name;

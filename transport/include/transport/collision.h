@@ -45,6 +45,10 @@ struct Collision {
 // vector `direction` in the table's material.
 Collision collide(const CrossSectionTable& table, double energy, geometry::Vec3 direction,
                   RandomStream& random);
+// The same with the energy's place on the grid already found (the flight
+// that ends in the collision looked the total up there): one search less.
+Collision collide(const CrossSectionTable& table, CrossSectionTable::Point point, double energy,
+                  geometry::Vec3 direction, RandomStream& random);
 
 // The cosine of the scattering angle of an incoherent scattering on element
 // `element` (S-corrected Klein-Nishina); the scattered energy follows from

@@ -79,6 +79,13 @@ public:
   // that process's cross section, with `random` uniform in (0, 1).
   int sampleElement(Process process, Point point, double random) const;
 
+  // The probability density per unit cos(theta) of the scattering angle of
+  // an incoherent or coherent collision at `energy` (and `point`, its
+  // place on the grid): the distribution the collision sampling draws from,
+  // over the material's elements by their shares of the process; 0 for the
+  // absorbing processes. For the point detectors' next-event estimate.
+  double scatteringDensity(Process process, Point point, double energy, double mu) const;
+
   const Material& material() const { return material_; }
   const ElementData& elementData(int index) const { return elements_[index]; }
   // The grid's energies (MeV), increasing.
@@ -89,14 +96,25 @@ private:
   std::vector<ElementData> elements_;
   std::vector<double> energies_, logEnergies_;
   std::vector<double> inverseWidths_; // 1 / (log E(i+1) - log E(i))
-  // Logarithms of the macroscopic values at the grid points, per process
-  // (photoelectric, coherent, incoherent, pair), the total and the heating.
-  std::vector<double> logPartial_[4], logTotal_, logHeating_;
+  // A quantity on the grid, interpolated log-log: its value at the start of
+  // each interval and the change of its logarithm across it (both 0 where
+  // the quantity is 0 at either end: below a threshold).
+  struct Column {
+    std::vector<double> start, logStep;
+  };
+  // The macroscopic values per process (photoelectric, coherent,
+  // incoherent, pair), the total and the heating.
+  Column partial_[4], total_, heating_;
+  static Column columnOf(const std::vector<double>& logs);
+  static double interpolate(const Column& column, Point point);
   // Per grid point, the cumulative shares of the four processes.
   std::vector<double> processShares_;
   // Per process, per grid point, the cumulative shares of the elements
   // (elements_.size() values per point).
   std::vector<double> elementShares_[4];
+  // Per grid point, per element, the logarithm of the integral over
+  // cos(theta) of the unnormalised angular distribution each samples.
+  std::vector<double> logIncoherentNorm_, logCoherentNorm_;
   // The first grid interval of each of the equal log-energy buckets.
   std::vector<int> bucketStart_;
   double bucketScale_ = 0;

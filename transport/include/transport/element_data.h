@@ -38,6 +38,15 @@ public:
   // F(x, Z)^2 integrated over x^2 from 0 to x2 (1/angstrom^2).
   double formFactorIntegral(double x2) const;
 
+  // F(x, Z)^2 at x^2 as the coherent sampling uses it: linear in x^2
+  // between the table's points (the slope of formFactorIntegral), 0 beyond
+  // x = 1e3.
+  double formFactorSquared(double x2) const;
+
+  // F^2 times the Thomson factor (1 + cos^2 theta) / 2 integrated over x^2
+  // from 0 to x2max, where cos theta = 1 - 2 x^2 / x2max.
+  double thomsonWeightedIntegral(double x2max) const;
+
   // The x^2 below which a fraction `fraction` of the integral of F^2 up to
   // x2max lies (the inverse of formFactorIntegral, scaled to x2max).
   double formFactorQuantile(double x2max, double fraction) const;
@@ -58,9 +67,13 @@ private:
   // S/Z at x = exp(logXLow + i * logXStep), i = 0 .. n-1.
   std::vector<double> incoherent_;
   double incoherentSaturation_ = 0;
-  // Form factor: x^2 grid points and the cumulative integral of F^2.
+  // Form factor: x^2 grid points, F^2 there, and the cumulative integral.
   std::vector<double> x2_;
+  std::vector<double> f2_;
   std::vector<double> cumulativeF2_;
+  // The integrals of F^2 x^(2n) over x^2 up to each point, n = 0, 1, 2.
+  std::vector<double> moments_[3];
+  std::size_t intervalOf(double x2) const;
   double kEdge_ = 0, kShare_ = 0, kYield_ = 0, meanKLineEnergy_ = 0;
   std::vector<FluorescenceLine> kLines_;
 };
