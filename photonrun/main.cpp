@@ -39,10 +39,11 @@ const cli::ProgramInfo kProgram{
     "a track), nps, rand, prdmp; tallies F1, F2 (on spheres), F4, F5, F6, F8 with\n"
     "fc, e and t cards. Anything else is refused with one line naming the deck,\n"
     "the line and what is supported.\n"
-    "Exit status: 0 the run is done and written, 1 the run failed (more than five\n"
-    "lost particles per million histories, at least five, each named with its\n"
-    "position; an output that cannot be written), 2 a usage error or a deck that\n"
-    "cannot be read or is not supported (no output is written).\n",
+    "Exit status: 0 the run is done and written, 1 the run failed (more lost\n"
+    "particles than five per million histories, at least five: the run stops and\n"
+    "names where they were lost; an output that cannot be written), 2 a usage\n"
+    "error or a deck that cannot be read or is not supported (no output is\n"
+    "written).\n",
     true};
 
 int fail(const std::string& message, int status) {
@@ -100,20 +101,22 @@ int main(int argc, char** argv) {
   }
 
   try {
-    const transport::RunResult run =
-        transport::runHistories(problem, problem.firstHistory, problem.histories, threads);
-    const long long allowed = std::max<long long>(5, problem.histories / 200000);
-    if (run.lostCount > allowed) {
+    const long long allowed = transport::allowedLost(problem.histories);
+    const transport::RunResult run = transport::runHistories(problem, problem.firstHistory,
+                                                             problem.histories, threads, allowed);
+    if (run.stopped) {
       for (const transport::LostParticle& lost : run.lost)
         std::fprintf(stderr,
                      "photonrun: %s: history %lld lost leaving cell %d at x,y,z = %.6g %.6g "
                      "%.6g\n",
                      deck.c_str(), lost.history, lost.cell, lost.position.x, lost.position.y,
                      lost.position.z);
-      return fail(deck + ": " + std::to_string(run.lostCount) + " particles lost in " +
-                      std::to_string(problem.histories) + " histories (at most " +
-                      std::to_string(allowed) + " allowed): the geometry has gaps or overlaps; "
-                      "no output written",
+      return fail(deck + ": " + std::to_string(run.lostCount) + " particles lost in the first " +
+                      std::to_string(run.histories) + " histories (at most " +
+                      std::to_string(allowed) + " allowed in " +
+                      std::to_string(problem.histories) +
+                      "): the geometry has gaps or overlaps; the run is stopped, no output "
+                      "written",
                   1);
     }
     const mcnp::McnpOutput results = transport::runResults(problem, run);

@@ -271,7 +271,10 @@ void CellActivity::add(const CellActivity& other) {
   fluxMfp += other.fluxMfp;
 }
 
-RunResult runHistories(const Problem& problem, long long first, long long count, int threads) {
+long long allowedLost(long long histories) { return std::max<long long>(5, histories / 200000); }
+
+RunResult runHistories(const Problem& problem, long long first, long long count, int threads,
+                       long long lostLimit) {
   const auto started = std::chrono::steady_clock::now();
   threads = std::max(1, threads);
   const geometry::Tracker tracker(problem.model);
@@ -296,7 +299,7 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
   std::vector<std::unique_ptr<Worker>> workers(threads);
   const long long wave = static_cast<long long>(threads) * 4;
   std::vector<BlockResult> results;
-  for (long long waveStart = 0; waveStart < blocks; waveStart += wave) {
+  for (long long waveStart = 0; waveStart < blocks && !result.stopped; waveStart += wave) {
     const long long waveEnd = std::min(blocks, waveStart + wave);
     results.assign(static_cast<std::size_t>(waveEnd - waveStart), BlockResult{});
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
@@ -334,6 +337,10 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
         for (std::size_t t = 0; t < tallyCount; ++t)
           result.chart[t].push_back({done, result.bins[result.chartBin[t]], result.threadSeconds});
       }
+    }
+    if (lostLimit >= 0 && result.lostCount > lostLimit) {
+      result.stopped = true;
+      result.histories = std::min(count, waveEnd * kBlockHistories);
     }
   }
   result.seconds =

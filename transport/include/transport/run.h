@@ -71,13 +71,21 @@ struct RunResult {
   long long lostCount = 0;
   std::vector<LostParticle> lost; // the first ten
   EnergyBalance energy;
+  bool stopped = false;     // ended early for too many lost particles
   double seconds = 0;       // of the run, on the clock
   double threadSeconds = 0; // the threads' time on the histories, added up (for the FOM)
   int threads = 1;
 };
 
 // Runs `count` histories from history number `first` on `threads` threads.
-RunResult runHistories(const Problem& problem, long long first, long long count, int threads);
+// With `lostLimit` of 0 or more the run stops early, after the blocks under
+// way, once more particles than that are lost (RunResult::stopped).
+RunResult runHistories(const Problem& problem, long long first, long long count, int threads,
+                       long long lostLimit = -1);
+
+// The lost particles a run of `histories` may have: five per million, at
+// least five.
+long long allowedLost(long long histories);
 
 // The histories per block: the unit of work of a thread and of the merge.
 constexpr long long kBlockHistories = 1000;
