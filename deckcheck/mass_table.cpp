@@ -1,5 +1,6 @@
 #include "mass_table.h"
 
+#include "cli/text.h"
 #include "deck/phantom.h"
 #include "deck/reference_organs.h"
 
@@ -37,10 +38,9 @@ Measured sum(const std::vector<Measured>& parts) {
   return total;
 }
 
-std::string formatted(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value == 0 ? 0.0 : value);
-  return text;
+// A value written by the format; a zero is written without a sign.
+std::string shown(const char* format, double value) {
+  return cli::formatted(format, value == 0 ? 0.0 : value);
 }
 
 // "152.01 ± 0.20": the deviation to two significant digits, the value to the
@@ -54,7 +54,7 @@ std::string withSigma(const Measured& m) {
 }
 
 std::string difference(double mass, double reference) {
-  return formatted("%+.0f %%", 100 * (mass - reference) / reference);
+  return shown("%+.0f %%", 100 * (mass - reference) / reference);
 }
 
 std::string row(const std::vector<std::string>& fields) {
@@ -110,7 +110,7 @@ std::string massTable(const geometry::Model& model, const geometry::CheckReport&
     if (std::abs(relative) > kNotedDifference)
       notes.push_back("- " + std::string(organ.organ) + " (" + difference(mass.value, organ.grams) +
                       "): " + (*organ.why ? organ.why : "not explained here") + ".\n");
-    return std::vector<std::string>{organ.organ, formatted("%.0f", organ.grams),
+    return std::vector<std::string>{organ.organ, shown("%.0f", organ.grams),
                                     difference(mass.value, organ.grams)};
   };
   std::vector<Measured> bodyVolume, bodyMass;
@@ -120,7 +120,7 @@ std::string massTable(const geometry::Model& model, const geometry::CheckReport&
     const auto organ = organOf.find(number);
     const bool alone = organ != organOf.end() && organ->second->cells.size() == 1;
     std::vector<std::string> fields = {std::to_string(number), t.cell->comment,
-                                       formatted("%.2f", -t.cell->density), withSigma(t.volume),
+                                       shown("%.2f", -t.cell->density), withSigma(t.volume),
                                        withSigma(t.mass)};
     std::vector<std::string> tail =
         alone ? reference(*organ->second, t.mass) : std::vector<std::string>{"", "", ""};
@@ -146,7 +146,7 @@ std::string massTable(const geometry::Model& model, const geometry::CheckReport&
   const Measured body = sum(bodyMass);
   text += row({"all", "", "", withSigma(sum(bodyVolume)), withSigma(body),
                organOf.empty() ? "" : "whole body",
-               organOf.empty() ? "" : formatted("%.0f", deck::kReferenceBodyGrams),
+               organOf.empty() ? "" : shown("%.0f", deck::kReferenceBodyGrams),
                organOf.empty() ? "" : difference(body.value, deck::kReferenceBodyGrams)});
   if (!notes.empty()) {
     text += "\nOrgans whose mass differs from the reference by more than 10 %:\n\n";

@@ -1,7 +1,7 @@
 #include "deck/parameter_files.h"
 
+#include "cli/text.h"
 #include "deck/input_error.h"
-
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
@@ -17,9 +17,6 @@
 namespace deck {
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
-}
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -128,14 +125,14 @@ void ValueReader::fail(const std::string& problem) const {
 // The next value: the characters up to a blank, a comma or the end of its
 // line; the reader then moves to the start of the following line.
 ValueReader::Field ValueReader::nextField(const char* kind) {
-  while (pos_ < text_.size() && (isBlank(text_[pos_]) || text_[pos_] == '\n')) {
+  while (pos_ < text_.size() && (cli::isBlank(text_[pos_]) || text_[pos_] == '\n')) {
     ++pos_;
   }
   if (pos_ >= text_.size()) {
     fail(std::string("end of file where ") + kind + " was expected");
   }
   const auto endOf = [this](std::size_t from, bool atComma) {
-    while (from < text_.size() && !isBlank(text_[from]) && text_[from] != '\n' &&
+    while (from < text_.size() && !cli::isBlank(text_[from]) && text_[from] != '\n' &&
            !(atComma && text_[from] == ',')) {
       ++from;
     }
@@ -268,11 +265,7 @@ std::string ParameterFiles::optionalLine(const std::string& file) {
   }
   const std::string& content = text(file);
   const std::string line = content.substr(0, content.find('\n'));
-  const std::size_t begin = line.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) {
-    return "";
-  }
-  return line.substr(begin, line.find_last_not_of(" \t\r") + 1 - begin);
+  return std::string(cli::trimmed(line));
 }
 
 std::int32_t ParameterFiles::integer(const std::string& file) {

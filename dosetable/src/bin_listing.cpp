@@ -1,6 +1,7 @@
 #include "dosetable/bin_listing.h"
 
 #include "dosetable/table_files.h"
+#include "mcnp/results.h"
 
 #include <cstdio>
 
@@ -11,19 +12,19 @@ std::string binListingHeader() {
          "mean,rel_error,checks,histories,finished,note\n";
 }
 
-std::string binListing(const McnpOutput& output) {
+std::string binListing(const mcnp::McnpOutput& output) {
   std::string text;
   const std::string finished = output.finished() ? "yes" : "no";
   const std::string note =
       output.producer.kind != mcnp::Producer::Kind::mcnp ? mcnp::producerText(output.producer) : "";
-  for (const Tally& tally : output.tallies) {
+  for (const mcnp::Tally& tally : output.tallies) {
     const std::string head = csvField(output.file) + "," + std::to_string(tally.number) + "," +
                              std::to_string(tally.type) + "," + csvField(tally.particles) + "," +
                              csvField(tally.units) + ",";
-    const std::string tail = "," + csvField(checksVerdict(tally)) + "," +
+    const std::string tail = "," + csvField(mcnp::checksVerdict(tally)) + "," +
                              std::to_string(tally.histories) + "," + finished + "," +
                              csvField(note) + "\n";
-    for (const TallyBin& bin : tally.bins) {
+    for (const mcnp::TallyBin& bin : tally.bins) {
       char numbers[64];
       std::snprintf(numbers, sizeof numbers, "%.5e,%.4f", bin.mean, bin.relativeError);
       text += head + csvField(bin.label) + "," + (bin.uncollided ? "uncollided" : "") + "," +

@@ -2,7 +2,7 @@
 
 #include "workdir/file_error.h"
 
-#include "dosetable/text_fields.h"
+#include "cli/text.h"
 #include "geometry/data_cards.h"
 #include "geometry/deck_cards.h"
 #include "workdir/input_file.h"
@@ -21,10 +21,10 @@ std::string numberText(double value) {
 
 std::string organOf(const std::string& comment, int number) {
   const std::size_t in = comment.rfind(" in ");
-  if (in != std::string::npos && !trimmed(comment.substr(in + 4)).empty())
-    return std::string(trimmed(std::string_view(comment).substr(in + 4)));
-  if (!trimmed(comment).empty())
-    return std::string(trimmed(comment));
+  if (in != std::string::npos && !cli::trimmed(comment.substr(in + 4)).empty())
+    return std::string(cli::trimmed(std::string_view(comment).substr(in + 4)));
+  if (!cli::trimmed(comment).empty())
+    return std::string(cli::trimmed(comment));
   return "tally " + std::to_string(number);
 }
 

@@ -1,10 +1,7 @@
 #include "dosetable/dose_plots.h"
 
-#include "workdir/file_error.h"
-
 #include "workdir/atomic_file.h"
-
-#include <plstream.h>
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <plstream.h>
 #include <unistd.h>
 #include <vector>
 

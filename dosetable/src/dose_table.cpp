@@ -2,8 +2,9 @@
 
 #include "geometry/data_cards.h"
 #include "mcnp/mctal.h"
+#include "mcnp/output.h"
+#include "mcnp/results.h"
 #include "workdir/file_error.h"
-
 #include "workdir/output_state.h"
 #include "workdir/records.h"
 
@@ -24,9 +25,9 @@ struct BinValue {
 };
 
 // The distinct bins of a tally print, in order, as compared with a deck.
-std::vector<std::string> printedBins(const Tally& tally) {
+std::vector<std::string> printedBins(const mcnp::Tally& tally) {
   std::vector<std::string> keys;
-  for (const TallyBin& bin : tally.bins) {
+  for (const mcnp::TallyBin& bin : tally.bins) {
     const std::string key = geometry::binKey(bin.label);
     if (keys.empty() || keys.back() != key)
       keys.push_back(key);
@@ -43,12 +44,12 @@ std::string listed(const std::vector<std::string>& keys) {
 
 // The output must be of this deck's problem: the same tallies, of the same
 // types, over the same bins.
-void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
+void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
   for (const DeckTally& deckTally : facts.tallies) {
     // A tally the reader could not read leaves the deck out with its line.
     if (const mcnp::Warning* warning = output.warningOf(deckTally.number))
       throw workdir::FileError(output.file, warning->line, warning->problem);
-    const Tally* printed = output.tally(deckTally.number);
+    const mcnp::Tally* printed = output.tally(deckTally.number);
     if (printed == nullptr)
       throw workdir::FileError(output.file, 0,
                                "holds no tally " + std::to_string(deckTally.number) + " of " +
@@ -69,7 +70,7 @@ void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
                                    listed(outputBins) + ", in " + facts.file + " the bins " +
                                    listed(deckBins));
   }
-  for (const Tally& printed : output.tallies)
+  for (const mcnp::Tally& printed : output.tallies)
     if (facts.tally(printed.number) == nullptr)
       throw workdir::FileError(output.file, printed.line,
                                "tally " + std::to_string(printed.number) + " is not in " +
@@ -79,8 +80,8 @@ void checkSameProblem(const DeckFacts& facts, const McnpOutput& output) {
 // When the output echoes its input, the echoed sdef card must put the source
 // where the deck does: a deck written again after the run (same number, same
 // tallies, another position) must not lend its position to old results.
-void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
-  for (const McnpOutput::EchoLine& echo : output.echoedSourceCards) {
+void checkSameSource(const DeckFacts& facts, const mcnp::McnpOutput& output) {
+  for (const mcnp::McnpOutput::EchoLine& echo : output.echoedSourceCards) {
     const auto position = sdefPosition(echo.text);
     if (!position)
       continue;
@@ -101,10 +102,10 @@ void checkSameSource(const DeckFacts& facts, const McnpOutput& output) {
 }
 
 // The value of one bin: its only line, or its total over the energy bins.
-std::optional<BinValue> binValue(const Tally& tally, const std::string& key) {
-  const TallyBin* only = nullptr;
+std::optional<BinValue> binValue(const mcnp::Tally& tally, const std::string& key) {
+  const mcnp::TallyBin* only = nullptr;
   int count = 0;
-  for (const TallyBin& bin : tally.bins) {
+  for (const mcnp::TallyBin& bin : tally.bins) {
     if (geometry::binKey(bin.label) != key)
       continue;
     if (bin.energy.empty() || bin.energy == "total")
@@ -162,7 +163,7 @@ bool DoseTable::complete() const {
   return true;
 }
 
-std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput& output,
+std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::McnpOutput& output,
                               std::optional<double> sourceRate) {
   if (!output.finished())
     throw workdir::FileError(output.file, output.unfinishedLine(), output.unfinishedReason());
@@ -194,13 +195,14 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
                       std::optional<double>& error, const char* what) {
         if (!deckTally)
           return;
-        const Tally& printed = *output.tally(deckTally->number);
+        const mcnp::Tally& printed = *output.tally(deckTally->number);
         const std::string bin = oneRow ? geometry::binKey(deckTally->bins.front()) : key;
         const auto value = binValue(printed, bin);
         if (!value) {
           const bool tallied =
-              std::any_of(printed.bins.begin(), printed.bins.end(),
-                          [&](const TallyBin& b) { return geometry::binKey(b.label) == bin; });
+              std::any_of(printed.bins.begin(), printed.bins.end(), [&](const mcnp::TallyBin& b) {
+                return geometry::binKey(b.label) == bin;
+              });
           addNote(row.note, tallied
                                 ? std::string(what) + " tally " + std::to_string(printed.number) +
                                       " has energy bins but no total"
@@ -212,10 +214,10 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput
         error = value->error;
         if (value->error > kLargestTrustedError)
           addNote(row.note, std::string(what) + " relative error above 0.10");
-        if (!checksPassed(printed)) {
+        if (!mcnp::checksPassed(printed)) {
           ++row.failedValues;
           addNote(verdict, std::string(what) + " tally " + std::to_string(printed.number) + ": " +
-                               checksVerdict(printed));
+                               mcnp::checksVerdict(printed));
         }
       };
       fill(organ.flux, row.fluxTally, row.flux, row.fluxError, "flux");
@@ -255,7 +257,7 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       }
       if (const auto objection = workdir::recordObjection(deck, record))
         throw workdir::FileError(outputName, 0, *objection);
-      McnpOutput output = readMcnpOutput(outputName);
+      mcnp::McnpOutput output = mcnp::readMcnpOutput(outputName);
       // The values of the run's MCTAL file, when it has one.
       for (const char* suffix : {".mctal", ".m"}) {
         const std::string mctalName = numberText(deck) + suffix;

@@ -1,5 +1,6 @@
 #include "dosetable/effective_dose.h"
 
+#include "cli/text.h"
 #include "dosetable/icrp_tables.h"
 #include "geometry/deck_reader.h"
 #include "workdir/file_error.h"
@@ -14,23 +15,10 @@ namespace dosetable {
 
 namespace {
 
-std::string formatted(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string cellList(const std::vector<int>& cells) {
   std::string text;
   for (int cell : cells)
     text += (text.empty() ? "" : " ") + std::to_string(cell);
-  return text;
-}
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names)
-    text += (text.empty() ? "" : ", ") + name;
   return text;
 }
 
@@ -134,7 +122,7 @@ Combined marrowEstimate(const std::vector<ScoredRegion>& regions) {
   Combined combined = weightedMean(picked, shares);
   combined.note = "estimate from the bones' dose";
   if (covered < 1 - 1e-9)
-    addNote(combined.note, "the bones tallied hold " + formatted("%.1f", 100 * covered) +
+    addNote(combined.note, "the bones tallied hold " + cli::formatted("%.1f", 100 * covered) +
                                "% of the active marrow");
   return combined;
 }
@@ -158,12 +146,12 @@ RadiationWeight radiationWeight(const DeckFacts& facts) {
   const bool spectrum = facts.sourceEnergies.size() > 1;
   const double mean = probability > 0 ? weighted / probability : facts.sourceEnergies.front();
   if (!(mean > 0))
-    return RadiationWeight{std::nullopt, "neutron source energy " + formatted("%g", mean) +
+    return RadiationWeight{std::nullopt, "neutron source energy " + cli::formatted("%g", mean) +
                                              " MeV: no equivalent dose"};
   const double w = neutronRadiationWeight(mean);
-  std::string note = "neutrons: radiation weighting factor " + formatted("%.4g", w) + " at " +
+  std::string note = "neutrons: radiation weighting factor " + cli::formatted("%.4g", w) + " at " +
                      (spectrum ? "the spectrum's mean energy " : "the source energy ") +
-                     formatted("%g", mean) + " MeV, applied to all the energy deposited";
+                     cli::formatted("%g", mean) + " MeV, applied to all the energy deposited";
   return RadiationWeight{w, note};
 }
 
@@ -257,9 +245,9 @@ EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const Cell
     variance += std::pow(kRemainderWeight * *result.remainderSigma, 2);
     result.coveredWeight += kRemainderWeight;
     std::string note = "remainder: the mean of " + std::to_string(remainderCount) +
-                       " tallied tissues (" + joined(tallied) + ")";
+                       " tallied tissues (" + cli::joined(tallied, ", ") + ")";
     if (!untallied.empty())
-      note += "; not tallied: " + joined(untallied);
+      note += "; not tallied: " + cli::joined(untallied, ", ");
     result.notes.push_back(note);
   }
   if (result.coveredWeight > 0) {
@@ -268,10 +256,11 @@ EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const Cell
     std::vector<std::string> absentAll = absent;
     absentAll.insert(absentAll.end(), absentRemainderTissues().begin(),
                      absentRemainderTissues().end());
-    result.notes.push_back(std::string(kEffectiveDoseName) + ": covers " +
-                           formatted("%.2f", result.coveredWeight) +
-                           " of the tissue weights; absent in the phantom: " + joined(absentAll) +
-                           "; not ICRP 103's sex-averaged effective dose");
+    result.notes.push_back(
+        std::string(kEffectiveDoseName) + ": covers " +
+        cli::formatted("%.2f", result.coveredWeight) +
+        " of the tissue weights; absent in the phantom: " + cli::joined(absentAll, ", ") +
+        "; not ICRP 103's sex-averaged effective dose");
   }
   return result;
 }

@@ -1,7 +1,8 @@
 #include "dosetable/path_dose.h"
 
+#include "cli/text.h"
 #include "dosetable/table_files.h"
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
@@ -60,11 +61,11 @@ std::vector<double> parseDwellText(const std::string& text, const std::string& f
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos)
       end = text.size();
-    std::string_view content = trimmed(std::string_view(text).substr(start, end - start));
+    std::string_view content = cli::trimmed(std::string_view(text).substr(start, end - start));
     ++line;
     start = end + 1;
     const std::string shown(content);
-    const auto value = parseReal(content);
+    const auto value = mcnp::parseReal(content);
     if (!value || !std::isfinite(*value) || *value < 0)
       throw workdir::FileError(
           file, line, "'" + shown + "' is no number of seconds (one number >= 0 per line)");

@@ -1,9 +1,6 @@
 #include "dosetable/phantom_view.h"
 
-#include "workdir/file_error.h"
-
 #include "deck/phantom.h"
-
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 #include "render/slice.h"

@@ -1,18 +1,18 @@
 #include "dosetable/study_report.h"
 
+#include "cli/text.h"
 #include "dosetable/phantom_view.h"
 #include "dosetable/study_doses.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 #include "workdir/records.h"
 
+#include <algorithm>
 #include <cairo-pdf.h>
 #include <cairo.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -30,14 +30,8 @@ constexpr std::size_t kLineLength = 112; // characters of the monospaced text pe
 constexpr const char* kTextFont = "DejaVu Sans Mono";
 constexpr const char* kHeadingFont = "DejaVu Sans";
 
-std::string formatted(const char* format, double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string optional(const std::optional<double>& value, const char* format) {
-  return value ? formatted(format, *value) : "-";
+  return value ? cli::formatted(format, *value) : "-";
 }
 
 std::string padded(const std::string& text, std::size_t width) {
@@ -229,7 +223,7 @@ std::map<int, std::string> deckMadeTimes(const std::string& path) {
   try {
     for (const std::vector<std::string>& row : workdir::readRecord(path))
       if (row.size() > 2)
-        if (const auto deck = parseInteger(row[2]))
+        if (const auto deck = mcnp::parseInteger(row[2]))
           times[static_cast<int>(*deck)] = row[1];
   } catch (const workdir::FileError&) {
     // An unreadable record leaves the times unknown.
@@ -271,7 +265,7 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
   } catch (const workdir::FileError&) {
   }
   if (input.particlesPerSecond)
-    pages.line("source strength: " + formatted("%.6g", *input.particlesPerSecond) +
+    pages.line("source strength: " + cli::formatted("%.6g", *input.particlesPerSecond) +
                " particles per second");
   pages.line(padded("deck", 5) + padded("x, y, z (cm)", 26) + padded("particle", 9) +
              padded("energy", 20) + padded("histories", 10) + padded("made (runs.tsv)", 21) +
@@ -281,8 +275,8 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
     std::string position = "-", particle = "-", energy = "-", histories = "-";
     try {
       const DeckFacts facts = readDeckFacts(name + ".i");
-      position = formatted("%.3f", facts.x) + ", " + formatted("%.3f", facts.y) + ", " +
-                 formatted("%.3f", facts.z);
+      position = cli::formatted("%.3f", facts.x) + ", " + cli::formatted("%.3f", facts.y) + ", " +
+                 cli::formatted("%.3f", facts.z);
       particle = facts.particle;
       energy = facts.energy;
       histories = std::to_string(facts.histories);
@@ -321,7 +315,8 @@ void writeEffectiveDoses(ReportPages& pages, const std::vector<EffectiveDose>& d
              "covered weight");
   for (const EffectiveDose& dose : doses)
     pages.line(padded(numberText(dose.deck), 6) + padded(optional(dose.effective, "%.5e"), 14) +
-               padded(optional(dose.sigma, "%.5e"), 14) + formatted("%.2f", dose.coveredWeight));
+               padded(optional(dose.sigma, "%.5e"), 14) +
+               cli::formatted("%.2f", dose.coveredWeight));
   pages.line("");
   pages.line(padded("deck", 6) + padded("tissue", 20) + padded("equivalent_sv", 14) +
              padded("sigma_sv", 14) + "note");
@@ -335,21 +330,22 @@ void writeEffectiveDoses(ReportPages& pages, const std::vector<EffectiveDose>& d
 
 void writePath(ReportPages& pages, const PathDose& path) {
   pages.heading("Dose along the path");
-  pages.line("source strength " + formatted("%.6g", path.particlesPerSecond) +
+  pages.line("source strength " + cli::formatted("%.6g", path.particlesPerSecond) +
              " particles per second; stays (s):");
   std::string stays;
   double seconds = 0;
   for (const PathPosition& p : path.positions) {
-    stays += numberText(p.deck) + " " + formatted("%.6g", p.seconds) + "   ";
+    stays += numberText(p.deck) + " " + cli::formatted("%.6g", p.seconds) + "   ";
     seconds += p.seconds;
   }
   pages.line(stays);
-  pages.line("total time " + formatted("%.6g", seconds) + " s");
+  pages.line("total time " + cli::formatted("%.6g", seconds) + " s");
   pages.line(padded("quantity", 34) + padded("name", 30) + padded("total", 14) +
              padded("sigma", 14) + "unit");
   for (const PathSeries& s : path.series)
-    pages.line(padded(s.kind, 34) + padded(s.name, 30) + padded(formatted("%.6g", s.total), 14) +
-               padded(formatted("%.6g", s.totalSigma), 14) + s.unit);
+    pages.line(padded(s.kind, 34) + padded(s.name, 30) +
+               padded(cli::formatted("%.6g", s.total), 14) +
+               padded(cli::formatted("%.6g", s.totalSigma), 14) + s.unit);
   std::string coarse;
   for (std::size_t i = 0; i < path.positions.size(); ++i) {
     bool any = false;
@@ -443,7 +439,7 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
       // The path is drawn without the phantom.
     }
   }
-  // workdir::FileError (the working directory's) names the file and the reason.
+  // FileError (the working directory's) names the file and the reason.
   workdir::AtomicFile out(file);
   {
     ReportPages pages(out);

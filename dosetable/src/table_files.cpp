@@ -1,7 +1,5 @@
 #include "dosetable/table_files.h"
 
-#include "workdir/file_error.h"
-
 #include <cstdio>
 
 namespace dosetable {

@@ -1,7 +1,8 @@
 #include "dosetable/table_merge.h"
 
+#include "cli/text.h"
 #include "dosetable/table_files.h"
-#include "dosetable/text_fields.h"
+#include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ struct Row {
 };
 
 std::optional<long long> deckNumber(const std::string& field) {
-  return parseInteger(trimmed(field));
+  return mcnp::parseInteger(cli::trimmed(field));
 }
 
 std::string csvLine(const std::vector<std::string>& fields) {

@@ -1,5 +1,4 @@
 #include "dosetable/deck_facts.h"
-
 #include "work_dir.h"
 #include "workdir/file_error.h"
 

@@ -1,13 +1,11 @@
 #include "dosetable/dose_plots.h"
-
 #include "work_dir.h"
 #include "workdir/file_error.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <set>
 #include <tuple>
 

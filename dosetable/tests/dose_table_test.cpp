@@ -1,12 +1,12 @@
 #include "dosetable/dose_table.h"
-
 #include "dosetable/table_files.h"
+#include "mcnp/output.h"
+#include "mcnp/results.h"
 #include "run_dir.h"
 #include "work_dir.h"
 #include "workdir/records.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace dosetable {
@@ -194,7 +194,8 @@ TEST(DoseTable, EnergyBinnedTallyGivesItsTotal) {
       {6, {{"8", 5e-6, 0.04, {{0.1, 2e-6, 0.05}, {1.0, 3e-6, 0.04}}}}, {}}};
   for (auto& t : tallies)
     t.passed.fill(true);
-  const McnpOutput output = parseMcnpOutput(test_outputs::outputText(tallies), "0001.o");
+  const mcnp::McnpOutput output =
+      mcnp::parseMcnpOutput(test_outputs::outputText(tallies), "0001.o");
   const std::vector<DoseRow> rows = doseRows(1, facts, output, std::nullopt);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_DOUBLE_EQ(*rows[0].flux, 3e-5);

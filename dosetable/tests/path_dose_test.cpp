@@ -4,9 +4,8 @@
 #include "dosetable/path_dose.h"
 #include "workdir/file_error.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,9 @@
 #include "dosetable/phantom_view.h"
-
 #include "work_dir.h"
 #include "workdir/file_error.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace dosetable {
 namespace {

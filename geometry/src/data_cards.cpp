@@ -1,6 +1,7 @@
 #include "geometry/data_cards.h"
 
 #include "cli/shown_text.h"
+#include "cli/text.h"
 #include "largest_entry.h"
 #include "workdir/file_error.h"
 
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace geometry {
 
@@ -58,13 +60,7 @@ const std::vector<Particle>& particles() {
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using cli::lower;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -743,9 +739,9 @@ private:
     if (number <= 0 || number > 99999999 || type == 0 || type == 3 || type == 9)
       fail(card.line, "tally " + cli::quoted(card.words[0].text) +
                           ": the number must end in 1, 2, 4, 5, 6, 7 or 8");
-    if (cards_.tally(static_cast<int>(number)) != nullptr)
+    if (const TallyCard* first = tallyNumbered(number))
       fail(card.line, "tally " + std::to_string(number) + " defined twice (first on line " +
-                          std::to_string(cards_.tally(static_cast<int>(number))->line) + ")");
+                          std::to_string(first->line) + ")");
     TallyCard tally;
     tally.number = static_cast<int>(number);
     tally.type = type;
@@ -757,6 +753,7 @@ private:
       readDetectors(card, tally);
     else
       readTallyBins(card, tally);
+    tallyIndex_[number] = cards_.tallies.size();
     cards_.tallies.push_back(std::move(tally));
   }
 
@@ -890,16 +887,19 @@ private:
     cards[number] = {std::vector<Word>(card.words.begin() + 1, card.words.end()), card.line};
   }
 
+  // By an index: a deck may hold as many cards as lines.
+  TallyCard* tallyNumbered(long long number) {
+    const auto found = tallyIndex_.find(number);
+    return found == tallyIndex_.end() ? nullptr : &cards_.tallies[found->second];
+  }
+
   template <class T>
   void attach(std::map<long long, T>& cards, const std::string& kind, bool defaults,
               std::optional<T> TallyCard::*slot, int T::*line) {
     for (const auto& [number, card] : cards) {
       if (number == 0 && defaults)
         continue;
-      TallyCard* tally = nullptr;
-      for (TallyCard& t : cards_.tallies)
-        if (t.number == number)
-          tally = &t;
+      TallyCard* tally = tallyNumbered(number);
       if (tally == nullptr)
         fail(card.*line, "a " + kind + std::to_string(number) + " card for tally " +
                              std::to_string(number) + ", which the deck does not have");
@@ -913,10 +913,7 @@ private:
 
   void attachTallyCards() {
     for (const auto& [number, comment] : comments_) {
-      TallyCard* tally = nullptr;
-      for (TallyCard& t : cards_.tallies)
-        if (t.number == number)
-          tally = &t;
+      TallyCard* tally = tallyNumbered(number);
       if (tally == nullptr)
         fail(comment.second, "an fc" + std::to_string(number) + " card for tally " +
                                  std::to_string(number) + ", which the deck does not have");
@@ -936,7 +933,7 @@ private:
   void readMaterial(const Card& card, long long number) {
     if (number <= 0 || number > 99999999)
       fail(card.line, "material number " + cli::quoted(card.words[0].text) + " out of range");
-    if (cards_.material(static_cast<int>(number)) != nullptr)
+    if (!materialNumbers_.insert(number).second)
       fail(card.line, "material " + std::to_string(number) + " defined twice");
     MaterialCard material;
     material.number = static_cast<int>(number);
@@ -1054,6 +1051,8 @@ private:
   const DeckCards& deck_;
   const std::string& file_;
   DataCards cards_;
+  std::map<long long, std::size_t> tallyIndex_; // by tally number
+  std::set<long long> materialNumbers_;
   std::map<long long, std::pair<std::string, int>> comments_;
   std::map<long long, BinBounds> energies_, times_, cosines_;
   std::map<long long, TallyEntries> multipliers_, segments_, divisors_;

@@ -1,20 +1,10 @@
 #include "geometry/deck_cards.h"
 
+#include "cli/text.h"
 #include "workdir/file_error.h"
 
 namespace geometry {
 namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isBlankLine(std::string_view line) {
-  for (char c : line)
-    if (!isBlank(c))
-      return false;
-  return true;
-}
 
 // "c" in columns 1 to 5 followed by a blank or the end of the line.
 bool isCommentLine(std::string_view line) {
@@ -22,16 +12,7 @@ bool isCommentLine(std::string_view line) {
   while (i < line.size() && i < 5 && line[i] == ' ')
     ++i;
   return i < 5 && i < line.size() && (line[i] == 'c' || line[i] == 'C') &&
-         (i + 1 == line.size() || isBlank(line[i + 1]));
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && isBlank(text[b]))
-    ++b;
-  while (e > b && isBlank(text[e - 1]))
-    --e;
-  return std::string(text.substr(b, e - b));
+         (i + 1 == line.size() || cli::isBlank(line[i + 1]));
 }
 
 std::size_t leadingBlanks(std::string_view text) {
@@ -44,10 +25,10 @@ std::size_t leadingBlanks(std::string_view text) {
 void appendWords(std::string_view text, int line, std::vector<Word>& words) {
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && cli::isBlank(text[i]))
       ++i;
     const std::size_t start = i;
-    while (i < text.size() && !isBlank(text[i]))
+    while (i < text.size() && !cli::isBlank(text[i]))
       ++i;
     if (i > start)
       words.push_back({std::string(text.substr(start, i - start)), line});
@@ -57,7 +38,7 @@ void appendWords(std::string_view text, int line, std::vector<Word>& words) {
 // An fcN card: "fc" in any case followed by digits, as the first word.
 bool isTallyCommentCard(std::string_view line) {
   std::size_t i = 0;
-  while (i < line.size() && isBlank(line[i]))
+  while (i < line.size() && cli::isBlank(line[i]))
     ++i;
   if (i + 2 >= line.size() || (line[i] != 'f' && line[i] != 'F') ||
       (line[i + 1] != 'c' && line[i + 1] != 'C'))
@@ -65,7 +46,7 @@ bool isTallyCommentCard(std::string_view line) {
   std::size_t j = i + 2;
   while (j < line.size() && line[j] >= '0' && line[j] <= '9')
     ++j;
-  return j > i + 2 && (j == line.size() || isBlank(line[j]));
+  return j > i + 2 && (j == line.size() || cli::isBlank(line[j]));
 }
 
 } // namespace
@@ -93,14 +74,14 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
   deck.lineCount = static_cast<int>(lines.size());
   if (lines.empty())
     throw workdir::FileError(name, 0, "empty deck, no title line");
-  deck.title = trimmed(lines[0]);
+  deck.title = std::string(cli::trimmed(lines[0]));
 
   int block = 0;
   bool continued = false;
   for (std::size_t i = 1; i < lines.size() && block < 3; ++i) {
     const int lineNumber = static_cast<int>(i) + 1;
     std::string_view line = lines[i];
-    if (isBlankLine(line)) {
+    if (cli::isBlankLine(line)) {
       if (continued)
         throw workdir::FileError(name, lineNumber, "blank line where the card above continues");
       ++block;
@@ -114,16 +95,16 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
                                       : block == 2 && isTallyCommentCard(line);
     std::string comment;
     if (const std::size_t dollar = line.find('$'); dollar != std::string_view::npos && !literal) {
-      comment = trimmed(line.substr(dollar + 1));
+      comment = std::string(cli::trimmed(line.substr(dollar + 1)));
       line = line.substr(0, dollar);
     }
     std::size_t end = line.size();
-    while (end > 0 && isBlank(line[end - 1]))
+    while (end > 0 && cli::isBlank(line[end - 1]))
       --end;
     if (end > 80)
       deck.longLines.push_back(lineNumber);
     line = line.substr(0, end);
-    if (isBlankLine(line)) // nothing but a "$" comment
+    if (cli::isBlankLine(line)) // nothing but a "$" comment
       continue;
     const bool continues = !literal && !line.empty() && line.back() == '&';
     if (continues)

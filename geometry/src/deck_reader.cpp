@@ -1,6 +1,7 @@
 #include "geometry/deck_reader.h"
 
 #include "cli/shown_text.h"
+#include "cli/text.h"
 
 #include "geometry/data_cards.h"
 #include "geometry/deck_cards.h"
@@ -25,11 +26,7 @@
 namespace geometry {
 namespace {
 
-std::string lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using cli::lower;
 
 bool parseNumber(const std::string& text, double& value) {
   const auto parsed = geometry::parseNumber(text);

@@ -110,6 +110,8 @@ TEST(DataCardParticles, OneTableOfDesignatorsNumbersAndNames) {
   EXPECT_STREQ(findParticle("e")->name, "electron");
   EXPECT_EQ(findParticle("3")->designator, 'e');
   EXPECT_EQ(findParticle("h")->number, 9);
+  EXPECT_EQ(findParticle("N")->designator, 'n');
+  EXPECT_EQ(findParticle("d1"), nullptr); // a distribution, no particle
   EXPECT_EQ(findParticle("pp"), nullptr);
   EXPECT_EQ(findParticle("0"), nullptr);
   EXPECT_EQ(findParticle(""), nullptr);
@@ -209,6 +211,15 @@ TEST(DataCards, SourceAndDistributions) {
   EXPECT_EQ(read("sdef par photon\n").source->particle, 'p');
   EXPECT_EQ(read("sdef par 1\n").source->particle, 'n');
   EXPECT_EQ(read("sdef par=e\n").source->particle, 'e');
+
+  // Sampled values: a distribution, and one depending on the cell.
+  const DataCards sampled = read("sdef cel=d1 erg=fcel d2 par=d3\n");
+  EXPECT_FALSE(sampled.source->cell);
+  EXPECT_FALSE(sampled.source->particle);
+  EXPECT_EQ(sampled.source->entry("cel")->distribution, 1);
+  EXPECT_EQ(sampled.source->entry("erg")->distribution, 2);
+  EXPECT_EQ(sampled.source->entry("erg")->word, "fcel");
+  EXPECT_EQ(sampled.source->entry("par")->distribution, 3);
 }
 
 TEST(DataCards, TalliesWithBinsAndTheirCards) {
@@ -384,6 +395,8 @@ TEST(DataCards, RefusedAtTheirLine) {
       {"sdef foo 1\n", 7, "'foo' unknown"},
       {"sdef erg 0\n", 7, "must be positive"},
       {"sdef erg 1 erg 2\n", 7, "erg given twice"},
+      {"sdef erg fcel 5\n", 7, "followed by '5', not a distribution dN"},
+      {"sdef erg d1 2\n", 7, "takes nothing after it"},
       {"sdef\n     cel 1.5\n", 8, "not a whole number"},
       {"sdef pos 0 0 0\nsdef pos 0 0 0\n", 8, "a second sdef card"},
       {"si1 l 1\nsi1 l 2\n", 8, "a second si1 card (the first on line 7)"},

@@ -1,5 +1,6 @@
 #include "mcnp/mctal.h"
 
+#include "cli/text.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/tally_kinds.h"
 #include "mcnp/text_fields.h"
@@ -97,14 +98,14 @@ void MctalParser::line(std::string_view text) {
   ++lines_;
   if (!text.empty() && text.back() == '\r')
     text.remove_suffix(1);
-  const std::string_view t = trimmed(text);
+  const std::string_view t = cli::trimmed(text);
   switch (expect_) {
   case Expect::header: {
     // code, version, date, time, dump, histories, random numbers: the
     // histories are the last but one word.
     std::vector<std::string_view> words;
     std::string_view rest = t;
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest))
       words.push_back(word);
     if (words.size() < 3)
       fail("no MCTAL header (code, date, histories)");
@@ -127,9 +128,9 @@ void MctalParser::line(std::string_view text) {
     return;
   case Expect::ntal: {
     std::string_view rest = t;
-    if (nextWord(rest) != "ntal")
+    if (cli::nextWord(rest) != "ntal")
       fail("expected \"ntal\" after the title, found " + workdir::quoted(t));
-    const auto count = parseInteger(nextWord(rest));
+    const auto count = parseInteger(cli::nextWord(rest));
     if (!count || *count < 0 || *count > 100000)
       fail("the tally count after \"ntal\" is not a whole number");
     tallyCount_ = *count;
@@ -138,7 +139,7 @@ void MctalParser::line(std::string_view text) {
   }
   case Expect::tallyList: {
     std::string_view rest = t;
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
       const auto number = parseInteger(word);
       if (!number)
         fail("the tally number " + workdir::quoted(word) + " is not a whole number");
@@ -155,13 +156,13 @@ void MctalParser::line(std::string_view text) {
     return;
   if (expect_ == Expect::end)
     return;
-  if (startsWith(t, "kcode")) {
+  if (cli::startsWith(t, "kcode")) {
     if (inTally_)
       giveUp("the tally block ends without its values");
     expect_ = Expect::end;
     return;
   }
-  if (startsWith(t, "tally ") && expect_ != Expect::tallyHead) {
+  if (cli::startsWith(t, "tally ") && expect_ != Expect::tallyHead) {
     if (inTally_ && expect_ != Expect::skipToTally)
       giveUp("the tally block ends at line " + std::to_string(lines_) + " without its values");
     tallyLine(t);
@@ -193,9 +194,9 @@ void MctalParser::line(std::string_view text) {
       return;
     case Expect::tfc: {
       std::string_view rest = t;
-      if (nextWord(rest) != "tfc")
+      if (cli::nextWord(rest) != "tfc")
         throw workdir::FileError(output_.file, lines_, "expected \"tfc\" after the values");
-      const auto count = parseInteger(nextWord(rest));
+      const auto count = parseInteger(cli::nextWord(rest));
       if (!count || *count < 0)
         throw workdir::FileError(output_.file, lines_,
                                  "the line count after \"tfc\" is not a number");
@@ -207,7 +208,7 @@ void MctalParser::line(std::string_view text) {
     }
     case Expect::tfcLines: {
       std::string_view rest = t, word;
-      const auto histories = parseInteger(nextWord(rest));
+      const auto histories = parseInteger(cli::nextWord(rest));
       const auto mean = nextReal(rest, word);
       const auto error = nextReal(rest, word);
       const auto merit = nextReal(rest, word);
@@ -244,9 +245,9 @@ void MctalParser::giveUp(const std::string& problem) {
 
 void MctalParser::tallyLine(std::string_view t) {
   std::string_view rest = t.substr(6);
-  const auto number = parseInteger(nextWord(rest));
-  const auto particle = parseInteger(nextWord(rest));
-  const auto detector = parseInteger(nextWord(rest));
+  const auto number = parseInteger(cli::nextWord(rest));
+  const auto particle = parseInteger(cli::nextWord(rest));
+  const auto detector = parseInteger(cli::nextWord(rest));
   current_ = Tally();
   current_.line = lines_;
   inTally_ = true;
@@ -270,7 +271,7 @@ void MctalParser::tallyLine(std::string_view t) {
 
 void MctalParser::axisLine(std::string_view t) {
   std::string_view rest = t;
-  const std::string_view name = nextWord(rest);
+  const std::string_view name = cli::nextWord(rest);
   if (axis_ >= 8 || name.empty() || name[0] != kAxisLetters[axis_] || name.size() > 2)
     throw workdir::FileError(output_.file, lines_,
                              std::string("expected the axis \"") +
@@ -279,7 +280,7 @@ void MctalParser::axisLine(std::string_view t) {
   AxisBins& axis = axes_[axis_];
   axis.total = name.size() == 2 && name[1] == 't';
   axis.cumulative = name.size() == 2 && name[1] == 'c';
-  const auto count = parseInteger(nextWord(rest));
+  const auto count = parseInteger(cli::nextWord(rest));
   if (!count || *count < 0 || *count > kMostBins)
     throw workdir::FileError(output_.file, lines_,
                              "the bin count of axis " + workdir::quoted(name) +
@@ -317,7 +318,7 @@ void MctalParser::listNumbers(std::string_view t) {
     axis.bounds.push_back(*value);
     --listLeft_;
   }
-  if (!trimmed(rest).empty())
+  if (!cli::trimmed(rest).empty())
     throw workdir::FileError(output_.file, lines_,
                              std::string("more bins than axis \"") + kAxisLetters[axis_] +
                                  "\" counts");
@@ -402,9 +403,9 @@ TallyBin MctalParser::binAt(long long n) {
 
 void MctalParser::valsNumbers(std::string_view t) {
   std::string_view rest = t;
-  if (current_.bins.empty() && startsWith(rest, "vals")) {
+  if (current_.bins.empty() && cli::startsWith(rest, "vals")) {
     rest.remove_prefix(4);
-    if (!trimmed(rest).empty())
+    if (!cli::trimmed(rest).empty())
       throw workdir::FileError(output_.file, lines_,
                                "expected \"vals\", found " + workdir::quoted(t));
     return;
@@ -481,7 +482,7 @@ bool looksLikeMctal(std::string_view head) {
       return false;
     head.remove_prefix(end + 1);
   }
-  return startsWith(head, "ntal ");
+  return cli::startsWith(head, "ntal ");
 }
 
 McnpOutput parseMctal(std::string_view text, const std::string& file) {
@@ -525,7 +526,7 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
     for (std::size_t i = 0; i < tally.bins.size(); ++i) {
       TallyBin& bin = tally.bins[i];
       const TallyBin& value = values->bins[i];
-      const bool listedAsZero = startsWith(value.label, "bin ");
+      const bool listedAsZero = cli::startsWith(value.label, "bin ");
       if ((!listedAsZero && value.label != bin.label) || value.uncollided != bin.uncollided ||
           value.energy != bin.energy || value.time != bin.time)
         refuse(values->line, "its tally " + std::to_string(tally.number) + " bin " +

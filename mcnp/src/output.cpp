@@ -1,10 +1,10 @@
 #include "mcnp/output.h"
 
-#include "workdir/output_state.h"
-
+#include "cli/text.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
+#include "workdir/output_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,11 +34,11 @@ std::optional<std::string_view> placeLabel(std::string_view trimmedLine, std::st
   if (trimmedLine == "total")
     return trimmedLine;
   for (std::string_view keyword : {"cell", "surface"}) {
-    if (startsWith(trimmedLine, keyword) && trimmedLine.size() > keyword.size() &&
+    if (cli::startsWith(trimmedLine, keyword) && trimmedLine.size() > keyword.size() &&
         (trimmedLine[keyword.size()] == ' ' || trimmedLine[keyword.size()] == '(')) {
       // A label is one word or a union in parentheses; a table's header
       // ("cell  misses  hits ...") is neither.
-      std::string_view label = trimmed(trimmedLine.substr(keyword.size()));
+      std::string_view label = cli::trimmed(trimmedLine.substr(keyword.size()));
       if (!label.empty() && (label.front() == '(' || label.find(' ') == std::string_view::npos)) {
         kind = keyword;
         return label;
@@ -51,7 +51,7 @@ std::optional<std::string_view> placeLabel(std::string_view trimmedLine, std::st
 // Words of a header line joined by single blanks.
 std::string oneBlank(std::string_view text) {
   std::string out;
-  for (std::string_view word = nextWord(text); !word.empty(); word = nextWord(text))
+  for (std::string_view word = cli::nextWord(text); !word.empty(); word = cli::nextWord(text))
     out += (out.empty() ? "" : " ") + std::string(word);
   return out;
 }
@@ -190,7 +190,7 @@ void McnpOutputParser::State::line(std::string_view text) {
   end.line(text);
   output.terminated = end.terminated();
   output.computerTime = end.complete();
-  const std::string_view t = trimmed(text);
+  const std::string_view t = cli::trimmed(text);
   if (t.empty())
     return;
   switch (mode) {
@@ -204,7 +204,8 @@ void McnpOutputParser::State::line(std::string_view text) {
     }
     return;
   case Mode::brokenTally:
-    if (isPageLine(text) || isRuleLine(t) || startsWith(t, "results of 10 statistical checks")) {
+    if (isPageLine(text) || isRuleLine(t) ||
+        cli::startsWith(t, "results of 10 statistical checks")) {
       mode = Mode::outside;
       if (!isRuleLine(t))
         outsideLine(text, t);
@@ -226,24 +227,25 @@ void McnpOutputParser::State::line(std::string_view text) {
 // Lines that count wherever they stand: a fatal error and the end of the
 // run. True when the line was one of them.
 bool McnpOutputParser::State::endsMessage(std::string_view t) {
-  if (t[0] == 'f' && startsWith(t, "fatal error")) {
+  if (t[0] == 'f' && cli::startsWith(t, "fatal error")) {
     if (output.fatalLine == 0) {
       output.fatalLine = output.lines;
       output.fatalText = std::string(t.substr(0, 200));
     }
     return true;
   }
-  if (t[0] == 'b' && startsWith(t, "bad trouble")) {
+  if (t[0] == 'b' && cli::startsWith(t, "bad trouble")) {
     if (output.fatalLine == 0) {
       output.fatalLine = output.lines;
       output.fatalText = std::string(t.substr(0, 200));
     }
     return true;
   }
-  if (t[0] == 'r' && startsWith(t, "run terminated when")) {
+  if (t[0] == 'r' && cli::startsWith(t, "run terminated when")) {
     mode = Mode::outside;
     std::string_view rest = t.substr(19);
-    if (auto n = parseInteger(nextWord(rest)); n && startsWith(trimmed(rest), "particle histories"))
+    if (auto n = parseInteger(cli::nextWord(rest));
+        n && cli::startsWith(cli::trimmed(rest), "particle histories"))
       output.historiesDone = *n;
     return true;
   }
@@ -254,10 +256,10 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
   if (isPageLine(text)) {
     // A new page ends the checks, the status table and the charts.
     mode = Mode::outside;
-    if (startsWith(text, "1tally")) {
+    if (cli::startsWith(text, "1tally")) {
       std::string_view rest = text.substr(6);
-      const std::string_view after = trimmed(rest);
-      if (parseInteger(nextWord(rest))) {
+      const std::string_view after = cli::trimmed(rest);
+      if (parseInteger(cli::nextWord(rest))) {
         // The tally descriptions of a PRINT card hold no values.
         if (text.find("print table") == std::string_view::npos)
           beginTally(text);
@@ -265,7 +267,7 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
           mode = Mode::skippedPage;
         return;
       }
-      if (startsWith(after, "fluctuation charts")) {
+      if (cli::startsWith(after, "fluctuation charts")) {
         mode = Mode::chart;
         chartTallies.clear();
         return;
@@ -273,13 +275,13 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
     }
     // "1mcnp     version 6     ld=..." names the version when no
     // "Code Name & Version" line came before it.
-    if (startsWith(text, "1mcnp") && codeLine.empty()) {
+    if (cli::startsWith(text, "1mcnp") && codeLine.empty()) {
       std::string_view rest = text.substr(1);
-      const std::string_view code = nextWord(rest), word = nextWord(rest);
+      const std::string_view code = cli::nextWord(rest), word = cli::nextWord(rest);
       if (word == "version")
-        codeLine = std::string(code) + " version " + std::string(nextWord(rest));
+        codeLine = std::string(code) + " version " + std::string(cli::nextWord(rest));
     }
-    if (startsWith(text, "1status of the statistical checks")) {
+    if (cli::startsWith(text, "1status of the statistical checks")) {
       mode = Mode::statusTable;
       return;
     }
@@ -290,16 +292,16 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
   }
   switch (t[0]) {
   case 'C':
-    if (startsWith(t, "Code Name & Version =") && output.tallies.empty()) {
-      codeLine = std::string(trimmed(t.substr(21)));
+    if (cli::startsWith(t, "Code Name & Version =") && output.tallies.empty()) {
+      codeLine = std::string(cli::trimmed(t.substr(21)));
       return;
     }
     break;
   case 'r':
-    if (startsWith(t, "results of 10 statistical checks")) {
+    if (cli::startsWith(t, "results of 10 statistical checks")) {
       std::string_view rest = t;
       std::optional<long long> number;
-      for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+      for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest))
         if (auto n = parseInteger(word))
           number = n;
       if (!number || *number == 10) {
@@ -313,12 +315,12 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
     }
     break;
   case 'p':
-    if (mode == Mode::checks && startsWith(t, "passed?")) {
+    if (mode == Mode::checks && cli::startsWith(t, "passed?")) {
       std::string_view rest = t.substr(7);
       std::array<Check, 10> passed{};
       mode = Mode::outside;
       for (Check& p : passed) {
-        const std::string_view word = nextWord(rest);
+        const std::string_view word = cli::nextWord(rest);
         if (word != "yes" && word != "no" && word != "n/a") {
           warn(checksTally, "tally " + std::to_string(checksTally) +
                                 ": expected ten yes, no or n/a on the \"passed?\" row, found " +
@@ -327,7 +329,7 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
         }
         p = word == "yes" ? Check::passed : word == "no" ? Check::missed : Check::notComputed;
       }
-      if (!nextWord(rest).empty()) {
+      if (!cli::nextWord(rest).empty()) {
         warn(checksTally, "tally " + std::to_string(checksTally) +
                               ": more than ten entries on the \"passed?\" row; its checks are "
                               "not known");
@@ -351,9 +353,9 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
     return;
   if (mode == Mode::statusTable) {
     std::string_view rest = t;
-    if (auto number = parseInteger(nextWord(rest)))
+    if (auto number = parseInteger(cli::nextWord(rest)))
       if (Tally* tally = findTally(static_cast<int>(*number)))
-        tally->checkStatus = std::string(trimmed(rest));
+        tally->checkStatus = std::string(cli::trimmed(rest));
   } else if (output.tallies.empty()) {
     echoLine(text, t);
   }
@@ -364,11 +366,11 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
 // is a history count and five numbers per column.
 void McnpOutputParser::State::chartLine(std::string_view t) {
   std::string_view rest = t;
-  const std::string_view first = nextWord(rest);
+  const std::string_view first = cli::nextWord(rest);
   if (first == "tally") {
     chartTallies.clear();
     rest = t;
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest))
       if (auto n = parseInteger(word))
         chartTallies.push_back(static_cast<int>(*n));
     return;
@@ -402,7 +404,7 @@ void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t
   for (int blanks = 0; blanks < 7 && !card.empty() && card.front() == ' '; ++blanks)
     card.remove_prefix(1);
   if (t.substr(0, dash) == "1" && output.title.empty()) {
-    output.title = std::string(trimmed(card).substr(0, 80));
+    output.title = std::string(cli::trimmed(card).substr(0, 80));
   }
   const std::string_view name = card.substr(0, 5);
   if (name.size() == 5 && (name[4] == ' ' || name[4] == '\t') &&
@@ -413,7 +415,7 @@ void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t
 void McnpOutputParser::State::beginTally(std::string_view text) {
   std::string_view rest = text.substr(6);
   current = Tally();
-  current.number = static_cast<int>(*parseInteger(nextWord(rest)));
+  current.number = static_cast<int>(*parseInteger(cli::nextWord(rest)));
   current.line = output.lines;
   mode = Mode::tally;
   at = TallyBin();
@@ -423,7 +425,7 @@ void McnpOutputParser::State::beginTally(std::string_view text) {
   awaitingTimeValues = false;
   if (const std::size_t nps = rest.find("nps ="); nps != std::string_view::npos) {
     std::string_view count = rest.substr(nps + 5);
-    const std::string_view word = nextWord(count);
+    const std::string_view word = cli::nextWord(count);
     auto histories = parseInteger(word);
     if (!histories || *histories < 0) {
       breakTally("the history count after \"nps =\" is not a whole number: " +
@@ -513,9 +515,10 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
   const std::string_view before = numbers;
   const double error = *number(numbers, "a mean and a relative error");
   if (error < 0)
-    throw BlockProblem{"bin " + workdir::quoted(at.label) + ": the relative error " +
-                       workdir::quoted(trimmed(before.substr(0, before.size() - numbers.size()))) +
-                       " is negative"};
+    throw BlockProblem{
+        "bin " + workdir::quoted(at.label) + ": the relative error " +
+        workdir::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
+        " is negative"};
   if (current.bins.empty())
     current.bins.reserve(16);
   TallyBin& bin = current.bins.emplace_back(at);
@@ -525,10 +528,10 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
 
 // The rest of a line of values holds nothing more.
 void McnpOutputParser::State::lineEnds(std::string_view numbers) {
-  if (!trimmed(numbers).empty())
+  if (!cli::trimmed(numbers).empty())
     throw BlockProblem{
         "bin " + workdir::quoted(at.label) +
-        ": more numbers than the bins of the line: " + workdir::quoted(trimmed(numbers))};
+        ": more numbers than the bins of the line: " + workdir::quoted(cli::trimmed(numbers))};
 }
 
 // One mean and relative error per time column of the last "time:" row.
@@ -544,7 +547,7 @@ void McnpOutputParser::State::valuePairs(std::string_view numbers) {
 void McnpOutputParser::State::timeRow(std::string_view t) {
   std::string_view rest = t.substr(5);
   timeColumns.clear();
-  for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+  for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
     if (word != "total" && !parseReal(word))
       throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected a time bin, " +
                          realProblem(word)};
@@ -560,7 +563,7 @@ void McnpOutputParser::State::timeRow(std::string_view t) {
 void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view t) {
   if (mode == Mode::cellValues) {
     std::string_view rest = t;
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest)) {
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
       auto value = parseReal(word);
       if (!value)
         throw BlockProblem{"the volume or mass " + realProblem(word)};
@@ -569,7 +572,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     mode = Mode::tally;
     return;
   }
-  if (isPageLine(text) || isRuleLine(t) || startsWith(t, "results of 10 statistical checks")) {
+  if (isPageLine(text) || isRuleLine(t) || cli::startsWith(t, "results of 10 statistical checks")) {
     if (inEnergy && energyLines > 0)
       inEnergy = false;
     endTally();
@@ -580,7 +583,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   if (endsMessage(t))
     return;
   const bool numeric = (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.';
-  if (startsWith(t, "detector located at")) {
+  if (cli::startsWith(t, "detector located at")) {
     if (awaitingValues || awaitingTimeValues)
       throw BlockProblem{"bin " + workdir::quoted(at.label) +
                          " ends without its mean and relative error"};
@@ -611,7 +614,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     return;
   if (!numeric) {
     for (const char* table : kDetectorTables)
-      if (startsWith(t, table)) {
+      if (cli::startsWith(t, table)) {
         if (awaitingValues)
           throw BlockProblem{"bin " + workdir::quoted(at.label) +
                              " ends without its mean and relative error"};
@@ -619,7 +622,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
         return;
       }
   }
-  if (inEnergy && !numeric && t != "total" && !startsWith(t, "total ")) {
+  if (inEnergy && !numeric && t != "total" && !cli::startsWith(t, "total ")) {
     // An energy table without a total line ends at the next header.
     if (energyLines == 0)
       throw BlockProblem{"bin " + workdir::quoted(at.label) + ": an energy table without lines"};
@@ -657,7 +660,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     }
     return; // numbers of no bin (a table of the print's header)
   }
-  if (t == "energy" || startsWith(t, "energy ")) {
+  if (t == "energy" || cli::startsWith(t, "energy ")) {
     if (!awaitingValues && !awaitingTimeValues && at.label.empty())
       throw BlockProblem{"an energy table before any cell, surface or detector"};
     inEnergy = true;
@@ -666,7 +669,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     awaitingTimeValues = false;
     return;
   }
-  if (startsWith(t, "time:")) {
+  if (cli::startsWith(t, "time:")) {
     if (at.label.empty())
       throw BlockProblem{"time bins before any cell, surface or detector"};
     timeRow(t);
@@ -685,7 +688,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     timeColumns.clear();
     return;
   }
-  if (startsWith(t, "uncollided")) {
+  if (cli::startsWith(t, "uncollided")) {
     at.uncollided = true;
     awaitingValues = true;
     timeColumns.clear();
@@ -693,14 +696,14 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   }
   const std::string words = oneBlank(t);
   for (const AxisHeader& header : kAxisHeaders) {
-    if (!startsWith(words, header.words))
+    if (!cli::startsWith(words, header.words))
       continue;
     if (at.label.empty())
       throw BlockProblem{std::string("a ") + header.words + " before any cell or surface"};
     std::string_view rest = std::string_view(words).substr(std::strlen(header.words));
     if (!rest.empty() && rest.front() == ':')
       rest.remove_prefix(1);
-    axisLabel(at, header.axis) = std::string(trimmed(rest));
+    axisLabel(at, header.axis) = std::string(cli::trimmed(rest));
     for (int lower = header.axis + 1; lower <= cosine; ++lower)
       axisLabel(at, static_cast<Axis>(lower)).clear();
     at.energy.clear();
@@ -709,9 +712,9 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     timeColumns.clear();
     return;
   }
-  if (startsWith(t, "tally type")) {
+  if (cli::startsWith(t, "tally type")) {
     std::string_view rest = t.substr(10);
-    const std::string_view word = nextWord(rest);
+    const std::string_view word = cli::nextWord(rest);
     // "*4" (energy times the tally) and "+6" (collision heating) are of
     // their type's layout.
     auto type =
@@ -719,18 +722,19 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     if (!type)
       throw BlockProblem{"the tally type " + workdir::quoted(word) + " is not a number"};
     current.type = static_cast<int>(*type);
-    current.description = std::string(trimmed(rest).substr(0, 120));
+    current.description = std::string(cli::trimmed(rest).substr(0, 120));
     if (const std::size_t units = current.description.find("  units"); units != std::string::npos) {
-      current.units = std::string(trimmed(std::string_view(current.description).substr(units + 7)));
-      current.description = std::string(trimmed(current.description.substr(0, units)));
+      current.units =
+          std::string(cli::trimmed(std::string_view(current.description).substr(units + 7)));
+      current.description = std::string(cli::trimmed(current.description.substr(0, units)));
     }
-  } else if (startsWith(t, "units")) {
-    current.units = std::string(trimmed(t.substr(5)).substr(0, 40));
-  } else if (startsWith(t, "particle(s):")) {
-    current.particles = std::string(trimmed(t.substr(12)).substr(0, 80));
-  } else if (startsWith(t, "cell:") || startsWith(t, "surface:")) {
+  } else if (cli::startsWith(t, "units")) {
+    current.units = std::string(cli::trimmed(t.substr(5)).substr(0, 40));
+  } else if (cli::startsWith(t, "particle(s):")) {
+    current.particles = std::string(cli::trimmed(t.substr(12)).substr(0, 80));
+  } else if (cli::startsWith(t, "cell:") || cli::startsWith(t, "surface:")) {
     std::string_view rest = t.substr(t.find(':') + 1);
-    for (std::string_view word = nextWord(rest); !word.empty(); word = nextWord(rest))
+    for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest))
       current.cells.emplace_back(word);
     mode = Mode::cellValues;
   }

@@ -1,5 +1,6 @@
 #include "mcnp/output_writer.h"
 
+#include "cli/text.h"
 #include "mcnp/tally_kinds.h"
 #include "mcnp/text_fields.h"
 
@@ -10,12 +11,6 @@
 namespace mcnp {
 
 namespace {
-
-std::string format(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
 
 std::string count(long long value, int width) {
   char text[32];
@@ -87,7 +82,8 @@ std::string volumesBlock(const Tally& tally) {
                                tally.cells[i].size() - 1,
                            ' ') +
                tally.cells[i];
-      values += " " + format("%.5E", i < tally.cellValues.size() ? tally.cellValues[i] : 0.0);
+      values +=
+          " " + cli::formatted("%.5E", i < tally.cellValues.size() ? tally.cellValues[i] : 0.0);
     }
     text += names + "\n" + values + "\n";
   }
@@ -327,7 +323,7 @@ std::string outputText(const McnpOutput& results, const std::string& code) {
           "  particle histories were done.\n\n";
   for (const std::string& line : results.summaryLines)
     text += " " + line + "\n";
-  text += format(" computer time = %7.2f minutes\n\n", results.computerMinutes) + " " + code + "\n";
+  text += cli::formatted(" computer time = %7.2f minutes\n\n", results.computerMinutes) + " " + code + "\n";
   return text;
 }
 
@@ -349,7 +345,7 @@ std::string mctalAxis(char letter, const std::vector<std::string>& labels, bool 
     if (label == "total")
       continue;
     const auto value = parseReal(label);
-    line += format(" %12.5E", value ? *value : 0.0);
+    line += cli::formatted(" %12.5E", value ? *value : 0.0);
     if (++onLine == 6) {
       text += line + "\n";
       line.clear();

@@ -1,5 +1,6 @@
 #include "mcnp/results.h"
 
+#include "cli/text.h"
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
 
@@ -68,9 +69,9 @@ ChecksVerdict checksOverall(const Tally& tally) {
     }
     return all ? ChecksVerdict::passed : ChecksVerdict::notComputed;
   }
-  if (startsWith(tally.checkStatus, "passed the 10 statistical checks"))
+  if (cli::startsWith(tally.checkStatus, "passed the 10 statistical checks"))
     return ChecksVerdict::passed;
-  if (startsWith(tally.checkStatus, "missed"))
+  if (cli::startsWith(tally.checkStatus, "missed"))
     return ChecksVerdict::missed;
   return ChecksVerdict::notComputed;
 }
@@ -114,7 +115,7 @@ Producer producerOf(std::string_view codeLine, std::string_view title) {
     return {Producer::Kind::standIn, ""};
   if (names(kPhotonTransportCode))
     return {Producer::Kind::photonTransport, ""};
-  return {Producer::Kind::mcnp, std::string(trimmed(codeLine))};
+  return {Producer::Kind::mcnp, std::string(cli::trimmed(codeLine))};
 }
 
 std::string producerText(const Producer& producer) {

@@ -1,5 +1,6 @@
 #include "mcnp/tally_kinds.h"
 
+#include "cli/text.h"
 #include "mcnp/text_fields.h"
 
 namespace mcnp {
@@ -55,7 +56,8 @@ std::string particleCodeName(int code) {
 std::string particleFlagNames(std::string_view flags) {
   std::string names;
   int index = 0;
-  for (std::string_view word = nextWord(flags); !word.empty(); word = nextWord(flags), ++index) {
+  for (std::string_view word = cli::nextWord(flags); !word.empty();
+       word = cli::nextWord(flags), ++index) {
     if (word != "1")
       continue;
     const std::string name =
@@ -67,7 +69,7 @@ std::string particleFlagNames(std::string_view flags) {
 
 int particleCode(std::string_view names) {
   int code = 0;
-  for (std::string_view word = nextWord(names); !word.empty(); word = nextWord(names))
+  for (std::string_view word = cli::nextWord(names); !word.empty(); word = cli::nextWord(names))
     for (int i = 0; i < 3; ++i)
       if (word == kParticleNames[i])
         code |= 1 << i;

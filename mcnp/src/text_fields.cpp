@@ -1,5 +1,6 @@
 #include "mcnp/text_fields.h"
 
+#include "cli/text.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -10,38 +11,6 @@
 #include <cstdio>
 
 namespace mcnp {
-
-namespace {
-// Blanks, tabs, carriage returns and other control characters part words.
-bool isBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-} // namespace
-
-std::string_view trimmed(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && isBlank(text[begin]))
-    ++begin;
-  while (end > begin && isBlank(text[end - 1]))
-    --end;
-  return text.substr(begin, end - begin);
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string_view nextWord(std::string_view& text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && isBlank(text[begin]))
-    ++begin;
-  std::size_t end = begin;
-  while (end < text.size() && !isBlank(text[end]))
-    ++end;
-  const std::string_view word = text.substr(begin, end - begin);
-  text.remove_prefix(end);
-  return word;
-}
 
 namespace {
 
@@ -188,13 +157,13 @@ std::optional<double> parseReal(std::string_view word) {
 std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
   const char* const end = text.data() + text.size();
   const char* begin = text.data();
-  while (begin != end && isBlank(*begin))
+  while (begin != end && cli::isBlank(*begin))
     ++begin;
   const FastReal fast = fastReal(begin, end);
   std::optional<double> value = fast.value;
   const char* p = fast.end;
-  if (!value || (p != end && !isBlank(*p))) {
-    while (p != end && !isBlank(*p))
+  if (!value || (p != end && !cli::isBlank(*p))) {
+    while (p != end && !cli::isBlank(*p))
       ++p;
     value = slowReal(std::string_view(begin, static_cast<std::size_t>(p - begin)));
   }
@@ -204,9 +173,7 @@ std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
 }
 
 std::string realProblem(std::string_view word) {
-  std::string lowered;
-  for (char c : word.substr(0, 12))
-    lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lowered = cli::lower(word.substr(0, 12));
   const std::size_t sign = !lowered.empty() && (lowered[0] == '+' || lowered[0] == '-') ? 1 : 0;
   if (lowered.compare(sign, 3, "nan") == 0)
     return workdir::quoted(word) + " is not a number (nan)";

@@ -1,6 +1,5 @@
 #include "mcnp/mctal.h"
 #include "mcnp/results_file.h"
-
 #include "results_text.h"
 #include "work_dir.h"
 #include "workdir/file_error.h"

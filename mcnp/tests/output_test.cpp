@@ -1,5 +1,4 @@
 #include "mcnp/output.h"
-
 #include "work_dir.h"
 #include "workdir/file_error.h"
 

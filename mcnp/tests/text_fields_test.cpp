@@ -1,7 +1,6 @@
 #include "mcnp/text_fields.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace mcnp {
@@ -56,14 +55,6 @@ TEST(ParseInteger, TakesWholeNumbersOnly) {
   EXPECT_FALSE(parseInteger("1.0"));
   EXPECT_FALSE(parseInteger("*********"));
   EXPECT_FALSE(parseInteger(""));
-}
-
-TEST(NextWord, SplitsAtBlanks) {
-  std::string_view text = "  cell:   11\t 12 ";
-  EXPECT_EQ(nextWord(text), "cell:");
-  EXPECT_EQ(nextWord(text), "11");
-  EXPECT_EQ(nextWord(text), "12");
-  EXPECT_EQ(nextWord(text), "");
 }
 
 } // namespace

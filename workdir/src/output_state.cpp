@@ -1,5 +1,6 @@
 #include "workdir/output_state.h"
 
+#include "cli/text.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
@@ -12,8 +13,7 @@ namespace workdir {
 namespace {
 
 bool beginsWith(std::string_view text, std::string_view start) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  return first != std::string_view::npos && text.substr(first, start.size()) == start;
+  return cli::startsWith(cli::trimmed(text), start);
 }
 
 // Feeds every line of the file to `end`.

@@ -1,5 +1,6 @@
 #include "workdir/run_list.h"
 
+#include "cli/text.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
@@ -9,13 +10,6 @@
 namespace workdir {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // Calls `take(line, number)` for every line of `text`.
 template <typename Take> void forEachLine(std::string_view text, Take take) {
@@ -37,7 +31,7 @@ std::vector<RunListEntry> parseRunList(std::string_view text, const std::string&
   std::vector<RunListEntry> entries;
   std::vector<long> listedOn(kLastDeckNumber + 1, 0);
   forEachLine(text, [&](std::string_view line, long number) {
-    const std::string_view name = trimmed(line);
+    const std::string_view name = cli::trimmed(line);
     if (name.empty())
       return;
     const auto deck = deckOfScriptName(name);
@@ -85,12 +79,12 @@ std::vector<int> decksOfMasterScript(const std::string& path) {
   const std::string text = readInputFile(path, kRunListLimit);
   std::vector<int> decks;
   forEachLine(text, [&](std::string_view line, long) {
-    line = trimmed(line);
+    line = cli::trimmed(line);
     constexpr std::string_view kTail = "&&";
     if (line.size() < 2 + kTail.size() || line.substr(0, 2) != "./" ||
         line.substr(line.size() - kTail.size()) != kTail)
       return;
-    const std::string_view script = trimmed(line.substr(2, line.size() - 2 - kTail.size()));
+    const std::string_view script = cli::trimmed(line.substr(2, line.size() - 2 - kTail.size()));
     if (script.size() == 7 && script.substr(4) == ".sh")
       if (const auto deck = deckOfScriptName(script))
         decks.push_back(*deck);

@@ -2,7 +2,7 @@
 
 // Every tally bin of MCNP outputs as CSV, for outputs read on their own.
 
-#include "dosetable/mcnp_output.h"
+#include "mcnp/results.h"
 
 #include <string>
 
@@ -12,6 +12,6 @@ namespace dosetable {
 std::string binListingHeader();
 
 // One line per bin of every tally of the output.
-std::string binListing(const McnpOutput& output);
+std::string binListing(const mcnp::McnpOutput& output);
 
 } // namespace dosetable

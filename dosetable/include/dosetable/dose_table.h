@@ -4,9 +4,9 @@
 // deposition its tallies give per source particle, and the absorbed dose.
 
 #include "dosetable/deck_facts.h"
-#include "dosetable/mcnp_output.h"
-
+#include "mcnp/results.h"
 #include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
 
 #include <optional>
 #include <string>
@@ -49,9 +49,9 @@ struct DoseTable {
   bool complete() const; // every deck asked is in the table
 };
 
-// The rows of one deck. Throws FileError when the output is not a finished
+// The rows of one deck. Throws workdir::FileError when the output is not a finished
 // run of this deck's problem (its tallies, types or bins differ).
-std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const McnpOutput& output,
+std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::McnpOutput& output,
                               std::optional<double> sourceRate);
 
 // Reads NNNN.i and NNNN.o of each deck in the current directory. A deck that

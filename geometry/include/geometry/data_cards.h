@@ -107,9 +107,11 @@ struct PrintCard {
 // One keyword of the sdef card, "pos=-100 0 -80" or "erg d1".
 struct SourceEntry {
   std::string keyword;        // lower case: "pos", "erg", "par", "cel", "rad", "wgt", ...
-  std::vector<double> values; // the numbers it is given; empty for a distribution or a name
-  int distribution = 0;       // N of "dN": the value is sampled from distribution N
-  std::string word;           // its first value word as written ("2", "p", "d1")
+  std::vector<double> values; // the numbers it is given; empty for a distribution and par
+  // N of "dN": the value is sampled from distribution N; also set for a
+  // dependent distribution ("erg fcel d2" gives 2, word "fcel").
+  int distribution = 0;
+  std::string word; // its first value word as written ("2", "p", "d1")
   int line = 0;
 };
 

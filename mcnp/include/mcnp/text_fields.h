@@ -1,6 +1,7 @@
 #pragma once
 
-// Small pieces for reading the fields of text lines without copying them.
+// The numbers of MCNP's printed results read from the words of a line
+// without copying them (the words themselves: cli/text.h).
 
 #include <cstddef>
 #include <optional>
@@ -8,13 +9,6 @@
 #include <string_view>
 
 namespace mcnp {
-
-std::string_view trimmed(std::string_view text);
-
-bool startsWith(std::string_view text, std::string_view prefix);
-
-// Removes and returns the next blank-separated word of `text` ("" at the end).
-std::string_view nextWord(std::string_view& text);
 
 // A real number as Fortran writes it: 4.44873E-05, 0.0002, -1.5, and the
 // exponent without its letter when it has three digits (1.23456-100).
