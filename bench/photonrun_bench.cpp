@@ -24,8 +24,8 @@ const char* const kShellDeck = "aluminium shell\n"
                                "e8 0 1e-5 0.1 0.5 1 1.4\nnps 1000000\n";
 
 void reportRate(benchmark::State& state, long long histories, int threads) {
-  state.counters["histories_per_s_per_core"] = benchmark::Counter(
-      static_cast<double>(histories) / threads, benchmark::Counter::kIsRate);
+  state.counters["histories_per_s_per_core"] =
+      benchmark::Counter(static_cast<double>(histories) / threads, benchmark::Counter::kIsRate);
 }
 
 void BM_AluminiumShell(benchmark::State& state) {

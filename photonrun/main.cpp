@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
   if (const auto text = given.value("--threads")) {
     const auto value = cli::wholeNumberOf(*text);
     if (!value || *value > 1024)
-      return cli::usageError(kProgram,
-                             "--threads takes a whole number from 0 to 1024, not " +
-                                 cli::quoted(*text));
+      return cli::usageError(kProgram, "--threads takes a whole number from 0 to 1024, not " +
+                                           cli::quoted(*text));
     threads = static_cast<int>(*value);
   }
   std::string deck, output;
@@ -88,8 +87,8 @@ int main(int argc, char** argv) {
       return cli::usageError(kProgram, "takes i=DECK and o=OUTPUT, not " + cli::quoted(word));
   }
   if (deck.empty() || output.empty())
-    return cli::usageError(kProgram, deck.empty() ? "no deck given (i=DECK)"
-                                                  : "no output given (o=OUTPUT)");
+    return cli::usageError(kProgram,
+                           deck.empty() ? "no deck given (i=DECK)" : "no output given (o=OUTPUT)");
   if (threads == 0)
     threads = geometry::usableThreads();
 
@@ -102,8 +101,8 @@ int main(int argc, char** argv) {
 
   try {
     const long long allowed = transport::allowedLost(problem.histories);
-    const transport::RunResult run = transport::runHistories(problem, problem.firstHistory,
-                                                             problem.histories, threads, allowed);
+    const transport::RunResult run =
+        transport::runHistories(problem, problem.firstHistory, problem.histories, threads, allowed);
     if (run.stopped) {
       for (const transport::LostParticle& lost : run.lost)
         std::fprintf(stderr,
@@ -113,8 +112,7 @@ int main(int argc, char** argv) {
                      lost.position.z);
       return fail(deck + ": " + std::to_string(run.lostCount) + " particles lost in the first " +
                       std::to_string(run.histories) + " histories (at most " +
-                      std::to_string(allowed) + " allowed in " +
-                      std::to_string(problem.histories) +
+                      std::to_string(allowed) + " allowed in " + std::to_string(problem.histories) +
                       "): the geometry has gaps or overlaps; the run is stopped, no output "
                       "written",
                   1);

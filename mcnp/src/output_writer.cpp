@@ -262,11 +262,10 @@ std::string activityTable(const McnpOutput& results) {
   int ordinal = 0;
   for (const CellActivity& cell : results.cellActivity) {
     char row[256];
-    std::snprintf(row, sizeof row,
-                  "%9d%9d%12lld %12lld %12lld    %.4E   %.4E   %.4E   %.4E   %.4E\n", ++ordinal,
-                  cell.cell, cell.entering, cell.population, cell.collisions,
-                  cell.collisionWeight, cell.numberWeightedEnergy, cell.fluxWeightedEnergy,
-                  cell.averageWeight, cell.meanFreePath);
+    std::snprintf(
+        row, sizeof row, "%9d%9d%12lld %12lld %12lld    %.4E   %.4E   %.4E   %.4E   %.4E\n",
+        ++ordinal, cell.cell, cell.entering, cell.population, cell.collisions, cell.collisionWeight,
+        cell.numberWeightedEnergy, cell.fluxWeightedEnergy, cell.averageWeight, cell.meanFreePath);
     text += row;
     entering += cell.entering;
     population += cell.population;
@@ -323,7 +322,8 @@ std::string outputText(const McnpOutput& results, const std::string& code) {
           "  particle histories were done.\n\n";
   for (const std::string& line : results.summaryLines)
     text += " " + line + "\n";
-  text += cli::formatted(" computer time = %7.2f minutes\n\n", results.computerMinutes) + " " + code + "\n";
+  text += cli::formatted(" computer time = %7.2f minutes\n\n", results.computerMinutes) + " " +
+          code + "\n";
   return text;
 }
 

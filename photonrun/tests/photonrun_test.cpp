@@ -91,9 +91,8 @@ TEST(Photonrun, RunsTheGeneratorsPhotonDecksAndRefusesTheOthers) {
   struct Case {
     const char* deck;
     int status;
-  } cases[] = {{"default.i", 0},     {"spectrum_m2.i", 0}, {"spectrum_r25.i", 0},
-               {"sden_half.i", 0},   {"imp_npe.i", 0},     {"mode_np.i", 2},
-               {"neutron_at.i", 2},  {"electron_at.i", 2}};
+  } cases[] = {{"default.i", 0}, {"spectrum_m2.i", 0}, {"spectrum_r25.i", 0}, {"sden_half.i", 0},
+               {"imp_npe.i", 0}, {"mode_np.i", 2},     {"neutron_at.i", 2},   {"electron_at.i", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deck);
     testing_support::WorkDir dir;
@@ -158,7 +157,8 @@ TEST(Photonrun, TooManyLostParticlesStopTheRun) {
                      "mode p\nsdef par=2 pos 0 0 0 erg 1\nf4:p 1\nnps 100000000\n");
   const auto run = runCommand(kProgram + " i=gap.i o=gap.o --threads 2");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("gap.i: history 1 lost leaving cell 1 at x,y,z = "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("gap.i: history 1 lost leaving cell 1 at x,y,z = "), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("particles lost in the first 8000 histories (at most 500 allowed"),
             std::string::npos)
       << run.err;

@@ -78,9 +78,9 @@ void PointDetectors::contribute(Vec3 position, int cell, double weight, double t
       if (r < r0) {
         const int table = problem_.cellTable[cell];
         const double sigma = table >= 0 ? problem_.tables[table]->total(energy) : 0;
-        flux = sigma * r0 > 1e-6
-                   ? weight * p * 3 * (1 - std::exp(-sigma * r0)) / (2 * M_PI * sigma * r0 * r0 * r0)
-                   : weight * p * 3 / (2 * M_PI * r0 * r0);
+        flux = sigma * r0 > 1e-6 ? weight * p * 3 * (1 - std::exp(-sigma * r0)) /
+                                       (2 * M_PI * sigma * r0 * r0 * r0)
+                                 : weight * p * 3 / (2 * M_PI * r0 * r0);
       } else {
         double depth;
         if (fromSource) {
@@ -123,8 +123,7 @@ void PointDetectors::collision(Vec3 position, int cell, double energy, Vec3 dire
     return;
   const Material& material = table.material();
   const PartialCrossSections partials = table.partials(point);
-  if (!collision.absorbed && collision.process == Process::incoherent &&
-      partials.incoherent > 0) {
+  if (!collision.absorbed && collision.process == Process::incoherent && partials.incoherent > 0) {
     contribute(
         position, cell, weight, time, false,
         [&](Vec3 u, double& out) {

@@ -33,9 +33,9 @@ std::vector<std::string> sourceLines(const std::string& text) {
     for (char& c : word)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool continuation = line.compare(0, 5, "     ") == 0 && !word.empty();
-    const bool source = word == "sdef" ||
-                        ((word.rfind("si", 0) == 0 || word.rfind("sp", 0) == 0) &&
-                         word.size() > 2 && std::isdigit(static_cast<unsigned char>(word[2])));
+    const bool source =
+        word == "sdef" || ((word.rfind("si", 0) == 0 || word.rfind("sp", 0) == 0) &&
+                           word.size() > 2 && std::isdigit(static_cast<unsigned char>(word[2])));
     if (source || (inSource && continuation))
       lines.push_back(line);
     inSource = source || (inSource && continuation);
@@ -58,19 +58,21 @@ Problem parseProblem(const std::string& text, const std::string& file) {
   if (!cards.mode)
     refuse(file, 0, "the deck has no mode card (MCNP then runs neutrons); photonrun runs mode p");
   if (cards.mode->particles != "p")
-    refuse(file, cards.mode->line, "mode " + cards.mode->particles +
-                                       ": photonrun transports photons only (mode p)");
+    refuse(file, cards.mode->line,
+           "mode " + cards.mode->particles + ": photonrun transports photons only (mode p)");
   if (!cards.nps || cards.nps->histories <= 0)
     refuse(file, cards.nps ? cards.nps->line : 0,
            "photonrun needs an nps card with a number of histories above 0");
   problem.histories = cards.nps->histories;
   if (cards.rand) {
     if (cards.rand->generator && *cards.rand->generator != 1)
-      refuse(file, cards.rand->line, "rand gen=" + std::to_string(*cards.rand->generator) +
-                                         ": photonrun has one generator (gen=1)");
+      refuse(file, cards.rand->line,
+             "rand gen=" + std::to_string(*cards.rand->generator) +
+                 ": photonrun has one generator (gen=1)");
     if (cards.rand->stride && *cards.rand->stride != static_cast<long long>(RandomStream::stride))
-      refuse(file, cards.rand->line, "rand stride=" + std::to_string(*cards.rand->stride) +
-                                         ": photonrun's stride is 152917");
+      refuse(file, cards.rand->line,
+             "rand stride=" + std::to_string(*cards.rand->stride) +
+                 ": photonrun's stride is 152917");
     if (cards.rand->seed) {
       if (*cards.rand->seed <= 0)
         refuse(file, cards.rand->line, "rand seed= takes a whole number above 0");
@@ -93,9 +95,10 @@ Problem parseProblem(const std::string& text, const std::string& file) {
       name.pop_back();
     if (std::find(std::begin(harmless), std::end(harmless), name) != std::end(harmless))
       continue;
-    refuse(file, card.line, card.name + ": not supported; photonrun runs analog photons with its "
-                                        "own physics and takes mode, m, vol, imp, sdef, si, sp, "
-                                        "tallies with fc, e and t, nps, rand and prdmp");
+    refuse(file, card.line,
+           card.name + ": not supported; photonrun runs analog photons with its "
+                       "own physics and takes mode, m, vol, imp, sdef, si, sp, "
+                       "tallies with fc, e and t, nps, rand and prdmp");
   }
 
   // Importances: 0 ends a track; the run is analog, so every other cell
@@ -106,14 +109,15 @@ Problem parseProblem(const std::string& text, const std::string& file) {
   for (std::size_t c = 0; c < cellCount; ++c) {
     const geometry::Cell& cell = model.cells[c];
     if (!cell.importance)
-      refuse(file, cell.line, "cell " + std::to_string(cell.number) +
-                                  " has no photon importance (imp:p)");
+      refuse(file, cell.line,
+             "cell " + std::to_string(cell.number) + " has no photon importance (imp:p)");
     if (*cell.importance == 0) {
       problem.cellKills[c] = 1;
     } else if (live && *live != *cell.importance) {
-      refuse(file, cell.line, "cell " + std::to_string(cell.number) +
-                                  ": photonrun runs analog, with importance 0 or one importance "
-                                  "for every other cell");
+      refuse(file, cell.line,
+             "cell " + std::to_string(cell.number) +
+                 ": photonrun runs analog, with importance 0 or one importance "
+                 "for every other cell");
     } else {
       live = *cell.importance;
     }
@@ -129,8 +133,9 @@ Problem parseProblem(const std::string& text, const std::string& file) {
       continue;
     const geometry::MaterialCard* card = cards.material(cell.material);
     if (!card)
-      refuse(file, cell.line, "cell " + std::to_string(cell.number) + ": material " +
-                                  std::to_string(cell.material) + " has no m card");
+      refuse(file, cell.line,
+             "cell " + std::to_string(cell.number) + ": material " + std::to_string(cell.material) +
+                 " has no m card");
     const auto key = std::make_pair(cell.material, cell.density);
     auto found = tables.find(key);
     if (found == tables.end()) {

@@ -1,8 +1,8 @@
 #include "transport/run.h"
 
 #include "geometry/tracking.h"
-#include "transport/collision.h"
 #include "point_detector.h"
+#include "transport/collision.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +28,7 @@ struct Photon {
 // The sums of one block of histories: only the bins scored are kept.
 struct BlockResult {
   std::vector<std::pair<std::size_t, BinSums>> bins; // by increasing bin
-  std::vector<ScoreHistogram> histogram; // per tally
+  std::vector<ScoreHistogram> histogram;             // per tally
   std::vector<CellActivity> cells;
   long long lostCount = 0;
   std::vector<LostParticle> lost;
@@ -40,10 +40,9 @@ struct BlockResult {
 class Worker {
 public:
   Worker(const Problem& problem, const geometry::Tracker& tracker)
-      : problem_(problem), tracker_(tracker), tallies_(*problem.tallies),
-        scores_(tallies_), detectors_(problem, tracker), sums_(tallies_.binCount()),
-        scored_(tallies_.binCount(), 0), seenCell_(problem.model.cells.size(), 0),
-        chartOf_(tallies_.binCount(), -1) {
+      : problem_(problem), tracker_(tracker), tallies_(*problem.tallies), scores_(tallies_),
+        detectors_(problem, tracker), sums_(tallies_.binCount()), scored_(tallies_.binCount(), 0),
+        seenCell_(problem.model.cells.size(), 0), chartOf_(tallies_.binCount(), -1) {
     const auto& definitions = tallies_.definitions();
     for (std::size_t t = 0; t < definitions.size(); ++t)
       chartOf_[chartBin(definitions[t])] = static_cast<int>(t);
@@ -120,10 +119,9 @@ private:
     total.cutoff += balance_.cutoff;
     total.lost += balance_.lost;
     if (balance_.source > 0) {
-      const double rest =
-          balance_.deposited + balance_.escaped + balance_.cutoff + balance_.lost;
-      total.largestImbalance = std::max(total.largestImbalance,
-                                        std::abs(balance_.source - rest) / balance_.source);
+      const double rest = balance_.deposited + balance_.escaped + balance_.cutoff + balance_.lost;
+      total.largestImbalance =
+          std::max(total.largestImbalance, std::abs(balance_.source - rest) / balance_.source);
     }
   }
 
@@ -179,8 +177,7 @@ private:
         return;
       }
       const double step = std::min(toCollision, boundary.distance);
-      const double heating =
-          table && tallies_.heated(photon.cell) ? table->heating(point) : 0.0;
+      const double heating = table && tallies_.heated(photon.cell) ? table->heating(point) : 0.0;
       scores_.track(photon.cell, step, photon.energy, photon.weight, photon.time, heating);
       CellActivity& activity = (*cells_)[photon.cell];
       activity.flux += photon.weight * step;
@@ -271,7 +268,9 @@ void CellActivity::add(const CellActivity& other) {
   fluxMfp += other.fluxMfp;
 }
 
-long long allowedLost(long long histories) { return std::max<long long>(5, histories / 200000); }
+long long allowedLost(long long histories) {
+  return std::max<long long>(5, histories / 200000);
+}
 
 RunResult runHistories(const Problem& problem, long long first, long long count, int threads,
                        long long lostLimit) {

@@ -46,7 +46,7 @@ mcnp::Tally tallyResults(const Problem& problem, const RunResult& run, std::size
   tally.description = mcnp::tallyDescription(definition.type);
   tally.particles = "photons";
   tally.units = mcnp::defaultUnits(definition.type);
-  tally.placeKind = definition.type == 5                            ? "detector"
+  tally.placeKind = definition.type == 5                           ? "detector"
                     : definition.type == 1 || definition.type == 2 ? "surface"
                                                                    : "cell";
   tally.histories = run.histories;
@@ -59,8 +59,7 @@ mcnp::Tally tallyResults(const Problem& problem, const RunResult& run, std::size
   for (const geometry::DetectorPoint& point : definition.detectors)
     tally.detectors.push_back({point.position.x, point.position.y, point.position.z});
 
-  const std::vector<std::string> energies =
-      axisLabels(definition.energies, definition.energyTotal);
+  const std::vector<std::string> energies = axisLabels(definition.energies, definition.energyTotal);
   const std::vector<std::string> times = axisLabels(definition.times, definition.timeTotal);
   for (std::size_t p = 0; p < definition.places.size(); ++p)
     for (int part = 0; part < definition.parts(); ++part)
@@ -138,8 +137,8 @@ mcnp::McnpOutput runResults(const Problem& problem, const RunResult& run) {
   out.historiesDone = run.histories;
   out.computerMinutes = run.seconds / 60;
   const double perMinute = run.seconds > 0 ? run.histories / (run.seconds / 60) : 0;
-  out.summaryLines.push_back(line("histories per minute = %.4E on %.0f threads", perMinute,
-                                  run.threads));
+  out.summaryLines.push_back(
+      line("histories per minute = %.4E on %.0f threads", perMinute, run.threads));
   out.summaryLines.push_back(line("first history = %.0f", static_cast<double>(run.firstHistory)));
   const EnergyBalance& e = run.energy;
   out.summaryLines.push_back(

@@ -49,17 +49,20 @@ SourceDistribution readDistribution(const geometry::DataCards& cards, int number
   const geometry::Distribution* d = cards.distribution(number);
   const std::string name = what + " d" + std::to_string(number);
   if (!d || d->siLine == 0)
-    refuse(file, line, name + ": distribution " + std::to_string(number) +
-                           " has no si card; the source takes si L or si H with its sp card");
+    refuse(file, line,
+           name + ": distribution " + std::to_string(number) +
+               " has no si card; the source takes si L or si H with its sp card");
   const int siLine = d->siLine;
   if (d->dsLine != 0)
-    refuse(file, d->dsLine, "ds" + std::to_string(number) +
-                                ": dependent source distributions are not supported (si L and "
-                                "si H with sp are)");
+    refuse(file, d->dsLine,
+           "ds" + std::to_string(number) +
+               ": dependent source distributions are not supported (si L and "
+               "si H with sp are)");
   if (d->siOption != 'h' && d->siOption != 'l')
-    refuse(file, siLine, "si" + std::to_string(number) + " " + std::string(1, d->siOption) +
-                             ": the source takes si L (discrete values) and si H (histogram "
-                             "bounds) only");
+    refuse(file, siLine,
+           "si" + std::to_string(number) + " " + std::string(1, d->siOption) +
+               ": the source takes si L (discrete values) and si H (histogram "
+               "bounds) only");
   if (d->values.empty())
     refuse(file, siLine, "si" + std::to_string(number) + " has no values");
   SourceDistribution out;
@@ -67,15 +70,17 @@ SourceDistribution readDistribution(const geometry::DataCards& cards, int number
   const int spLine = d->spLine != 0 ? d->spLine : siLine;
   if (d->function != 0) {
     if (d->function != -21 || d->siOption != 'h' || d->values.size() != 2)
-      refuse(file, spLine, "sp" + std::to_string(number) + " " + std::to_string(d->function) +
-                               ": of the built-in functions only -21 (a power law over one si "
-                               "H bin) is supported");
+      refuse(file, spLine,
+             "sp" + std::to_string(number) + " " + std::to_string(d->function) +
+                 ": of the built-in functions only -21 (a power law over one si "
+                 "H bin) is supported");
     out.kind = SourceDistribution::Kind::power;
     out.exponent = d->parameters.empty() ? defaultExponent : d->parameters.front();
     if (!(out.exponent > -1) || !(d->values[0] >= 0) || !(d->values[1] > d->values[0]))
-      refuse(file, spLine, "sp" + std::to_string(number) +
-                               " -21: the power must be above -1 and the si bounds rising from 0 "
-                               "or more");
+      refuse(file, spLine,
+             "sp" + std::to_string(number) +
+                 " -21: the power must be above -1 and the si bounds rising from 0 "
+                 "or more");
     return out;
   }
   if (d->spLine == 0 && what == "rad" && d->siOption == 'h' && d->values.size() == 2) {
@@ -85,26 +90,28 @@ SourceDistribution readDistribution(const geometry::DataCards& cards, int number
     return out;
   }
   if (d->spLine == 0)
-    refuse(file, siLine, "si" + std::to_string(number) +
-                             " has no sp card; the source needs its probabilities");
+    refuse(file, siLine,
+           "si" + std::to_string(number) + " has no sp card; the source needs its probabilities");
   if (d->spOption != 'd' && d->spOption != 'c')
-    refuse(file, spLine, "sp" + std::to_string(number) + " " + std::string(1, d->spOption) +
-                             ": the source takes sp D (probabilities) and sp C (cumulative) "
-                             "only");
+    refuse(file, spLine,
+           "sp" + std::to_string(number) + " " + std::string(1, d->spOption) +
+               ": the source takes sp D (probabilities) and sp C (cumulative) "
+               "only");
   std::vector<double> weights = d->probabilities;
   if (d->siOption == 'l') {
     if (weights.size() != d->values.size())
-      refuse(file, spLine, "sp" + std::to_string(number) + " has " +
-                               std::to_string(weights.size()) + " probabilities for " +
-                               std::to_string(d->values.size()) + " si L values");
+      refuse(file, spLine,
+             "sp" + std::to_string(number) + " has " + std::to_string(weights.size()) +
+                 " probabilities for " + std::to_string(d->values.size()) + " si L values");
     out.kind = SourceDistribution::Kind::discrete;
   } else {
     // A histogram: n + 1 bounds, n + 1 probabilities of which the first
     // (the bin below the first bound) is 0.
     if (d->values.size() < 2 || weights.size() != d->values.size() || weights.front() != 0)
-      refuse(file, spLine, "sp" + std::to_string(number) +
-                               " of an si H histogram takes one probability per bound, the "
-                               "first 0");
+      refuse(file, spLine,
+             "sp" + std::to_string(number) +
+                 " of an si H histogram takes one probability per bound, the "
+                 "first 0");
     for (std::size_t i = 1; i < d->values.size(); ++i)
       if (!(d->values[i] >= d->values[i - 1]))
         refuse(file, siLine, "si" + std::to_string(number) + " H: the bounds must not fall");
@@ -192,14 +199,15 @@ Source::Source(const geometry::DataCards& cards, const geometry::Model& model,
   const geometry::SourceCard& sdef = *cards.source;
   for (const geometry::SourceEntry& entry : sdef.entries)
     if (std::find(std::begin(kTaken), std::end(kTaken), entry.keyword) == std::end(kTaken))
-      refuse(file, entry.line, "sdef " + entry.keyword +
-                                   ": not supported; the source takes par, pos, erg, cel, rad "
-                                   "and wgt");
+      refuse(file, entry.line,
+             "sdef " + entry.keyword +
+                 ": not supported; the source takes par, pos, erg, cel, rad "
+                 "and wgt");
   for (const geometry::SourceEntry& entry : sdef.entries)
     if (entry.distribution != 0 && entry.keyword != "erg" && entry.keyword != "rad")
-      refuse(file, entry.line, "sdef " + entry.keyword + " d" +
-                                   std::to_string(entry.distribution) +
-                                   ": only erg and rad may be sampled from a distribution");
+      refuse(file, entry.line,
+             "sdef " + entry.keyword + " d" + std::to_string(entry.distribution) +
+                 ": only erg and rad may be sampled from a distribution");
 
   const geometry::SourceEntry* par = sdef.entry("par");
   if (!par || !sdef.particle || *sdef.particle != 'p')
@@ -257,8 +265,9 @@ Source::Source(const geometry::DataCards& cards, const geometry::Model& model,
   }
 
   if (cell_ >= 0 && !sphere_ && !geometry::cellContains(model, cell_, position_))
-    refuse(file, sdef.line, "the source position lies outside sdef cel " +
-                                std::to_string(model.cells[cell_].number));
+    refuse(file, sdef.line,
+           "the source position lies outside sdef cel " +
+               std::to_string(model.cells[cell_].number));
 }
 
 SourceParticle Source::sample(RandomStream& random, const geometry::Model& model) const {

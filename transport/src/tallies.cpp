@@ -71,9 +71,10 @@ Tallies::Tallies(const geometry::DataCards& cards, const geometry::Model& model,
       wasMeasured[c] = true;
     }
     if (!measured[c] || !(measured[c]->volume > 0))
-      refuse(file, line, name + " cell " + std::to_string(model.cells[c].number) +
-                             ": its volume is not known (the vol card gives none and the cell "
-                             "has no bounds)");
+      refuse(file, line,
+             name + " cell " + std::to_string(model.cells[c].number) +
+                 ": its volume is not known (the vol card gives none and the cell "
+                 "has no bounds)");
     computed = true;
     return measured[c]->volume;
   };
@@ -81,16 +82,18 @@ Tallies::Tallies(const geometry::DataCards& cards, const geometry::Model& model,
   for (const geometry::TallyCard& card : cards.tallies) {
     const std::string name = tallyName(card);
     if (card.particles != "p")
-      refuse(file, card.line, name + ":" + card.particles +
-                                  ": photonrun tallies photons only (f" +
-                                  std::to_string(card.number) + ":p)");
+      refuse(file, card.line,
+             name + ":" + card.particles + ": photonrun tallies photons only (f" +
+                 std::to_string(card.number) + ":p)");
     if (card.prefix)
-      refuse(file, card.line, name + ": the " + std::string(1, card.prefix) +
-                                  " form is not supported; plain tallies are");
+      refuse(file, card.line,
+             name + ": the " + std::string(1, card.prefix) +
+                 " form is not supported; plain tallies are");
     if (card.type != 1 && card.type != 2 && card.type != 4 && card.type != 5 && card.type != 6 &&
         card.type != 8)
-      refuse(file, card.line, name + ": tally type " + std::to_string(card.type) +
-                                  " is not supported; photonrun scores F1, F2, F4, F5, F6 and F8");
+      refuse(file, card.line,
+             name + ": tally type " + std::to_string(card.type) +
+                 " is not supported; photonrun scores F1, F2, F4, F5, F6 and F8");
     if (card.multipliers)
       refuse(file, card.multipliers->line,
              "fm" + std::to_string(card.number) + ": tally multipliers are not supported");
@@ -125,8 +128,9 @@ Tallies::Tallies(const geometry::DataCards& cards, const geometry::Model& model,
     if (card.times) {
       if (card.type == 8)
         refuse(file, card.times->line,
-               "t" + std::to_string(card.number) + ": time bins of a pulse-height tally are not "
-                                                   "supported");
+               "t" + std::to_string(card.number) +
+                   ": time bins of a pulse-height tally are not "
+                   "supported");
       tally.times = boundsOf(*card.times, "t" + std::to_string(card.number), file);
       tally.timeTotal = !card.times->noTotal && !tally.times.empty();
     }
@@ -137,8 +141,9 @@ Tallies::Tallies(const geometry::DataCards& cards, const geometry::Model& model,
         refuse(file, card.line, name + ": a point detector takes x y z and R0");
       for (const geometry::DetectorPoint& point : card.detectors) {
         if (point.exclusionRadius < 0)
-          refuse(file, point.line, name + ": an exclusion radius in mean free paths (negative "
-                                          "R0) is not supported; give R0 in cm");
+          refuse(file, point.line,
+                 name + ": an exclusion radius in mean free paths (negative "
+                        "R0) is not supported; give R0 in cm");
         tally.detectors.push_back(point);
         tally.places.push_back({std::to_string(tally.places.size() + 1), {}, 1, false});
       }
@@ -157,15 +162,17 @@ Tallies::Tallies(const geometry::DataCards& cards, const geometry::Model& model,
         for (int number : bin.numbers) {
           const int item = surfaces ? model.surfaceIndex(number) : model.cellIndex(number);
           if (item < 0)
-            refuse(file, bin.line, name + ": " + (surfaces ? "surface " : "cell ") +
-                                       std::to_string(number) + " is not in the deck");
+            refuse(file, bin.line,
+                   name + ": " + (surfaces ? "surface " : "cell ") + std::to_string(number) +
+                       " is not in the deck");
           place.items.push_back(item);
           if (card.type == 2) {
             const double area = sphereArea(model.surfaces[item]);
             if (area <= 0)
-              refuse(file, bin.line, name + " surface " + std::to_string(number) +
-                                         ": its area is known only for a sphere; surface flux "
-                                         "tallies are supported on spheres");
+              refuse(file, bin.line,
+                     name + " surface " + std::to_string(number) +
+                         ": its area is known only for a sphere; surface flux "
+                         "tallies are supported on spheres");
             size += area;
           } else if (card.type == 4 || card.type == 6) {
             bool computed = false;
@@ -175,8 +182,10 @@ Tallies::Tallies(const geometry::DataCards& cards, const geometry::Model& model,
           }
         }
         if (card.type == 6 && !(size > 0))
-          refuse(file, bin.line, name + " " + bin.label + ": the cells have no mass (void); "
-                                                           "heating per gram needs matter");
+          refuse(file, bin.line,
+                 name + " " + bin.label +
+                     ": the cells have no mass (void); "
+                     "heating per gram needs matter");
         place.size = card.type == 1 || card.type == 8 ? 1 : size;
         tally.places.push_back(place);
       }

@@ -22,8 +22,8 @@ struct Bin {
 };
 
 // A bin of a run: its mean and relative error (one history's sums).
-Bin binOf(const Problem& problem, const RunResult& run, int number, std::size_t place,
-          int part = 0, std::size_t energy = 0) {
+Bin binOf(const Problem& problem, const RunResult& run, int number, std::size_t place, int part = 0,
+          std::size_t energy = 0) {
   for (const TallyDefinition& tally : problem.tallies->definitions())
     if (tally.number == number) {
       const BinSums& s = run.bins[tally.offset + tally.bin(place, part, energy, 0)];
@@ -184,10 +184,10 @@ double coefficient(std::initializer_list<std::pair<int, double>> elements, doubl
 // (photoelectric, coherent and incoherent at 0.5 MeV); and the total flux
 // there, scattered photons included, is more.
 TEST(Estimators, UncollidedDetectorFluxBehindAShell) {
-  const std::string text = deckText(
-      "1 0 -1 imp:p=1\n2 1 -2.7 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
-      "1 so 5\n2 so 10\n3 so 100\n",
-      "mode p\nm1 13027 1\nsdef par=2 pos 0 0 0 erg 0.5\nf5:p 0 0 20 0\nnps 2000\n");
+  const std::string text =
+      deckText("1 0 -1 imp:p=1\n2 1 -2.7 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
+               "1 so 5\n2 so 10\n3 so 100\n",
+               "mode p\nm1 13027 1\nsdef par=2 pos 0 0 0 erg 0.5\nf5:p 0 0 20 0\nnps 2000\n");
   const Problem problem = problemOf(text);
   const RunResult run = runHistories(problem, 1, 2000, 2);
   const double mu = coefficient({{13, 1.0}}, 0.5, 2.7, CS_Total);

@@ -30,8 +30,8 @@ TEST(Refusals, EachNamesTheDeckTheLineAndWhatIsSupported) {
     const char* words; // in the message
     int line;          // of the deck (title 1, cells 2-3, blank 4, surface 5, blank 6)
   } cases[] = {
-      {"neutron source", "mode p\nm1 1001 1\nsdef par=1 pos 0 0 0 erg 1\nnps 10\n",
-       "photons only", 9},
+      {"neutron source", "mode p\nm1 1001 1\nsdef par=1 pos 0 0 0 erg 1\nnps 10\n", "photons only",
+       9},
       {"source keyword", "mode p\nm1 1001 1\nsdef par=2 pos 0 0 0 erg 1 vec 1 0 0\nnps 10\n",
        "sdef vec: not supported", 9},
       {"multiplier card", "mode p\nm1 1001 1\n" + source + "f4:p 1\nfm4 2 1 -5\nnps 10\n",
@@ -39,8 +39,8 @@ TEST(Refusals, EachNamesTheDeckTheLineAndWhatIsSupported) {
       {"dose function", "mode p\nm1 1001 1\n" + source + "f4:p 1\nde4 1 2\ndf4 1 2\nnps 10\n",
        "de4: not supported", 11},
       {"neutron tally", "mode p\nm1 1001 1\n" + source + "f4:n 1\nnps 10\n", "photons only", 10},
-      {"unclosed parenthesis", "mode p\nm1 1001 1\n" + source + "f4:p (1\nnps 10\n",
-       "never closed", 10},
+      {"unclosed parenthesis", "mode p\nm1 1001 1\n" + source + "f4:p (1\nnps 10\n", "never closed",
+       10},
       {"tally type 7", "mode p\nm1 1001 1\n" + source + "f7:p 1\nnps 10\n",
        "F1, F2, F4, F5, F6 and F8", 10},
       {"no mode card", "m1 1001 1\n" + source + "nps 10\n", "mode p", 0},
@@ -52,8 +52,7 @@ TEST(Refusals, EachNamesTheDeckTheLineAndWhatIsSupported) {
       {"no nps", "mode p\nm1 1001 1\n" + source, "nps", 0},
       {"physics card", "mode p\nm1 1001 1\n" + source + "cut:p j 0.01\nnps 10\n",
        "cut:p: not supported", 10},
-      {"void card", "mode p\nm1 1001 1\n" + source + "void\nnps 10\n", "void: not supported",
-       10},
+      {"void card", "mode p\nm1 1001 1\n" + source + "void\nnps 10\n", "void: not supported", 10},
       {"missing material", "mode p\n" + source + "nps 10\n", "material 1 has no m card", 2},
   };
   for (const Case& c : cases) {

@@ -87,11 +87,11 @@ TEST(HistoryLoop, EveryHistoryKeepsItsEnergy) {
                {"1001 2 8016 1", "-1", 10, "6"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.material);
-    const std::string text = deckText(
-        std::string("1 0 -1 imp:p=1\n2 1 ") + c.density + " 1 -2 imp:p=1\n3 0 2 imp:p=0\n",
-        std::string("1 so 1\n2 so ") + c.outer + "\n",
-        std::string("mode p\nm1 ") + c.material + "\nsdef par=2 pos 0 0 0 erg " +
-            std::to_string(c.energy) + "\nf8:p 2\nnps 3000\n");
+    const std::string text =
+        deckText(std::string("1 0 -1 imp:p=1\n2 1 ") + c.density + " 1 -2 imp:p=1\n3 0 2 imp:p=0\n",
+                 std::string("1 so 1\n2 so ") + c.outer + "\n",
+                 std::string("mode p\nm1 ") + c.material + "\nsdef par=2 pos 0 0 0 erg " +
+                     std::to_string(c.energy) + "\nf8:p 2\nnps 3000\n");
     const Problem problem = problemOf(text);
     const RunResult run = runHistories(problem, 1, 3000, 2);
     EXPECT_LT(run.energy.largestImbalance, 1e-9);

@@ -38,7 +38,7 @@ TEST(Source, DistributionsSampleAsTheirCardsDefine) {
   struct Case {
     const char* name;
     const char* cards;
-    bool radius; // the sampled radius, else the energy
+    bool radius;                     // the sampled radius, else the energy
     double cut, below, mean, spread; // spread: the standard deviation of one sample
   } cases[] = {
       // Lines 0.1, 0.5, 1 with probabilities 1:2:1.
@@ -51,8 +51,8 @@ TEST(Source, DistributionsSampleAsTheirCardsDefine) {
       {"cumulative", "sdef par=2 pos 0 0 0 erg d1\nsi1 l 1 2\nsp1 c 0.2 1\n", false, 1.5, 0.2, 1.8,
        0.4},
       // Uniform in the volume of a 2 cm sphere: P(r < 1) = 1/8, mean 3/4 R.
-      {"rad -21 2", "sdef par=2 pos 0 0 0 erg 1 rad d2\nsi2 0 2\nsp2 -21 2\n", true, 1, 0.125,
-       1.5, 0.39},
+      {"rad -21 2", "sdef par=2 pos 0 0 0 erg 1 rad d2\nsi2 0 2\nsp2 -21 2\n", true, 1, 0.125, 1.5,
+       0.39},
       // No sp card for the radius: MCNP's default, the same as -21 2.
       {"rad default", "sdef par=2 pos 0 0 0 erg 1 rad d2\nsi2 0 2\n", true, 1, 0.125, 1.5, 0.39},
       // A histogram in r (sp2 0 1): uniform in the radius, mean R/2.

@@ -20,6 +20,8 @@ inline std::string voidDeck(const std::string& data) {
   return deckText("1 0 -1 imp:p=1\n2 0 1 imp:p=0\n", "1 so 100\n", "mode p\n" + data);
 }
 
-inline Problem problemOf(const std::string& text) { return parseProblem(text, "test.i"); }
+inline Problem problemOf(const std::string& text) {
+  return parseProblem(text, "test.i");
+}
 
 } // namespace transport::testing

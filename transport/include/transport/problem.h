@@ -31,10 +31,10 @@ struct Problem {
   std::vector<std::unique_ptr<CrossSectionTable>> tables;
   std::unique_ptr<Source> source;
   std::unique_ptr<Tallies> tallies;
-  long long histories = 0;  // nps
+  long long histories = 0; // nps
   std::uint64_t seed = RandomStream::defaultSeed;
-  long long firstHistory = 1; // rand hist=
-  bool mctal = false;         // prdmp's third entry asks for a MCTAL file
+  long long firstHistory = 1;           // rand hist=
+  bool mctal = false;                   // prdmp's third entry asks for a MCTAL file
   std::vector<std::string> sourceLines; // the sdef, si and sp card lines as written
 };
 

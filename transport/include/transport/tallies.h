@@ -29,9 +29,9 @@ namespace transport {
 // One place of a tally: a cell or surface, a union of them, or the total of
 // the others; or, for F5, one detector.
 struct TallyPlace {
-  std::string label;       // "8", "(42 43)", "total"; a detector's ordinal "1"
-  std::vector<int> items;  // cell or surface indices into the model; empty for the total
-  double size = 1;         // volume (cm3), mass (g) or area (cm2); 1 for F1, F5, F8
+  std::string label;         // "8", "(42 43)", "total"; a detector's ordinal "1"
+  std::vector<int> items;    // cell or surface indices into the model; empty for the total
+  double size = 1;           // volume (cm3), mass (g) or area (cm2); 1 for F1, F5, F8
   bool computedSize = false; // the volume was measured, not taken from the vol card
 };
 
@@ -41,9 +41,9 @@ struct TallyDefinition {
   std::string comment;
   std::vector<TallyPlace> places;
   std::vector<geometry::DetectorPoint> detectors; // F5, one per place
-  std::vector<double> energies; // upper bounds; empty: one bin
-  bool energyTotal = false;     // a total bin after the energy bins
-  std::vector<double> times;    // upper bounds, shakes; empty: one bin
+  std::vector<double> energies;                   // upper bounds; empty: one bin
+  bool energyTotal = false;                       // a total bin after the energy bins
+  std::vector<double> times;                      // upper bounds, shakes; empty: one bin
   bool timeTotal = false;
   int line = 0;
 
@@ -110,8 +110,7 @@ public:
   // A track of `length` cm in the cell, starting at time `time` (shakes):
   // F4 gets weight * length / volume, F6 weight * length * heating / mass
   // (`heating` in MeV/cm, used only when heated(cell)).
-  void track(int cell, double length, double energy, double weight, double time,
-             double heating);
+  void track(int cell, double length, double energy, double weight, double time, double heating);
   // A crossing of a surface; `cosine` between the direction and the normal.
   void crossing(int surface, double cosine, double energy, double weight, double time);
   // A point detector's contribution (flux per source particle).
@@ -136,9 +135,9 @@ private:
   std::vector<double> scores_;
   std::vector<char> scored_;
   std::vector<std::size_t> touched_;
-  std::vector<double> cellEnergy_;     // F8: the history's energy per cell
-  std::vector<char> cellTouched_;      // F8: a track was in the cell
-  std::vector<int> pulseCells_;        // the cells touched
+  std::vector<double> cellEnergy_; // F8: the history's energy per cell
+  std::vector<char> cellTouched_;  // F8: a track was in the cell
+  std::vector<int> pulseCells_;    // the cells touched
   double sourceWeight_ = 1;
 };
 
