@@ -1,5 +1,6 @@
 #include "point_detector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,17 +11,8 @@ namespace {
 using geometry::Vec3;
 
 constexpr double kCmPerShake = 299.792458;
-// The classical electron radius squared, barn.
-constexpr double kElectronRadius2 = 0.0794077;
 // Beyond this optical depth a contribution is taken as 0.
 constexpr double kDeepest = 50;
-
-// F(x, Z)^2 from the cumulative integral of F^2 over x^2.
-double formFactorSquared(const ElementData& element, double x2) {
-  const double h = std::max(1e-6, 1e-3 * x2);
-  const double low = std::max(0.0, x2 - h);
-  return (element.formFactorIntegral(x2 + h) - element.formFactorIntegral(low)) / (x2 + h - low);
-}
 
 } // namespace
 
@@ -121,41 +113,15 @@ void PointDetectors::collision(Vec3 position, int cell, double energy, Vec3 dire
                                HistoryScores& scores) const {
   if (problem_.tallies->detectorTallies().empty())
     return;
-  const Material& material = table.material();
-  const PartialCrossSections partials = table.partials(point);
-  if (!collision.absorbed && collision.process == Process::incoherent && partials.incoherent > 0) {
+  if (!collision.absorbed &&
+      (collision.process == Process::incoherent || collision.process == Process::coherent)) {
+    const Process process = collision.process;
     contribute(
         position, cell, weight, time, false,
         [&](Vec3 u, double& out) {
           const double mu = std::clamp(geometry::dot(u, direction), -1.0, 1.0);
-          const double scattered = comptonEnergy(energy, mu);
-          const double ratio = scattered / energy;
-          const double x = energy / hcMeVAngstrom * std::sqrt(0.5 * (1 - mu));
-          double electrons = 0; // sum of n_i Z_i S_i(x) / Z_i, per barn cm
-          for (std::size_t i = 0; i < material.elements.size(); ++i) {
-            const ElementData& element = table.elementData(static_cast<int>(i));
-            electrons += material.atomDensity * material.elements[i].atomFraction * element.z() *
-                         element.incoherentFunction(x);
-          }
-          out = scattered;
-          return M_PI * kElectronRadius2 * ratio * ratio * (ratio + 1 / ratio - 1 + mu * mu) *
-                 electrons / partials.incoherent;
-        },
-        scores);
-  } else if (!collision.absorbed && collision.process == Process::coherent &&
-             partials.coherent > 0) {
-    contribute(
-        position, cell, weight, time, false,
-        [&](Vec3 u, double& out) {
-          const double mu = std::clamp(geometry::dot(u, direction), -1.0, 1.0);
-          const double k = energy / hcMeVAngstrom;
-          const double x2 = k * k * 0.5 * (1 - mu);
-          double atoms = 0; // sum of n_i F_i(x)^2, per barn cm
-          for (std::size_t i = 0; i < material.elements.size(); ++i)
-            atoms += material.atomDensity * material.elements[i].atomFraction *
-                     formFactorSquared(table.elementData(static_cast<int>(i)), x2);
-          out = energy;
-          return M_PI * kElectronRadius2 * (1 + mu * mu) * atoms / partials.coherent;
+          out = process == Process::incoherent ? comptonEnergy(energy, mu) : energy;
+          return table.scatteringDensity(process, point, energy, mu);
         },
         scores);
   }

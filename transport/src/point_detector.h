@@ -27,8 +27,9 @@ public:
               HistoryScores& scores) const;
 
   // A collision of a photon of `energy` arriving along `direction`: the
-  // scattered photon by the process sampled (its density over the
-  // elements), and each secondary photon (isotropic).
+  // scattered photon by the process sampled (the density the collision
+  // sampling draws from, over the material's elements), and each secondary
+  // photon (isotropic).
   void collision(geometry::Vec3 position, int cell, double energy, geometry::Vec3 direction,
                  double weight, double time, const Collision& collision,
                  const CrossSectionTable& table, CrossSectionTable::Point point,
