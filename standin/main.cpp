@@ -16,6 +16,7 @@
 //   MCNP_STANDIN_LOG=FILE          where to add the output's name (default:
 //                                  mcnp-runs.log in the current directory)
 
+#include "cli/command_line.h"
 #include "mcnp/output_writer.h"
 #include "run_deck.h"
 #include "uncollided_model.h"
@@ -35,6 +36,29 @@
 namespace {
 
 const char* const kCode = "Quorvelin MCNP stand-in, not MCNP";
+
+const cli::ProgramInfo kProgram{
+    "mcnp-standin",
+    "i=DECK o=OUTPUT",
+    "Stands in for MCNP in Quorvelin's tests, and stays only as their tool for the\n"
+    "output layouts of neutron and electron runs: its numbers are no doses (photon\n"
+    "decks are run with real photon physics by photonrun). Takes i=DECK o=OUTPUT\n"
+    "as MCNP does and writes a complete output in\n"
+    "MCNP's layout holding every tally of the deck, with values from a simple\n"
+    "uncollided model of its own and a title saying it is not MCNP (its ten\n"
+    "statistical checks are written as not computed); and a MCTAL file when\n"
+    "the deck's PRDMP card asks for one. Like MCNP it leaves a restart file\n"
+    "(runtpe, or runtpf ... runtpz) in its current directory.\n",
+    {},
+    "Switches in the environment (blank-separated deck names):\n"
+    "  MCNP_STANDIN_FAIL=DECKS        the run on these decks fails (status 1)\n"
+    "  MCNP_STANDIN_INCOMPLETE=DECKS  these runs leave an output without its end\n"
+    "  MCNP_STANDIN_SLEEP=SECONDS     every run takes at least this long\n"
+    "  MCNP_STANDIN_LOG=FILE          where to add the output's name\n"
+    "\n"
+    "Exit status: 0 the output was written; 1 the deck or a file failed; 2 a\n"
+    "bad command line.\n",
+    true};
 
 int fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "mcnp-standin: %s\n", message.c_str());
@@ -73,23 +97,13 @@ bool writeText(const std::string& path, const std::string& text, const char* mod
 
 } // namespace
 
-const char* const kHelp =
-    "Usage: mcnp-standin i=DECK o=OUTPUT\n\n"
-    "Stands in for MCNP in Quorvelin's tests: writes an output (and a MCTAL file\n"
-    "when PRDMP asks for one) in MCNP's layout from a simple model of its own,\n"
-    "titled \"Quorvelin MCNP stand-in, not MCNP\". It stays only as the test tool\n"
-    "for the output layouts of neutron and electron runs; its numbers are no\n"
-    "doses. Photon decks are run with real photon physics by photonrun.\n";
-
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus)
+    return *command.exitStatus;
   std::string deck, out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
+  for (const std::string& argument : command.arguments.arguments()) {
     if (argument.rfind("i=", 0) == 0)
       deck = argument.substr(2);
     else if (argument.rfind("o=", 0) == 0)

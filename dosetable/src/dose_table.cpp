@@ -212,13 +212,23 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
         number = deckTally->number;
         mean = value->mean;
         error = value->error;
-        if (value->error > kLargestTrustedError)
+        const bool largeError = value->error > kLargestTrustedError;
+        if (largeError)
           addNote(row.note, std::string(what) + " relative error above 0.10");
-        if (!mcnp::checksPassed(printed)) {
-          ++row.failedValues;
+        const mcnp::ChecksVerdict checks = mcnp::checksOverall(printed);
+        if (checks != mcnp::ChecksVerdict::passed)
           addNote(verdict, std::string(what) + " tally " + std::to_string(printed.number) + ": " +
                                mcnp::checksVerdict(printed));
-        }
+        if (largeError)
+          addNote(verdict, std::string(what) + " relative error above 0.10");
+        if (checks == mcnp::ChecksVerdict::missed || largeError)
+          ++row.failedValues;
+        row.largeErrorValues += largeError ? 1 : 0;
+        if (checks == mcnp::ChecksVerdict::notComputed)
+          ++row.uncomputedValues;
+        if (printed.checks)
+          for (std::size_t c = 0; c < 10; ++c)
+            row.missedChecks[c] += (*printed.checks)[c] == mcnp::Check::missed ? 1 : 0;
       };
       fill(organ.flux, row.fluxTally, row.flux, row.fluxError, "flux");
       fill(organ.deposition, row.depositionTally, row.deposition, row.depositionError,
@@ -232,13 +242,20 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }
-      if (output.producer.kind != mcnp::Producer::Kind::mcnp)
-        addNote(row.note, mcnp::producerText(output.producer));
+      row.producer = mcnp::producerText(output.producer);
       row.verdict = verdict.empty() ? "passed" : verdict;
       rows.push_back(std::move(row));
     }
   }
   return rows;
+}
+
+std::string tableProvenance(const DoseTable& table) {
+  std::vector<std::pair<int, std::string>> producers;
+  for (const DeckReport& deck : table.decks)
+    if (deck.included)
+      producers.emplace_back(deck.deck, deck.producer);
+  return provenanceOf(producers);
 }
 
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate) {
@@ -268,6 +285,7 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
         break;
       }
       std::vector<DoseRow> rows = doseRows(deck, facts, output, sourceRate);
+      report.producer = mcnp::producerText(output.producer);
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;

@@ -112,6 +112,13 @@ TEST(StandIn, KeepsItsSwitchesAndNeedsNoMctalUnlessAsked) {
   EXPECT_FALSE(exists("mctal"));
   EXPECT_EQ(readFile("mcnp-runs.log"), "0002.o\n0002.o\n");
   EXPECT_EQ(runCommand(kStandIn + " i=0002.i").status, 2);
+  // It answers --help and --version as every program does, touching nothing.
+  for (const char* option : {" --help", " --version"}) {
+    const auto answer = runCommand(kStandIn + option);
+    EXPECT_EQ(answer.status, 0) << option;
+    EXPECT_NE(answer.out.find("mcnp-standin"), std::string::npos) << option;
+    EXPECT_EQ(answer.err, "") << option;
+  }
   EXPECT_EQ(runCommand(kStandIn + " i=0009.i o=0009.o").err,
             "mcnp-standin: 0009.i: no such deck\n");
 }
