@@ -63,8 +63,8 @@ TEST(Photonrun, RunsADeckIntoAnOutputTheReaderTakes) {
               1e-4 * output.tally(4)->bins[0].mean);
 }
 
-// The same deck gives the same output on one thread and on eight, apart from
-// the lines that hold times.
+// The same deck gives the same results and checks on one thread and on
+// eight (only the lines that hold times differ).
 TEST(Photonrun, ThreadCountDoesNotChangeTheResults) {
   testing_support::WorkDir dir;
   writeFile("shell.i", deck(kTallies));
@@ -73,11 +73,14 @@ TEST(Photonrun, ThreadCountDoesNotChangeTheResults) {
   const mcnp::McnpOutput one = mcnp::readMcnpOutput("one.o"),
                          eight = mcnp::readMcnpOutput("eight.o");
   ASSERT_EQ(one.tallies.size(), eight.tallies.size());
-  for (std::size_t t = 0; t < one.tallies.size(); ++t)
+  for (std::size_t t = 0; t < one.tallies.size(); ++t) {
+    // The checks too: they follow the statistics, not the clock.
+    EXPECT_TRUE(one.tallies[t].checks == eight.tallies[t].checks) << one.tallies[t].number;
     for (std::size_t b = 0; b < one.tallies[t].bins.size(); ++b) {
       EXPECT_EQ(one.tallies[t].bins[b].mean, eight.tallies[t].bins[b].mean);
       EXPECT_EQ(one.tallies[t].bins[b].relativeError, eight.tallies[t].bins[b].relativeError);
     }
+  }
   // Another seed, another answer.
   writeFile("seeded.i", deck(kTallies + "rand seed=12345\n"));
   ASSERT_EQ(runCommand(kProgram + " i=seeded.i o=seeded.o").status, 0);

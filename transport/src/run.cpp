@@ -334,7 +334,7 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
       if ((b + 1) % chartEvery == 0 || b + 1 == blocks) {
         const long long done = std::min(count, (b + 1) * kBlockHistories);
         for (std::size_t t = 0; t < tallyCount; ++t)
-          result.chart[t].push_back({done, result.bins[result.chartBin[t]], result.threadSeconds});
+          result.chart[t].push_back({done, result.bins[result.chartBin[t]]});
       }
     }
     if (lostLimit >= 0 && result.lostCount > lostLimit) {

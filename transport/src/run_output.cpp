@@ -2,6 +2,7 @@
 
 #include "mcnp/tally_kinds.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace transport {
@@ -77,10 +78,14 @@ mcnp::Tally tallyResults(const Problem& problem, const RunResult& run, std::size
           tally.bins.push_back(out);
         }
 
-  // The fluctuation chart and the checks of the chart bin.
+  // The fluctuation chart and the checks of the chart bin. Each line's time
+  // is the run's share for its histories, so that the figure of merit's
+  // course (and the checks on it) follow the statistics alone and the same
+  // deck gives the same checks on every run, whatever else the machine does.
   std::vector<ChartEntry> chart;
   for (const ChartPoint& point : run.chart[index]) {
-    const double at = point.seconds / 60;
+    const double at = minutes * static_cast<double>(point.histories) /
+                      static_cast<double>(std::max<long long>(run.histories, 1));
     chart.push_back({point.histories, at, estimate(point.sums, point.histories, at)});
   }
   const StatisticalChecks checks =

@@ -55,7 +55,6 @@ struct EnergyBalance {
 struct ChartPoint {
   long long histories = 0;
   BinSums sums;
-  double seconds = 0; // the threads' time on the histories up to it
 };
 
 struct RunResult {
