@@ -46,35 +46,22 @@ double bracketedRoot(const double* c, int degree, double a, double b, double fa)
 } // namespace
 
 int realRoots(const double* c, int degree, double lo, double hi, double* roots) {
+  if (degree <= 2) {
+    const double padded[3] = {c[0], degree >= 1 ? c[1] : 0, degree == 2 ? c[2] : 0};
+    return quadraticRoots(padded, lo, hi, roots);
+  }
   // Drop leading coefficients that are zero compared with the rest.
   double scale = 0;
   for (int i = 0; i <= degree; ++i)
     scale = std::max(scale, std::abs(c[i]));
-  while (degree > 0 && std::abs(c[degree]) <= 1e-14 * scale)
+  while (degree > 2 && std::abs(c[degree]) <= 1e-14 * scale)
     --degree;
-  if (degree == 0 || lo > hi)
+  if (degree <= 2) {
+    const double padded[3] = {c[0], c[1], c[2]};
+    return quadraticRoots(padded, lo, hi, roots);
+  }
+  if (lo > hi)
     return 0;
-  if (degree == 1) {
-    const double t = -c[0] / c[1];
-    if (!(t >= lo && t <= hi))
-      return 0;
-    roots[0] = t;
-    return 1;
-  }
-  if (degree == 2) {
-    const double disc = c[1] * c[1] - 4 * c[2] * c[0];
-    if (disc <= 0)
-      return 0;
-    const double q = -0.5 * (c[1] + std::copysign(std::sqrt(disc), c[1]));
-    double t1 = q / c[2], t2 = q != 0 ? c[0] / q : t1;
-    if (t1 > t2)
-      std::swap(t1, t2);
-    int count = 0;
-    for (double t : {t1, t2})
-      if (t >= lo && t <= hi)
-        roots[count++] = t;
-    return count;
-  }
   double d[4] = {};
   for (int i = 1; i <= degree; ++i)
     d[i - 1] = i * c[i];

@@ -18,7 +18,7 @@ int quadricRoots(const Surface& s, Vec3 o, Vec3 d, double tMin, double tMax, boo
                        q.a * d.x * d.x + q.b * d.y * d.y + q.c * d.z * d.z + q.d * d.x * d.y +
                            q.e * d.y * d.z + q.f * d.z * d.x};
   double t[kMaxRoots];
-  const int found = realRoots(c, 2, tMin, tMax, t);
+  const int found = quadraticRoots(c, tMin, tMax, t);
   int count = 0;
   bool skippedOrigin = false;
   for (int i = 0; i < found; ++i) {

@@ -1,5 +1,6 @@
 #include "geometry/tracking.h"
 
+#include "model_bounds.h"
 #include "point_locator.h"
 
 #include <algorithm>
@@ -31,27 +32,6 @@ struct Scratch {
 Scratch& scratch() {
   thread_local Scratch s;
   return s;
-}
-
-// The part [t0, t1] of the line p + t u inside the box; false when it misses.
-bool lineInBox(Vec3 p, Vec3 u, const Box& box, double& t0, double& t1) {
-  for (int axis = 0; axis < 3; ++axis) {
-    const double o = component(p, axis), d = component(u, axis);
-    const double lo = component(box.lo, axis), hi = component(box.hi, axis);
-    if (d == 0) {
-      if (o < lo || o > hi)
-        return false;
-      continue;
-    }
-    double a = (lo - o) / d, b = (hi - o) / d;
-    if (a > b)
-      std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1)
-      return false;
-  }
-  return true;
 }
 
 } // namespace
@@ -141,14 +121,50 @@ public:
                const std::vector<int>& children, const std::vector<int>& roots, Vec3 point,
                Vec3 direction, int onSurface)
       : tracker_(tracker), nodes_(nodes), children_(children), roots_(roots), point_(point),
-        direction_(direction), onSurface_(onSurface), stack_(scratch().stretches) {}
+        direction_(direction), inverse_{1 / direction.x, 1 / direction.y, 1 / direction.z},
+        tolerance_(Tracker::nudge(point)), onSurface_(onSurface), stack_(scratch().stretches) {}
 
   std::size_t node(int index, double lo, double hi) {
+    // A bounded part has no stretch outside its box.
+    if (tracker_.nodeBounded_[index] && !inBox(tracker_.nodeBoxes_[index], lo, hi))
+      return stack_.size();
+    return inside(index, lo, hi);
+  }
+
+  // A cell has no stretch outside its box.
+  std::size_t cell(int c, double lo, double hi) {
+    if (roots_[c] < 0 || (tracker_.cellBounded(c) && !inBox(tracker_.cellBox(c), lo, hi)))
+      return stack_.size();
+    return inside(roots_[c], lo, hi);
+  }
+
+  const Stretch& at(std::size_t i) const { return stack_[i]; }
+  std::size_t end() const { return stack_.size(); }
+  void drop(std::size_t first) { stack_.resize(first); }
+
+private:
+  // The part [lo, hi] of the ray inside the box (false: it misses), with
+  // the direction's inverse: a zero component gives infinities, and the
+  // NaN of 0 * infinity is passed over by max and min.
+  bool inBox(const Box& box, double& lo, double& hi) const {
+    for (int axis = 0; axis < 3; ++axis) {
+      const double o = component(point_, axis), inv = component(inverse_, axis);
+      double a = (component(box.lo, axis) - o) * inv, b = (component(box.hi, axis) - o) * inv;
+      if (a > b)
+        std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    }
+    return lo <= hi;
+  }
+
+  std::size_t inside(int index, double lo, double hi) {
     const Tracker::Node& n = nodes_[index];
     switch (n.kind) {
     case Tracker::Node::Kind::halfspace:
       return halfspace(n.index, n.negative, lo, hi);
     case Tracker::Node::Kind::intersection:
+      return n.plain ? sides(n, lo, hi) : combine(n, lo, hi);
     case Tracker::Node::Kind::union_:
       return combine(n, lo, hi);
     case Tracker::Node::Kind::complement:
@@ -159,57 +175,99 @@ public:
     return stack_.size();
   }
 
-  // A cell has no stretch outside its box.
-  std::size_t cell(int c, double lo, double hi) {
-    if (roots_[c] < 0 ||
-        (tracker_.cellBounded(c) && !lineInBox(point_, direction_, tracker_.cellBox(c), lo, hi)))
-      return stack_.size();
-    return node(roots_[c], lo, hi);
-  }
-
-  const Stretch& at(std::size_t i) const { return stack_[i]; }
-  std::size_t end() const { return stack_.size(); }
-  void drop(std::size_t first) { stack_.resize(first); }
-
-private:
   // Where the line is on the surface's side: between its crossings, each of
   // which says the side after it. Without a crossing, the side of a point
   // inside the range.
-  std::size_t halfspace(int s, bool negative, double lo, double hi) {
-    const std::size_t first = stack_.size();
+  // The side of the surface the whole range lies on, the line crossing it
+  // nowhere there: the side at the quarter, half and three quarters of the
+  // range (or 1, 10 and 100 past its start) with the largest value, so that
+  // a touch of a tangent line, where the value is zero to rounding, never
+  // decides.
+  bool sideOver(const Surface& surface, double lo, double hi) const {
+    const double at[3] = {0.25, 0.5, 0.75}, past[3] = {1, 10, 100};
+    double value = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double t = std::isfinite(hi) ? lo + at[i] * (hi - lo) : lo + past[i];
+      const double v = surface.value(point_ + t * direction_);
+      if (std::abs(v) > std::abs(value))
+        value = v;
+    }
+    return value >= 0;
+  }
+
+  static constexpr int kMaxSideStretches = kMaxSurfaceRoots + 1;
+  int sideStretches(int s, bool negative, double lo, double hi, Stretch* out) const {
     SurfaceRoot roots[kMaxSurfaceRoots];
     const Surface& surface = tracker_.model().surfaces[s];
     const int count = surfaceRoots(surface, point_, direction_, lo, hi, s == onSurface_, roots);
-    bool in;
-    if (count > 0) {
-      in = roots[0].rising == negative;
-    } else {
-      const double t = std::isfinite(hi) ? 0.5 * (lo + hi) : lo + 1;
-      in = surface.positive(point_ + t * direction_) != negative;
-    }
+    bool in = count > 0 ? roots[0].rising == negative : sideOver(surface, lo, hi) != negative;
+    int stretches = 0;
     double from = lo;
     int fromSurface = -1;
     for (int i = 0; i < count; ++i) {
       if (in && roots[i].t > from)
-        stack_.push_back({from, roots[i].t, fromSurface, s});
+        out[stretches++] = {from, roots[i].t, fromSurface, s};
       in = roots[i].rising != negative;
       from = roots[i].t;
       fromSurface = s;
     }
     if (in && hi > from)
-      stack_.push_back({from, hi, fromSurface, -1});
+      out[stretches++] = {from, hi, fromSurface, -1};
+    return stretches;
+  }
+
+  std::size_t halfspace(int s, bool negative, double lo, double hi) {
+    const std::size_t first = stack_.size();
+    Stretch out[kMaxSideStretches];
+    const int count = sideStretches(s, negative, lo, hi, out);
+    stack_.insert(stack_.end(), out, out + count);
+    return first;
+  }
+
+  // An intersection of halfspaces, side by side in local memory: each side
+  // looked at only over the hull of what is left.
+  std::size_t sides(const Tracker::Node& n, double lo, double hi) {
+    constexpr int kMax = 64;
+    Stretch one[kMax], other[kMax], side[kMaxSideStretches];
+    Stretch *current = one, *next = other;
+    int count = 1;
+    current[0] = {lo, hi, -1, -1};
+    for (int c = 0; c < n.count && count > 0; ++c) {
+      const Tracker::Node& h = nodes_[children_[n.first + c]];
+      const int m =
+          sideStretches(h.index, h.negative, current[0].from, current[count - 1].to, side);
+      if (count + m > kMax)
+        return combine(n, lo, hi); // more pieces than kept here: the general way
+      int k = 0;
+      for (int i = 0, j = 0; i < count && j < m;) {
+        const Stretch& x = current[i];
+        const Stretch& y = side[j];
+        const Stretch& start = x.from >= y.from ? x : y;
+        const Stretch& stop = x.to <= y.to ? x : y;
+        if (start.from < stop.to)
+          next[k++] = {start.from, stop.to, start.fromSurface, stop.toSurface};
+        (x.to <= y.to ? i : j)++;
+      }
+      std::swap(current, next);
+      count = k;
+    }
+    const std::size_t first = stack_.size();
+    stack_.insert(stack_.end(), current, current + count);
     return first;
   }
 
   // The gaps between the stretches from `first` on, within [lo, hi], in
-  // their place.
+  // their place; gaps and stretches shorter than the tolerance count for
+  // nothing.
   std::size_t complement(std::size_t first, double lo, double hi) {
     const std::size_t count = stack_.size() - first;
     double from = lo;
     int fromSurface = -1;
     for (std::size_t i = 0; i < count; ++i) {
       const Stretch s = stack_[first + i];
-      if (s.from > from)
+      if (s.to - s.from < tolerance_)
+        continue; // a sliver of rounding at a corner, no piece of the part
+      if (s.from > from + tolerance_)
         stack_.push_back({from, s.from, fromSurface, s.fromSurface});
       from = s.to;
       fromSurface = s.toSurface;
@@ -261,7 +319,7 @@ private:
       while (i < b || j < e) {
         const bool takeFirst = j >= e || (i < b && stack_[i].from <= stack_[j].from);
         const Stretch next = takeFirst ? stack_[i++] : stack_[j++];
-        if (open && next.from <= current.to) {
+        if (open && next.from <= current.to + tolerance_) {
           if (next.to > current.to) {
             current.to = next.to;
             current.toSurface = next.toSurface;
@@ -291,7 +349,12 @@ private:
   const std::vector<Tracker::Node>& nodes_;
   const std::vector<int>& children_;
   const std::vector<int>& roots_;
-  Vec3 point_, direction_;
+  Vec3 point_, direction_, inverse_;
+  // Stretches closer than this are one: two pieces of a union touching at
+  // a point (legs tangent to each other) leave no gap between them, and a
+  // cell met only at a corner (its planes crossed at one point) leaves no
+  // hole in its complement.
+  double tolerance_;
   int onSurface_;
   std::vector<Stretch>& stack_;
 };
@@ -329,9 +392,94 @@ int flatten(const Region& region, int index, std::vector<Tracker::Node>& nodes,
     kids.push_back(flatten(region, child, nodes, children));
   node.first = static_cast<int>(children.size());
   node.count = static_cast<int>(kids.size());
+  node.plain = node.kind == Tracker::Node::Kind::intersection &&
+               std::all_of(kids.begin(), kids.end(),
+                           [&](int k) { return nodes[k].kind == Tracker::Node::Kind::halfspace; });
   children.insert(children.end(), kids.begin(), kids.end());
   nodes.push_back(node);
   return static_cast<int>(nodes.size()) - 1;
+}
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr Box kEverywhere{{-kInfinity, -kInfinity, -kInfinity}, {kInfinity, kInfinity, kInfinity}};
+
+Box joined(const Box& a, const Box& b) {
+  return {{std::min(a.lo.x, b.lo.x), std::min(a.lo.y, b.lo.y), std::min(a.lo.z, b.lo.z)},
+          {std::max(a.hi.x, b.hi.x), std::max(a.hi.y, b.hi.y), std::max(a.hi.z, b.hi.z)}};
+}
+
+Box common(const Box& a, const Box& b) {
+  return {{std::max(a.lo.x, b.lo.x), std::max(a.lo.y, b.lo.y), std::max(a.lo.z, b.lo.z)},
+          {std::min(a.hi.x, b.hi.x), std::min(a.hi.y, b.hi.y), std::min(a.hi.z, b.hi.z)}};
+}
+
+// A box holding one side of a surface, infinite where the side is
+// unbounded: an axis plane bounds one coordinate; the inside of an
+// ellipsoid, of a cylinder about an axis direction or of a torus, the
+// coordinates across it.
+Box sideBox(const Surface& s, bool negative) {
+  Box box = kEverywhere;
+  if (s.shape == Surface::Shape::torus) {
+    if (!negative)
+      return box;
+    const Torus& t = s.torus;
+    for (int i = 0; i < 3; ++i) {
+      const double along = std::abs(component(t.axis, i));
+      const double half = along * t.b + std::sqrt(std::max(0.0, 1 - along * along)) * (t.a + t.c);
+      component(box.lo, i) = component(t.centre, i) - half;
+      component(box.hi, i) = component(t.centre, i) + half;
+    }
+    return box;
+  }
+  if (s.sheet)
+    return box;
+  const Quadric& q = s.quadric;
+  const double second[3] = {q.a, q.b, q.c}, linear[3] = {q.g, q.h, q.j};
+  if (q.d != 0 || q.e != 0 || q.f != 0) {
+    Box e;
+    return negative && ellipsoidBox(q, e) ? e : box;
+  }
+  if (q.a == 0 && q.b == 0 && q.c == 0) {
+    // n x_i + k < 0 on the negative side of an axis plane.
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+      if (linear[i] != 0)
+        axis = axis == -1 ? i : 3;
+    if (axis < 0 || axis > 2)
+      return box;
+    const double at = -q.k / linear[axis];
+    const bool below = (linear[axis] > 0) == negative;
+    (below ? component(box.hi, axis) : component(box.lo, axis)) = at;
+    return box;
+  }
+  // sum a_i (x_i - c_i)^2 + k' < 0, the axes without a square free of
+  // linear terms: bounded across the axes with one.
+  if (!negative)
+    return box;
+  double rest = q.k;
+  Vec3 centre;
+  for (int i = 0; i < 3; ++i) {
+    if (second[i] < 0 || (second[i] == 0 && linear[i] != 0))
+      return box;
+    if (second[i] > 0) {
+      component(centre, i) = -linear[i] / (2 * second[i]);
+      rest -= second[i] * component(centre, i) * component(centre, i);
+    }
+  }
+  if (rest >= 0)
+    return box;
+  for (int i = 0; i < 3; ++i)
+    if (second[i] > 0) {
+      const double half = std::sqrt(-rest / second[i]);
+      component(box.lo, i) = component(centre, i) - half;
+      component(box.hi, i) = component(centre, i) + half;
+    }
+  return box;
+}
+
+bool finite(const Box& b) {
+  return std::isfinite(b.lo.x) && std::isfinite(b.lo.y) && std::isfinite(b.lo.z) &&
+         std::isfinite(b.hi.x) && std::isfinite(b.hi.y) && std::isfinite(b.hi.z);
 }
 
 } // namespace
@@ -347,15 +495,32 @@ Tracker::Tracker(const Model& model) : model_(model) {
     if (roots_[c] >= 0)
       splitRegion(roots_[c], cells_[c]);
   }
-  // A box around each cell from the point locator's octree (none for a
-  // cell reaching its bounds), widened by far more than rounding.
-  const PointLocator& locator = pointLocator(model);
-  for (int c = 0; c < cellCount; ++c)
-    if (const std::optional<Box> box = locator.cellBounds(c)) {
-      const double lo = 1e3 * nudge(box->lo), hi = 1e3 * nudge(box->hi);
-      cells_[c].bounded = true;
-      cells_[c].box = {box->lo - Vec3{lo, lo, lo}, box->hi + Vec3{hi, hi, hi}};
+  // A box around each part of a region that its sides bound, and around
+  // each cell (bounded by its region, and by the point locator's octree
+  // unless the cell reaches its bounds); widened by far more than rounding.
+  auto widened = [](const Box& box) {
+    const double lo = 1e3 * nudge(box.lo), hi = 1e3 * nudge(box.hi);
+    return Box{box.lo - Vec3{lo, lo, lo}, box.hi + Vec3{hi, hi, hi}};
+  };
+  nodeBoxes_.resize(nodes_.size());
+  nodeBounded_.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Box box = regionBox(static_cast<int>(i));
+    if (finite(box)) {
+      nodeBoxes_[i] = widened(box);
+      nodeBounded_[i] = 1;
     }
+  }
+  const PointLocator& locator = pointLocator(model);
+  for (int c = 0; c < cellCount; ++c) {
+    Box box = roots_[c] >= 0 ? regionBox(roots_[c]) : kEverywhere;
+    if (const std::optional<Box> octree = locator.cellBounds(c))
+      box = common(box, *octree);
+    if (finite(box)) {
+      cells_[c].bounded = true;
+      cells_[c].box = widened(box);
+    }
+  }
   // The surfaces of each cell, through "#n" too, the cells reached from it
   // walked with a stack (chains of "#n" may be long); the cell is a
   // neighbour of each.
@@ -384,6 +549,30 @@ Tracker::Tracker(const Model& model) : model_(model) {
         neighbours_[s].push_back(c);
       }
   }
+}
+
+Box Tracker::regionBox(int index) const {
+  const Node& n = nodes_[index];
+  switch (n.kind) {
+  case Node::Kind::halfspace:
+    return sideBox(model_.surfaces[n.index], n.negative);
+  case Node::Kind::intersection: {
+    Box box = kEverywhere;
+    for (int i = 0; i < n.count; ++i)
+      box = common(box, regionBox(children_[n.first + i]));
+    return box;
+  }
+  case Node::Kind::union_: {
+    Box box = regionBox(children_[n.first]);
+    for (int i = 1; i < n.count; ++i)
+      box = joined(box, regionBox(children_[n.first + i]));
+    return box;
+  }
+  case Node::Kind::complement:
+  case Node::Kind::cellComplement:
+    break;
+  }
+  return kEverywhere;
 }
 
 void Tracker::splitRegion(int index, CellData& data) const {
@@ -450,8 +639,10 @@ Tracker::Crossing Tracker::distanceToBoundary(int cell, Vec3 point, Vec3 directi
     else if (!holds) {
       // The point is not in the cell after all (rounding at an edge):
       // leave at once, by the surface where the part would begin.
-      const int s = first < stretches.end() ? stretches.at(first).fromSurface : -1;
-      best = {0, s >= 0 ? s : onSurface >= 0 ? onSurface : data.surfaces.front()};
+      int s = first < stretches.end() ? stretches.at(first).fromSurface : -1;
+      if (s < 0)
+        s = onSurface >= 0 ? onSurface : data.surfaces.empty() ? -1 : data.surfaces.front();
+      best = {0, s};
     }
     stretches.drop(first);
     if (!holds)

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
 
 using namespace geometry;
 using geometry_testing::smallDeck;
@@ -31,22 +33,32 @@ std::string show(const std::vector<Step>& steps) {
 }
 
 // Follows the ray from cell to cell as the transport does: the point moved
-// to each crossing, the surface crossed passed to the next query.
+// to each crossing, the surface crossed passed to the next query. With a
+// flight length, the particle stops after each such flight within a cell
+// (a collision that changes nothing) and goes on from there.
 std::vector<Step> walk(const Tracker& tracker, Vec3 start, Vec3 direction, double length,
-                       int maxSteps = 50) {
+                       int maxSteps = 50, double flight = std::numeric_limits<double>::infinity()) {
   const Model& m = tracker.model();
   std::vector<Step> steps;
   int cell = tracker.cellAt(start);
-  Vec3 p = start;
   double at = 0;
   int onSurface = -1;
-  while (cell >= 0 && static_cast<int>(steps.size()) < maxSteps) {
-    const Tracker::Crossing c = tracker.distanceToBoundary(cell, p, direction, onSurface);
-    if (c.surface < 0 || at + c.distance > length)
+  for (int flights = 0;
+       cell >= 0 && static_cast<int>(steps.size()) < maxSteps && flights < 100 * maxSteps;
+       ++flights) {
+    const Vec3 p = start + at * direction;
+    const Tracker::Crossing c = tracker.distanceToBoundary(cell, p, direction, onSurface, flight);
+    if (c.surface < 0) {
+      if (std::isinf(flight) || at + flight > length)
+        break;
+      at += flight;
+      onSurface = -1;
+      continue;
+    }
+    if (at + c.distance > length)
       break;
     at += c.distance;
-    p = start + at * direction;
-    cell = tracker.cellEntered(cell, c.surface, p, direction);
+    cell = tracker.cellEntered(cell, c.surface, start + at * direction, direction);
     onSurface = c.surface;
     steps.push_back({at, m.surfaces[c.surface].number, cell >= 0 ? m.cells[cell].number : 0});
   }
@@ -60,6 +72,10 @@ struct RayCase {
   int startCell; // its number
   std::vector<Step> steps;
 };
+
+void PrintTo(const RayCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class HandWorkedRays : public ::testing::TestWithParam<RayCase> {};
 
@@ -302,14 +318,87 @@ TEST(Tracker, NormalsPointToThePositiveSide) {
   }
 }
 
-// Random flights through the phantom: the cells met and where, against the
-// engine's cut of the same line at every surface crossing.
+// A line's cells as pieces (start, cell number), slivers shorter than
+// 1e-5 cm left out and neighbours in the same cell joined. Slivers are
+// rounding at a touch: the engine's cut may keep a zero-length piece at a
+// tangent point, and a line through a double root (along x = 0 the legs'
+// skins touch the z axis) gets two crossings some sqrt(epsilon) times the
+// distance apart (1e-6 cm at 50 cm), a chord that is not there.
+struct Piece {
+  double start, end;
+  int cell;
+};
+
+std::vector<Piece> joined(std::vector<Piece> pieces) {
+  std::vector<Piece> out;
+  for (const Piece& p : pieces) {
+    if (p.end - p.start < 1e-5)
+      continue;
+    if (!out.empty() && out.back().cell == p.cell)
+      out.back().end = p.end;
+    else
+      out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<Piece> tracedPieces(const Model& m, Vec3 start, Vec3 d, double length) {
+  std::vector<Piece> pieces;
+  for (const Segment& s : traceLine(m, start, d, length))
+    pieces.push_back({s.start, s.end, s.cells.size() == 1 ? m.cells[s.cells[0]].number : -1});
+  return joined(pieces);
+}
+
+std::vector<Piece> trackedPieces(const Tracker& tracker, Vec3 start, Vec3 d, double length,
+                                 double flight, const std::string& where) {
+  const std::vector<Step> steps = walk(tracker, start, d, length, 1000, flight);
+  const int first = tracker.cellAt(start);
+  std::vector<Piece> pieces{{0, length, first >= 0 ? tracker.model().cells[first].number : 0}};
+  for (const Step& s : steps) {
+    // A crossing counts only where the cell changes.
+    EXPECT_NE(s.cell, pieces.back().cell)
+        << where << " at " << s.at << " across surface " << s.surface;
+    pieces.back().end = s.at;
+    pieces.push_back({s.at, length, s.cell});
+  }
+  return joined(pieces);
+}
+
+// The tracker's cells along the line against the engine's cut of the line
+// at every surface crossing; the number of boundaries compared.
+int expectSameCells(const Tracker& tracker, Vec3 start, Vec3 d, double length,
+                    double flight = std::numeric_limits<double>::infinity()) {
+  std::ostringstream where;
+  where.precision(17);
+  where << "from (" << start.x << ", " << start.y << ", " << start.z << ") along (" << d.x << ", "
+        << d.y << ", " << d.z << ")";
+  const std::vector<Piece> traced = tracedPieces(tracker.model(), start, d, length);
+  const std::vector<Piece> tracked = trackedPieces(tracker, start, d, length, flight, where.str());
+  auto list = [](const std::vector<Piece>& pieces) {
+    std::ostringstream out;
+    out.precision(12);
+    for (const Piece& p : pieces)
+      out << " [" << p.start << " c" << p.cell << "]";
+    return out.str();
+  };
+  EXPECT_EQ(tracked.size(), traced.size())
+      << where.str() << "\n tracked" << list(tracked) << "\n traced " << list(traced);
+  if (tracked.size() != traced.size())
+    return 0;
+  for (std::size_t i = 0; i < traced.size(); ++i) {
+    EXPECT_EQ(tracked[i].cell, traced[i].cell) << where.str() << " piece " << i;
+    EXPECT_NEAR(tracked[i].start, traced[i].start, 1e-7) << where.str() << " piece " << i;
+  }
+  return static_cast<int>(traced.size()) - 1;
+}
+
+// Random flights through the phantom.
 TEST(Tracker, PhantomRaysAgreeWithTraceLine) {
   const Model m = readDeck(DEFAULT_DECK);
   const Tracker tracker(m);
   std::mt19937_64 random(20270103);
   std::uniform_real_distribution<double> uniform(-1, 1);
-  int compared = 0, boundaries = 0;
+  int boundaries = 0;
   for (int ray = 0; ray < 3000; ++ray) {
     // Starts in a box about the body, isotropic directions.
     const Vec3 start{25 * uniform(random), 15 * uniform(random), 100 * uniform(random) + 60};
@@ -317,26 +406,83 @@ TEST(Tracker, PhantomRaysAgreeWithTraceLine) {
     do
       d = {uniform(random), uniform(random), uniform(random)};
     while (dot(d, d) > 1 || dot(d, d) < 1e-6);
-    d = unit(d);
-    const double length = 120;
-    const std::vector<Segment> segments = traceLine(m, start, d, length);
-    const std::vector<Step> steps = walk(tracker, start, d, length, 1000);
-    // Each segment but the first starts where a step enters its cell.
-    ASSERT_FALSE(segments.empty());
-    ASSERT_EQ(segments[0].cells.size(), 1u);
-    ASSERT_EQ(tracker.cellAt(start), segments[0].cells[0]) << "ray " << ray;
-    ASSERT_EQ(steps.size() + 1, segments.size()) << "ray " << ray << show(steps);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      const Segment& s = segments[i + 1];
-      ASSERT_EQ(s.cells.size(), 1u);
-      EXPECT_NEAR(steps[i].at, s.start, 1e-7) << "ray " << ray << " step " << i;
-      EXPECT_EQ(steps[i].cell, m.cells[s.cells[0]].number) << "ray " << ray << " step " << i;
-      ++boundaries;
-    }
-    ++compared;
+    // To the boundaries, and in flights of 3.7 cm stopping inside cells.
+    boundaries += expectSameCells(tracker, start, unit(d), 120);
+    expectSameCells(tracker, start, unit(d), 120, 3.7);
   }
-  EXPECT_EQ(compared, 3000);
   EXPECT_GT(boundaries, 5000);
+}
+
+// Flights along the axes and diagonals from a grid, where the phantom's
+// symmetric pieces meet and touch: along x at y = -6, z = -38 the line is
+// tangent to the leg (gq 13: (x - 6.2)^2 + (y)^2 = 36 there), along x at y =
+// 0, z = -70 it passes where the two legs' skins touch (circles of radius 3
+// about x = -+3).
+TEST(Tracker, PhantomRaysAlongAxesThroughTangentsAndTouches) {
+  const Model m = readDeck(DEFAULT_DECK);
+  const Tracker tracker(m);
+  const Vec3 tangent{-30, -6, -38}, touch{-30, 0, -70};
+  expectSameCells(tracker, tangent, {1, 0, 0}, 200);
+  expectSameCells(tracker, touch, {1, 0, 0}, 200);
+  const Vec3 directions[] = {{0, 0, 1},        {1, 0, 0},        {0, 1, 0},
+                             unit({1, 1, 0}),  unit({0, 1, 1}),  unit({1, 0, 1}),
+                             unit({-1, 1, 0}), unit({0, -1, 1}), unit({1, 0, -1})};
+  int boundaries = 0;
+  for (const Vec3& d : directions)
+    for (int i = -20; i <= 20; i += 4)
+      for (int j = -12; j <= 12; j += 4) {
+        // A grid across the direction, 40 cm before the body.
+        Vec3 start;
+        if (d.x == 0 && d.y == 0)
+          start = {double(i), double(j), -90};
+        else if (d.y == 0 && d.z == 0)
+          start = {-30, double(j), 4.0 * i + 10};
+        else if (d.x == 0 && d.z == 0)
+          start = {double(i), -20, 6.0 * j + 10};
+        else
+          start = Vec3{double(i), double(j), 3.0 * (i + j) + 10} - 40 * d;
+        boundaries += expectSameCells(tracker, start, d, 200);
+      }
+  EXPECT_GT(boundaries, 2000);
+}
+
+// One tracker shared by several threads gives each the answers it gives
+// one thread alone (its per-thread memory is not shared).
+TEST(Tracker, ThreadsShareOneTracker) {
+  const Model m = readDeck(DEFAULT_DECK);
+  const Tracker tracker(m);
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  std::vector<std::pair<Vec3, Vec3>> rays;
+  while (rays.size() < 400) {
+    const Vec3 d{uniform(random), uniform(random), uniform(random)};
+    if (dot(d, d) <= 1 && dot(d, d) > 1e-6)
+      rays.push_back(
+          {{20 * uniform(random), 10 * uniform(random), 80 * uniform(random) + 40}, unit(d)});
+  }
+  auto walkAll = [&](std::vector<std::vector<Step>>& out) {
+    out.clear();
+    for (const auto& ray : rays)
+      out.push_back(walk(tracker, ray.first, ray.second, 100, 1000));
+  };
+  std::vector<std::vector<Step>> alone;
+  walkAll(alone);
+  std::vector<std::vector<std::vector<Step>>> shared(4);
+  std::vector<std::thread> threads;
+  for (auto& result : shared)
+    threads.emplace_back([&walkAll, &result] { walkAll(result); });
+  for (std::thread& t : threads)
+    t.join();
+  for (const auto& result : shared) {
+    ASSERT_EQ(result.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      ASSERT_EQ(result[i].size(), alone[i].size()) << "ray " << i;
+      for (std::size_t k = 0; k < alone[i].size(); ++k) {
+        EXPECT_EQ(result[i][k].at, alone[i][k].at);
+        EXPECT_EQ(result[i][k].cell, alone[i][k].cell);
+      }
+    }
+  }
 }
 
 } // namespace

@@ -90,7 +90,8 @@ public:
     enum class Kind : std::uint8_t { halfspace, intersection, union_, complement, cellComplement };
     Kind kind = Kind::intersection;
     bool negative = false;
-    int index = -1; // the surface of a halfspace, the cell of "#n"
+    bool plain = false; // an intersection of halfspaces only
+    int index = -1;     // the surface of a halfspace, the cell of "#n"
     int first = 0, count = 0;
   };
 
@@ -114,6 +115,9 @@ private:
     Box box;
   };
 
+  // A box holding the node's region, from the boxes of its sides (infinite
+  // where they do not bound it).
+  Box regionBox(int index) const;
   // The sides and parts of the node into `data`.
   void splitRegion(int index, CellData& data) const;
   // False when the point is outside the cell's box (it cannot hold it).
@@ -126,7 +130,9 @@ private:
   std::vector<std::vector<int>> neighbours_;
   std::vector<Node> nodes_;
   std::vector<int> children_;
-  std::vector<int> roots_; // each cell's top node in nodes_ (-1: no region)
+  std::vector<int> roots_;        // each cell's top node in nodes_ (-1: no region)
+  std::vector<Box> nodeBoxes_;    // around each node's region where
+  std::vector<char> nodeBounded_; // its sides bound it
 };
 
 } // namespace geometry
