@@ -3,7 +3,8 @@
 // 2.7 g/cm3 with F1, F2, F4, F5, F6 and F8) on one thread, with its F4
 // figure of merit; and of the default phantom deck (28 tallies, 0.661 MeV)
 // on 1, 2, 4, ... threads, whose per-core rate against one thread's is the
-// parallel efficiency.
+// parallel efficiency. The figure of merit counts the thread's processor
+// time, as the output's does.
 
 #include "transport/problem.h"
 #include "transport/run.h"
@@ -37,7 +38,7 @@ void BM_AluminiumShell(benchmark::State& state) {
     const transport::BinSums& f4 = run.bins[problem.tallies->definitions()[2].offset];
     const double n = static_cast<double>(histories);
     const double r2 = f4.s2 / (f4.s1 * f4.s1) - 1 / n;
-    fom = 1 / (r2 * run.seconds / 60);
+    fom = 1 / (r2 * run.threadSeconds / 60);
     benchmark::DoNotOptimize(run.bins.data());
   }
   reportRate(state, histories * state.iterations(), 1);

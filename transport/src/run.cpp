@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <omp.h>
 
 namespace transport {
@@ -33,8 +34,16 @@ struct BlockResult {
   long long lostCount = 0;
   std::vector<LostParticle> lost;
   EnergyBalance energy;
-  double seconds = 0; // the time its thread spent on it
+  double seconds = 0; // the processor time its thread spent on it
 };
+
+// The processor time of the calling thread (s): what a block cost, whatever
+// else the machine runs.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 // What one thread keeps between the histories of its blocks.
 class Worker {
@@ -53,7 +62,7 @@ public:
   }
 
   BlockResult runBlock(long long first, long long count) {
-    const auto started = std::chrono::steady_clock::now();
+    const double started = threadSeconds();
     BlockResult block;
     block.cells.assign(problem_.model.cells.size(), CellActivity{});
     block.histogram.resize(tallies_.definitions().size());
@@ -69,8 +78,7 @@ public:
     std::sort(block.bins.begin(), block.bins.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     scoredList_.clear();
-    block.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    block.seconds = threadSeconds() - started;
     return block;
   }
 

@@ -140,10 +140,12 @@ mcnp::McnpOutput runResults(const Problem& problem, const RunResult& run) {
   out.terminated = true;
   out.computerTime = true;
   out.historiesDone = run.histories;
-  out.computerMinutes = run.seconds / 60;
+  // MCNP's computer time is the processors' time; the clock's is given too.
+  out.computerMinutes = run.threadSeconds / 60;
   const double perMinute = run.seconds > 0 ? run.histories / (run.seconds / 60) : 0;
   out.summaryLines.push_back(
       line("histories per minute = %.4E on %.0f threads", perMinute, run.threads));
+  out.summaryLines.push_back(line("run time = %.4f minutes on the clock", run.seconds / 60));
   out.summaryLines.push_back(line("first history = %.0f", static_cast<double>(run.firstHistory)));
   const EnergyBalance& e = run.energy;
   out.summaryLines.push_back(

@@ -72,7 +72,7 @@ struct RunResult {
   EnergyBalance energy;
   bool stopped = false;     // ended early for too many lost particles
   double seconds = 0;       // of the run, on the clock
-  double threadSeconds = 0; // the threads' time on the histories, added up (for the FOM)
+  double threadSeconds = 0; // the threads' processor time on the histories (for the FOM)
   int threads = 1;
 };
 
