@@ -1,5 +1,6 @@
-// mcnp-standin: stands in for MCNP where MCNP is not installed (tests, and
-// trying a study). Takes i=DECK o=OUTPUT like the real program and writes a
+// mcnp-standin: stands in for MCNP in the tests, where the layouts of
+// neutron and electron outputs are needed (photon decks are run for real by
+// photonrun). Takes i=DECK o=OUTPUT like the real program and writes a
 // complete output in MCNP's layout holding every tally of the deck, with
 // values from a simple model of its own (uncollided_model.h) and a title
 // saying it is not MCNP; and a MCTAL file when the deck's PRDMP card asks
@@ -41,8 +42,10 @@ const char* const kCode = "Quorvelin MCNP stand-in, not MCNP";
 const cli::ProgramInfo kProgram{
     "mcnp-standin",
     "i=DECK o=OUTPUT",
-    "Stands in for MCNP where MCNP is not installed, for tests and for trying a\n"
-    "study: takes i=DECK o=OUTPUT as MCNP does and writes a complete output in\n"
+    "Stands in for MCNP in Quorvelin's tests, and stays only as their tool for the\n"
+    "output layouts of neutron and electron runs: its numbers are no doses (photon\n"
+    "decks are run with real photon physics by photonrun). Takes i=DECK o=OUTPUT\n"
+    "as MCNP does and writes a complete output in\n"
     "MCNP's layout holding every tally of the deck, with values from a simple\n"
     "uncollided model of its own and a title saying it is not MCNP (its ten\n"
     "statistical checks are written as not computed); and a MCTAL file when\n"

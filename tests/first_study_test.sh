@@ -2,7 +2,7 @@
 # Runs the commands of README.md's "A first study" as they stand, twice (the
 # second time must give the same study), in a scratch folder, and checks
 # that doses.csv has the organ doses of the six decks, each row's producer
-# column naming the stand-in.
+# column naming the photon transport.
 # Usage: first_study_test.sh README BUILD_DIR
 set -eu
 readme=$1 build=$2
@@ -32,8 +32,8 @@ cmp -s "$csv" "$scratch/first-doses.csv" ||
   { echo "pasted twice: doses.csv differs from the first" >&2; exit 1; }
 [ -f "$csv" ] || { echo "no doses.csv" >&2; exit 1; }
 rows=$(($(wc -l < "$csv") - 1))
-marked=$(grep -c ',"stand-in, not MCNP",' "$csv" || true)
-echo "doses.csv: $rows rows, $marked marked as from the stand-in"
+marked=$(grep -c ',"photon transport, not MCNP",' "$csv" || true)
+echo "doses.csv: $rows rows, $marked marked as from the photon transport"
 [ "$rows" -ge 6 ] && [ "$marked" -eq "$rows" ] || { head -n 5 "$csv"; exit 1; }
 for deck in 0001 0002 0003 0004 0005 0006; do
   grep -q "^$deck," "$csv" || { echo "no rows of deck $deck" >&2; exit 1; }

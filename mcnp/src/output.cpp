@@ -403,7 +403,7 @@ void McnpOutputParser::State::chartLine(std::string_view t) {
       v = *value;
     }
     if (Tally* tally = findTally(number))
-      tally->chart.push_back({*histories, values[0], values[1], values[4]});
+      tally->chart.push_back({*histories, values[0], values[1], values[4], values[2], values[3]});
   }
 }
 

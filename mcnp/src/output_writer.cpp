@@ -244,6 +244,55 @@ std::string codeLine(const McnpOutput& results, const std::string& code) {
   return std::string(words) + " - " + code;
 }
 
+// Print table 126: a row per cell, then the totals.
+std::string activityTable(const McnpOutput& results) {
+  if (results.cellActivity.empty())
+    return "";
+  std::string text = "1" + results.activityParticle +
+                     "   activity in each cell                                                  "
+                     "                       print table 126\n\n"
+                     "                       tracks     population   collisions   collisions     "
+                     "number        flux        average      average\n"
+                     "              cell    entering                               * weight     "
+                     "weighted     weighted   track weight   track mfp\n"
+                     "                                                          (per history)    "
+                     "energy       energy     (relative)      (cm)\n\n";
+  long long entering = 0, population = 0, collisions = 0;
+  double weight = 0;
+  int ordinal = 0;
+  for (const CellActivity& cell : results.cellActivity) {
+    char row[256];
+    std::snprintf(
+        row, sizeof row, "%9d%9d%12lld %12lld %12lld    %.4E   %.4E   %.4E   %.4E   %.4E\n",
+        ++ordinal, cell.cell, cell.entering, cell.population, cell.collisions, cell.collisionWeight,
+        cell.numberWeightedEnergy, cell.fluxWeightedEnergy, cell.averageWeight, cell.meanFreePath);
+    text += row;
+    entering += cell.entering;
+    population += cell.population;
+    collisions += cell.collisions;
+    weight += cell.collisionWeight;
+  }
+  char row[160];
+  std::snprintf(row, sizeof row, "\n           total %13lld %12lld %12lld    %.4E\n\n", entering,
+                population, collisions, weight);
+  return text + row;
+}
+
+// A tally's fluctuation chart, in the columns MCNP prints.
+std::string chartText(const Tally& tally) {
+  if (tally.chart.empty())
+    return "";
+  std::string text = "                           tally" + count(tally.number, 9) +
+                     "\n          nps      mean     error   vov  slope    fom\n";
+  for (const ChartLine& line : tally.chart) {
+    char row[160];
+    std::snprintf(row, sizeof row, "%13lld   %.4E %6.4f %6.4f %4.1f %.1E\n", line.histories,
+                  line.mean, line.relativeError, line.vov, line.slope, line.figureOfMerit);
+    text += row;
+  }
+  return text + "\n";
+}
+
 } // namespace
 
 std::string outputText(const McnpOutput& results, const std::string& code, std::string_view deck) {
@@ -269,9 +318,12 @@ std::string outputText(const McnpOutput& results, const std::string& code, std::
       text += count(echoed++, 5) + "-       " + card.text + "\n";
   }
   text += "\n";
+  text += activityTable(results);
   for (const Tally& tally : results.tallies)
     text += tallyPrint(tally, historiesOf(results, tally));
   text += "1tally fluctuation charts\n\n";
+  for (const Tally& tally : results.tallies)
+    text += chartText(tally);
   for (const Tally& tally : results.tallies)
     text += checksText(tally);
   text += "1status of the statistical checks used to form confidence intervals for the mean for "
@@ -282,8 +334,10 @@ std::string outputText(const McnpOutput& results, const std::string& code, std::
     text += count(tally.number, 9) + "   " + statusLine(tally) + "\n";
   text += "\n1problem summary\n\n      run terminated when" +
           count(std::max<long long>(results.historiesDone, 0), 12) +
-          "  particle histories were done.\n\n computer time =    0.00 minutes\n\n"
-          " " +
+          "  particle histories were done.\n\n";
+  for (const std::string& line : results.summaryLines)
+    text += " " + line + "\n";
+  text += cli::formatted(" computer time = %7.2f minutes\n\n", results.computerMinutes) + " " +
           code + "\n";
   return text;
 }

@@ -38,6 +38,16 @@ struct TallyBin {
 struct ChartLine {
   long long histories = 0;
   double mean = 0, relativeError = 0, figureOfMerit = 0;
+  double vov = 0, slope = 0; // the variance of the variance, the pdf slope (0: none)
+};
+
+// One cell's row of print table 126, the activity in each cell.
+struct CellActivity {
+  int cell = 0; // the number on its card
+  long long entering = 0, population = 0, collisions = 0;
+  double collisionWeight = 0; // per source history
+  double numberWeightedEnergy = 0, fluxWeightedEnergy = 0; // MeV
+  double averageWeight = 0, meanFreePath = 0;               // relative; cm (0 in void)
 };
 
 // A point detector's place ("detector located at x,y,z = ...").
@@ -118,6 +128,14 @@ struct McnpOutput {
   // header's count of random numbers used, -1 when not given.
   std::string problemId;
   long long randomNumbers = -1;
+  // Print table 126 of the particle transported ("photon"), in cell order;
+  // written by a transport, not read from outputs.
+  std::string activityParticle;
+  std::vector<CellActivity> cellActivity;
+  double computerMinutes = 0; // the run's time
+  // Lines of the problem summary before its closing line (histories per
+  // minute, lost particles, ...).
+  std::vector<std::string> summaryLines;
 
   // A complete result: terminated normally, nothing fatal, nothing cut off.
   bool finished() const { return terminated && computerTime && fatalLine == 0 && cutLine == 0; }
