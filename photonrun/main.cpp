@@ -118,7 +118,10 @@ int main(int argc, char** argv) {
                   1);
     }
     const mcnp::McnpOutput results = transport::runResults(problem, run);
-    workdir::writeFileAtomically(output, mcnp::outputText(results, transport::kPhotonCode));
+    // The output echoes the deck, as MCNP's does: merges and deckrun --split
+    // tell the runs of one deck by it.
+    workdir::writeFileAtomically(output,
+                                 mcnp::outputText(results, transport::kPhotonCode, problem.deckText));
     if (problem.mctal && !writeMctal(mcnp::mctalText(results, "photonrun")))
       return fail("no free MCTAL file name (mctal, mctam ... mctaz all exist)", 1);
   } catch (const workdir::FileError& error) {

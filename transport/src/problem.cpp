@@ -48,6 +48,7 @@ std::vector<std::string> sourceLines(const std::string& text) {
 Problem parseProblem(const std::string& text, const std::string& file) {
   Problem problem;
   problem.file = file;
+  problem.deckText = text;
   problem.model = geometry::parseDeck(text, file);
   problem.title = problem.model.title;
   const geometry::DeckCards split = geometry::splitDeck(text, file);

@@ -36,6 +36,7 @@ struct Problem {
   long long firstHistory = 1;           // rand hist=
   bool mctal = false;                   // prdmp's third entry asks for a MCTAL file
   std::vector<std::string> sourceLines; // the sdef, si and sp card lines as written
+  std::string deckText;                 // the whole deck, which the output echoes
 };
 
 // Reads the deck at `path`, named `file` in messages. Throws
