@@ -44,11 +44,13 @@ run_to_end() { # seconds
 }
 
 # xdotool, tried again while the X server refuses it a connection for a
-# moment ("Can't open display" on a loaded machine), for up to a minute.
+# moment ("Can't open display" on a loaded machine), for up to a minute;
+# no call waits more than 90 seconds (a search for a window that never
+# shows).
 xdo() {
   xdo_until=$(($(date +%s) + 60))
   while :; do
-    xdotool "$@" 2>xdo.err && return 0
+    timeout 90 xdotool "$@" 2>xdo.err && return 0
     if ! grep -q "Can't open display" xdo.err || [ "$(date +%s)" -ge $xdo_until ]; then
       cat xdo.err >&2
       return 1
@@ -66,7 +68,15 @@ start() {
   while :; do
     timeout 200 "$program" 2>stderr.txt &
     pid=$!
-    window=$(xdo search --sync --name '^quorvelin$' 2>xdotool.txt | head -n 1)
+    # Looked for in short waits, so that a program that could not reach the
+    # X server is started again at once, not after the whole wait.
+    window=
+    waited=0
+    while [ -z "$window" ] && [ $waited -lt 90 ]; do
+      window=$(timeout 5 xdotool search --sync --name '^quorvelin$' 2>xdotool.txt | head -n 1)
+      waited=$((waited + 5))
+      grep -q 'Failed to open X11 display' stderr.txt && break
+    done
     [ -z "$window" ] || break
     kill "$pid" 2>/dev/null
     wait "$pid"
