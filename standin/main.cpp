@@ -16,7 +16,6 @@
 //                                  mcnp-runs.log in the current directory)
 
 #include "cli/command_line.h"
-#include "geometry/deck_error.h"
 #include "mcnp/output_writer.h"
 #include "run_deck.h"
 #include "uncollided_model.h"
@@ -129,7 +128,7 @@ int main(int argc, char** argv) {
     standin::RunDeck run;
     try {
       run = standin::readRunDeck(deckText, deck);
-    } catch (const geometry::DeckError& error) {
+    } catch (const workdir::FileError& error) {
       problem = error.what();
     }
     const mcnp::McnpOutput results = standin::modelRun(run, deckText, deck, problem);

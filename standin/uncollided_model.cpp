@@ -1,11 +1,11 @@
 #include "uncollided_model.h"
 
-#include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
 #include "geometry/line_trace.h"
 #include "geometry/point_query.h"
 #include "geometry/surface.h"
 #include "mcnp/tally_kinds.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,7 +306,7 @@ mcnp::McnpOutput modelRun(const RunDeck& deck, const std::string& deckText, cons
   std::optional<geometry::Model> model;
   try {
     model = geometry::parseDeck(deckText, name);
-  } catch (const geometry::DeckError& error) {
+  } catch (const workdir::FileError& error) {
     problem = error.what();
   }
   std::vector<int> cells;
