@@ -145,7 +145,8 @@ TEST(StatisticalChecks, AMergedCheckIsMissedWhenAnyRunMissedItAndNotComputedWhen
       runWithChecks("", "deck", "  n/a yes yes yes yes yes yes yes yes yes"), "2.o");
   const McnpOutput missed = parseMcnpOutput(
       runWithChecks("", "deck", "   no yes yes yes yes yes yes yes yes n/a"), "3.o");
-  const auto& checks = *mergeRuns({passed, lacking, missed}).tally(4)->checks;
+  const McnpOutput merged = mergeRuns({passed, lacking, missed});
+  const auto& checks = *merged.tally(4)->checks;
   EXPECT_EQ(checks[0], Check::missed);
   EXPECT_EQ(checks[1], Check::passed);
   EXPECT_EQ(checks[9], Check::notComputed);
