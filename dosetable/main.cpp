@@ -344,7 +344,7 @@ bool outdirReady(const Options& options) {
 // Draws the dose along the path and the maps of the organs asked (every organ
 // by default) over the phantom; returns 1 when a picture could not be drawn.
 int drawPictures(const dosetable::DoseTable& table, const Options& options,
-                 std::vector<std::string>& written) {
+                 const dosetable::PathDose* path, std::vector<std::string>& written) {
   int status = 0;
   const std::vector<std::string> formats = dosetable::availableFormats();
   if (formats.empty()) {
@@ -362,7 +362,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
     }
   };
   draw([&] {
-    return dosetable::plotDoseAlongPath(table, inOutdir(options, "dose_along_path"), formats);
+    return dosetable::plotDoseAlongPath(table, inOutdir(options, "dose_along_path"), formats, path);
   });
 
   const std::vector<std::string> organs = dosetable::organsOf(table);
@@ -445,7 +445,7 @@ int makeTable(Options& options) {
     studySummary = dosetable::studySummaryText(effective, path ? &*path : nullptr);
     status |= writeTables(table, options, effective, path, written);
     if (options.plots)
-      status |= drawPictures(table, options, written);
+      status |= drawPictures(table, options, path ? &*path : nullptr, written);
     if (options.report) {
       try {
         const std::string file = inOutdir(options, "study_report.pdf");

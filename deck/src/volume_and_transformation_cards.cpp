@@ -27,10 +27,10 @@ constexpr VolumeLine kVolumeLines[] = {
     {6, {45.7, 203, 37.6, 1370, 44.7, kDefaultVolume}},
     {5, {372.5, 360.9, 2800, 956, 54.7}},
     {5, {202, 606, 694, 983, 309}},
-    {5, {492, 13.13, 288, 90.7, 176}},
+    {5, {492, 13.18, 288, 90.7, 176}},
     {5, {20.1, 15.7, 10.1, 53.6, 177}},
     {5, {102, 67.2, 108, 31.6, 115}},
-    {6, {27.4, 111, 1060, 30500, 159, kDefaultVolume}},
+    {6, {27.4, 111, 1060, 30200, 159, kDefaultVolume}},
 };
 
 // The five coordinate transformations of the organ surfaces: displacement,

@@ -210,4 +210,29 @@ TEST_P(RunCases, SplitDecksRunInPartsAndTheirMergeIsTheOutput) {
   EXPECT_EQ(linesOf(readFile(runLog())).size(), 6u);
 }
 
+// Scripts naming a program that is not installed: the run is refused
+// before anything starts, and --mcnp runs every deck with the program given,
+// the scripts left as they are (an array's tasks are given it too).
+TEST_P(RunCases, McnpGivesTheProgramInPlaceOfTheScriptsOne) {
+  writeStudy(2);
+  for (int number = 1; number <= 2; ++number) {
+    const std::string deck = numberText(number);
+    writeFile(deck + ".sh", "/nonexistent/mcnp6 i=" + deck + ".i o=" + deck + ".o\n");
+  }
+  const ProgramRun refused = runDeckrun(options(), standin());
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+  EXPECT_TRUE(contains(refused.err, "deckrun: mcnpath.tmp: '/nonexistent/mcnp6'")) << refused.err;
+  EXPECT_FALSE(exists("0001.o"));
+
+  const ProgramRun run = runDeckrun(options({"--mcnp", MCNP_STANDIN_PATH}), standin());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  for (int number = 1; number <= 2; ++number) {
+    const std::string deck = numberText(number);
+    EXPECT_TRUE(complete(number)) << deck;
+    EXPECT_EQ(readFile(deck + ".sh"), "/nonexistent/mcnp6 i=" + deck + ".i o=" + deck + ".o\n");
+  }
+  EXPECT_TRUE(
+      contains(readFile("outputs.tsv"), "(deckrun --mcnp) in place of the program of 0001.sh"));
+}
+
 } // namespace deckrun_testing

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <plstream.h>
 #include <unistd.h>
 #include <vector>
@@ -38,8 +39,14 @@ constexpr int kLineStyles[] = {1, 2, 3, 4}; // solid, short, long, long-short da
 
 constexpr int kWidth = 1200, kHeight = 800;
 
-// At most this many position labels under the dose along the path.
-constexpr double kMostPositionLabels = 6;
+// The room a position's label needs under the dose along the path, as a
+// fraction of the picture's width: with more decks than fit, every k-th
+// position is labelled, each under its own point.
+constexpr double kPositionLabelWidth = 0.1;
+// Legend entries in one column beside the dose along the path; more organs
+// take more columns (50 organs: 3), the plot giving up the width they need.
+constexpr std::size_t kLegendRows = 17;
+constexpr double kLegendColumnWidth = 0.16; // of the picture's width
 
 const char* deviceOf(const std::string& format) {
   if (format == "png")
@@ -178,9 +185,8 @@ std::pair<double, double> decadeRange(const std::vector<PlotSeries>& series, boo
   return {low, high};
 }
 
-// A position's label under the dose along the path, in two rows so that
-// neighbouring labels never run into each other: the deck, and under it
-// the source position.
+// A position's label under the dose along the path, in two rows under its
+// own point: the deck, and under it the source position.
 std::string deckLabel(const PathDeck& deck) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d", deck.deck);
@@ -190,20 +196,6 @@ std::string positionLabel(const PathDeck& deck) {
   char text[64];
   std::snprintf(text, sizeof text, "(%.4g, %.4g)", deck.x, deck.y);
   return text;
-}
-
-struct PathLabels {
-  std::vector<PathDeck> decks;
-};
-
-void labelPathTick(PLINT axis, PLFLT value, char* label, PLINT length, PLPointer data) {
-  const auto& decks = static_cast<const PathLabels*>(data)->decks;
-  const long index = std::lround(value);
-  label[0] = '\0';
-  if (axis == PL_X_AXIS && std::fabs(value - static_cast<double>(index)) < 1e-6 && index >= 1 &&
-      index <= static_cast<long>(decks.size()))
-    std::snprintf(label, static_cast<std::size_t>(length), "%s",
-                  deckLabel(decks[static_cast<std::size_t>(index - 1)]).c_str());
 }
 
 template <typename Draw>
@@ -287,9 +279,10 @@ std::vector<PositionLabel> mapLabels(const DoseTable& table, const std::string& 
   for (const DoseRow& row : table.rows) {
     if (row.organ != organ)
       continue;
-    char text[64];
+    char text[96];
     if (row.dose && *row.dose > 0)
-      std::snprintf(text, sizeof text, "%04d: %.3g", row.deck, *row.dose);
+      std::snprintf(text, sizeof text, "%04d: %.3g ± %.2g%%", row.deck, *row.dose,
+                    100 * row.depositionError.value_or(0));
     else
       std::snprintf(text, sizeof text, "%04d: no dose", row.deck);
     labels.push_back(PositionLabel{row.x, row.y, text});
@@ -338,18 +331,47 @@ std::string organFileName(const std::string& organ) {
   return name.empty() ? "organ" : name;
 }
 
-std::vector<PlotSeries> doseAlongPathSeries(const DoseTable& table) {
+std::vector<PlotSeries> doseAlongPathSeries(const DoseTable& table, const PathDose* received) {
   const std::vector<PathDeck> decks = pathDecks(table);
+  // Source particles of each deck's stay: its seconds times the strength.
+  std::vector<std::optional<double>> particles(decks.size());
+  for (std::size_t i = 0; i < decks.size(); ++i) {
+    if (!received) {
+      particles[i] = 1;
+      continue;
+    }
+    for (const PathPosition& p : received->positions)
+      if (p.deck == decks[i].deck)
+        particles[i] = p.seconds * received->particlesPerSecond;
+  }
   std::vector<PlotSeries> series;
   for (const std::string& organ : organsOf(table)) {
     PlotSeries s{organ, {}};
     for (std::size_t i = 0; i < decks.size(); ++i)
       for (const DoseRow& row : table.rows)
-        if (row.deck == decks[i].deck && row.organ == organ && row.dose && *row.dose > 0)
-          s.points.push_back(dosePoint(static_cast<double>(i + 1), *row.dose, row));
+        if (row.deck == decks[i].deck && row.organ == organ && row.dose && particles[i]) {
+          PlotPoint point = dosePoint(static_cast<double>(i + 1), *row.dose, row);
+          for (double* v : {&point.y, &point.value, &point.low, &point.high})
+            *v *= *particles[i];
+          if (point.value > 0)
+            s.points.push_back(point);
+        }
     series.push_back(std::move(s));
   }
   return series;
+}
+
+std::vector<std::size_t> labelledPositions(std::size_t decks, std::size_t most) {
+  most = std::max<std::size_t>(1, most);
+  const std::size_t step = std::max<std::size_t>(1, (decks + most - 1) / most);
+  std::vector<std::size_t> labelled;
+  for (std::size_t i = 1; i <= decks; i += step)
+    labelled.push_back(i);
+  return labelled;
+}
+
+std::size_t legendColumns(std::size_t organs) {
+  return std::max<std::size_t>(1, (organs + kLegendRows - 1) / kLegendRows);
 }
 
 std::vector<PlotSeries> doseMapSeries(const DoseTable& table, const std::string& organ) {
@@ -369,26 +391,33 @@ std::vector<PlotSeries> doseMapSeries(const DoseTable& table, const std::string&
 }
 
 DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
-                            const std::vector<std::string>& formats) {
-  std::vector<PlotSeries> series = doseAlongPathSeries(table);
-  PathLabels labels{pathDecks(table)};
+                            const std::vector<std::string>& formats, const PathDose* received) {
+  std::vector<PlotSeries> series = doseAlongPathSeries(table, received);
+  const std::vector<PathDeck> decks = pathDecks(table);
   const auto [low, high] = decadeRange(series, true);
-  const double count = static_cast<double>(labels.decks.size());
-  const double tickStep = std::max(1.0, std::ceil(count / kMostPositionLabels));
+  const double count = static_cast<double>(decks.size());
+  const std::size_t columns = legendColumns(series.size());
+  const double right = 0.92 - kLegendColumnWidth * static_cast<double>(columns);
   return drawEach(baseName, formats, series, [&](plstream& pls) {
     pls.adv(0);
     drawProvenance(pls, table);
-    pls.vpor(0.09, 0.76, 0.14, 0.92);
+    pls.vpor(0.09, right, 0.14, 0.92);
     pls.wind(0.5, count + 0.5, low, high);
     pls.col0(1);
     pls.schr(0, 0.8);
-    pls.slabelfunc(labelPathTick, &labels);
-    pls.box("bcnost", tickStep, 1, "bcnstlv", 0, 0);
-    // The positions in a second row under the decks' numbers.
-    for (double tick = 1; tick <= count; tick += tickStep)
-      pls.mtex("b", 2.8, (tick - 0.5) / count, 0.5,
-               positionLabel(labels.decks[static_cast<std::size_t>(tick) - 1]).c_str());
-    pls.lab("", "absorbed dose / Gy per source particle", "Organ doses along the source path");
+    // A tick at every position; the labelled ones carry the deck and,
+    // under it, the source position, both centred on the point.
+    pls.box("bcst", 1, 1, "bcnstlv", 0, 0);
+    const auto most = static_cast<std::size_t>((right - 0.09) / kPositionLabelWidth);
+    for (std::size_t i : labelledPositions(decks.size(), most)) {
+      const double at = (static_cast<double>(i) - 0.5) / count;
+      pls.mtex("b", 1.4, at, 0.5, deckLabel(decks[i - 1]).c_str());
+      pls.mtex("b", 2.8, at, 0.5, positionLabel(decks[i - 1]).c_str());
+    }
+    pls.lab("",
+            received ? "absorbed dose received during each stay / Gy"
+                     : "absorbed dose / Gy per source particle",
+            "Organ doses along the source path");
     pls.mtex("b", 4.6, 0.5, 0.5, "deck, and source position (x, y) / cm, in path order");
     std::vector<std::string> legendTexts;
     for (const PlotSeries& s : series)
@@ -431,19 +460,20 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
       symbolCounts.push_back(1);
     }
     pls.col0(1);
-    pls.slabelfunc(nullptr, nullptr);
     if (!series.empty()) {
       PLFLT width = 0, height = 0;
-      const PLINT count = static_cast<PLINT>(series.size());
-      // Up to 40 entries fit beside the plot when a long list is set smaller.
-      const bool long_list = count > 20;
-      pls.schr(0, long_list ? 0.55 : 0.8);
-      pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.01, 0.0, 0.05, 0,
-                 1, 1, count, 1, count, options.data(), 0.8, long_list ? 0.9 : 0.6,
-                 long_list ? 1.6 : 2.0, 0.0, colours.data(), names.data(), nullptr, nullptr,
-                 nullptr, nullptr, colours.data(), lineStyles.data(), widths.data(), colours.data(),
-                 scales.data(), symbolCounts.data(), glyphs.data());
+      const PLINT entries = static_cast<PLINT>(series.size());
+      const PLINT rows = static_cast<PLINT>((series.size() + columns - 1) / columns);
+      // A long list in columns of smaller text, every entry whole.
+      const bool longList = series.size() > 20;
+      // The legend sets its text at text_scale times the default height.
+      pls.legend(&width, &height,
+                 PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX | PL_LEGEND_ROW_MAJOR,
+                 PL_POSITION_RIGHT | PL_POSITION_OUTSIDE | PL_POSITION_VIEWPORT, 0.01, 0.0, 0.04, 0,
+                 1, 1, rows, static_cast<PLINT>(columns), entries, options.data(), 0.6,
+                 longList ? 0.42 : 0.6, longList ? 1.5 : 2.0, 0.0, colours.data(), names.data(),
+                 nullptr, nullptr, nullptr, nullptr, colours.data(), lineStyles.data(),
+                 widths.data(), colours.data(), scales.data(), symbolCounts.data(), glyphs.data());
     }
   });
 }
@@ -501,9 +531,10 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
     pls.col0(1);
     PLFLT width = 0, height = 0;
     PLINT labelOptions[] = {PL_COLORBAR_LABEL_RIGHT};
-    const char* labelTexts[] = {"Gy per source particle"};
+    const char* labelTexts[] = {"Gy per source particle (at each position: dose ± 1σ)"};
+    // A label at every decade of the range.
     const char* axisOptions[] = {"bcvntl"};
-    PLFLT ticks[] = {0.0};
+    PLFLT ticks[] = {1.0};
     PLINT subTicks[] = {0};
     PLINT valueCounts[] = {2};
     const PLFLT range[] = {low, high};

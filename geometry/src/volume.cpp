@@ -18,7 +18,7 @@ namespace {
 // Batches per axis and round; their spread gives the standard deviation.
 // The three axes are weighed by their own spreads: a thin shell along one
 // axis is measured much better by lines across it.
-constexpr int kBatchesPerAxis = 6;
+constexpr int kBatchesPerAxis = 12;
 constexpr int kBatches = 3 * kBatchesPerAxis;
 
 // Cells of up to this many surfaces are evaluated directly at a point, a
@@ -344,8 +344,18 @@ std::optional<VolumeEstimate> measureVolume(const Model& model, int cell,
       w /= norm;
     const double wanted = std::max(options.relativeError * total.volume, options.absoluteError);
     // Never the first round alone: a coarse grid can look precise by luck.
-    if (total.volume == 0 || (r > 0 && total.sigma <= wanted))
+    if (total.volume == 0)
       break;
+    if (r > 0 && total.sigma <= wanted) {
+      // The round that met the target is not the answer: a round stops the
+      // measurement when its spread happens to be small, so its volume and
+      // sigma would lean that way. One more round on the same grid, whose
+      // lines decide nothing, gives the volume and an honest sigma.
+      total = round(model, locator, cell, surfaces, *tight, n, weights, variances, random,
+                    threadCount(options.threads), options.budget);
+      lines += total.lines;
+      break;
+    }
     const double ratio = std::pow(total.sigma / wanted, 1 / 1.5) * 1.15;
     n = static_cast<int>(std::min(3.0, std::max(1.25, ratio)) * n);
     n = std::min(n, 4096);

@@ -42,8 +42,8 @@ TEST(DeckReader, ReadsTheDefaultDeck) {
   for (int number : {1, 5, 118, 65})
     EXPECT_FALSE(m.volumes[m.cellIndex(number)]) << number;
   EXPECT_EQ(m.volumes[m.cellIndex(4)], 16800.0);
-  EXPECT_EQ(m.volumes[m.cellIndex(63)], 30500.0);
-  EXPECT_EQ(m.volumes[m.cellIndex(44)], 13.13);
+  EXPECT_EQ(m.volumes[m.cellIndex(63)], 30200.0);
+  EXPECT_EQ(m.volumes[m.cellIndex(44)], 13.18);
   EXPECT_EQ(m.volumeLine, 246);
 
   EXPECT_EQ(m.tallies.size(), 28u);

@@ -6,6 +6,7 @@
 // can be checked without looking at its pixels.
 
 #include "dosetable/dose_table.h"
+#include "dosetable/path_dose.h"
 
 #include <array>
 #include <string>
@@ -50,8 +51,21 @@ struct MapBackground {
 std::vector<std::string> availableFormats();
 
 // One series per organ of the table: the decks in path order (x = 1, 2, ...),
-// the positive doses only (a log scale has no room for zero).
-std::vector<PlotSeries> doseAlongPathSeries(const DoseTable& table);
+// the positive doses only (a log scale has no room for zero). Per source
+// particle, or with `received` (a stay and a source strength) the dose
+// received at each position during its stay, in Gy.
+std::vector<PlotSeries> doseAlongPathSeries(const DoseTable& table,
+                                            const PathDose* received = nullptr);
+
+// The positions (1, 2, ... in path order) whose deck and source position
+// stand under their point, at most `most`: all of them when they fit,
+// otherwise every k-th from the first, so that labels never crowd or stand
+// under another point.
+std::vector<std::size_t> labelledPositions(std::size_t decks, std::size_t most);
+
+// The columns of the legend beside the dose along the path: 1 up to 17
+// organs, 3 for 50.
+std::size_t legendColumns(std::size_t organs);
 
 // The source positions of the organ's rows: series "dose" with a positive
 // dose, series "no dose" for the rest (left out when empty).
@@ -61,7 +75,8 @@ std::vector<PlotSeries> doseMapSeries(const DoseTable& table, const std::string&
 // cannot be written. A picture is written under a temporary name and renamed
 // when it is complete.
 DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
-                            const std::vector<std::string>& formats);
+                            const std::vector<std::string>& formats,
+                            const PathDose* received = nullptr);
 DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const std::string& baseName,
                       const std::vector<std::string>& formats,
                       const MapBackground* background = nullptr);
@@ -77,7 +92,8 @@ struct SeriesStyle {
 SeriesStyle seriesStyle(int index);
 
 // The text beside each source position on an organ's map: its deck number
-// and the organ's dose there ("0005: 1.28e-15", or "0005: no dose").
+// and the organ's dose there with its 1 sigma ("0005: 1.28e-15 ± 4.5%", or
+// "0005: no dose").
 struct PositionLabel {
   double x = 0, y = 0;
   std::string text;
