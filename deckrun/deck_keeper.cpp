@@ -1,7 +1,7 @@
 #include "deck_keeper.h"
 
-#include "process_table.h"
 #include "run_error.h"
+#include "workdir/process_table.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,7 +103,7 @@ public:
 
   // Sends `signal` to every process of the deck.
   void signalAll(int signal) const {
-    for (pid_t pid : processesOfGroupOrChildren(getpid(), getpid(), getpid()))
+    for (pid_t pid : workdir::processesOfGroupOrChildren(getpid(), getpid(), getpid()))
       kill(pid, signal);
   }
 
@@ -112,7 +112,8 @@ public:
   void killAll() {
     for (;;) {
       reap();
-      const std::vector<pid_t> left = processesOfGroupOrChildren(getpid(), getpid(), getpid());
+      const std::vector<pid_t> left =
+          workdir::processesOfGroupOrChildren(getpid(), getpid(), getpid());
       if (left.empty()) {
         errno = 0;
         if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD)

@@ -1,9 +1,9 @@
 #include "earlier_run.h"
 
-#include "process_table.h"
 #include "run_error.h"
 #include "runner_dir.h"
 #include "scratch_run.h"
+#include "workdir/process_table.h"
 
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
@@ -43,7 +43,7 @@ std::string bootId() {
 } // namespace
 
 void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
-  const auto entry = processEntryOf(keeper);
+  const auto entry = workdir::processEntryOf(keeper);
   const unsigned long long startTime = entry ? entry->startTime : 0;
   refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
   try {
@@ -84,9 +84,9 @@ EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
   // The keeper leads the deck's process group; while any process of the
   // group lives, its id is given to no other process. A process now under
   // that id with another start time means the group is gone.
-  const std::vector<ProcessEntry> table = processTable();
+  const std::vector<workdir::ProcessEntry> table = workdir::processTable();
   bool idTaken = false, groupAlive = false;
-  for (const ProcessEntry& process : table) {
+  for (const workdir::ProcessEntry& process : table) {
     if (process.pid == group) {
       idTaken = process.startTime != startTime;
       groupAlive = groupAlive || (!idTaken && !process.ended);

@@ -16,6 +16,7 @@
 #include "mcnp/merge.h"
 #include "mcnp/results_file.h"
 #include "workdir/atomic_file.h"
+#include "workdir/csv_table.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/run_list.h"
@@ -304,12 +305,12 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
     }
   };
   const bool withRate = options.sourceRate.has_value();
-  writeMerged("doses.csv", dosetable::doseCsv(table, withRate));
-  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective));
+  writeMerged(workdir::kDoseTable, dosetable::doseCsv(table, withRate));
+  writeMerged(workdir::kTissueDoseTable, dosetable::tissueDoseCsv(effective));
   if (options.json)
     write("doses.json", dosetable::doseJson(table, withRate));
   if (path) {
-    write("path_dose.csv", dosetable::pathDoseCsv(*path));
+    write(workdir::kPathDoseTable, dosetable::pathDoseCsv(*path));
     if (options.json)
       write("path_dose.json", dosetable::pathDoseJson(*path));
   }

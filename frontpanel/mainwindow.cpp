@@ -9,6 +9,7 @@
 #include "shell_command.h"
 #include "study_files.h"
 #include "ui_mainwindow.h"
+#include "workdir/csv_table.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -474,9 +475,9 @@ void MainWindow::checkDecks() {
   }
   output->setText(QString("checking %1 decks").arg(decks.size()));
   startStudyProgram("The deck checker", "./deckcheck", decks, nullptr, [this](const ChildEnd& end) {
-    appendOutput(withDiagnostics(end.succeeded ? "decks checked: no errors"
-                                               : "decks checked: errors found",
-                                 end.diagnostics));
+    appendOutput(
+        withDiagnostics(end.succeeded ? "decks checked: no errors" : "decks checked: errors found",
+                        end.diagnostics));
   });
 }
 
@@ -541,8 +542,8 @@ void MainWindow::tableDoses() {
     if (!end.succeeded) {
       appendOutput(withDiagnostics("dose table: not every deck is in it", end.diagnostics));
     }
-    if (!QFileInfo("doses.csv").isFile()) {
-      appendOutput("no doses.csv: no dose was read");
+    if (!QFileInfo(workdir::kDoseTable).isFile()) {
+      appendOutput(QString("no ") + workdir::kDoseTable + ": no dose was read");
       return;
     }
     startStudyProgram("The run picture", "./deckplot", {"--output", "run-path.png", "."}, nullptr,
@@ -582,11 +583,10 @@ void MainWindow::runChain() {
 // program reads; the fields can still be edited.
 void MainWindow::setActionsEnabled(bool enabled) {
   const Form form{*ui};
-  QWidget* const actions[] = {form.graphicalInput(), form.generate(),   form.runMcnp(),
-                              form.clear(),          form.discrete(),   form.spectrum(),
-                              form.sourceHeight(),   study.defaults,    study.checkDecks,
-                              study.run,             study.doses,       study.jobs,
-                              study.slurm,           study.partition};
+  QWidget* const actions[] = {
+      form.graphicalInput(), form.generate(),     form.runMcnp(), form.clear(),     form.discrete(),
+      form.spectrum(),       form.sourceHeight(), study.defaults, study.checkDecks, study.run,
+      study.doses,           study.jobs,          study.slurm,    study.partition};
   for (QWidget* action : actions) {
     action->setEnabled(enabled);
   }

@@ -1,6 +1,7 @@
 #include "study_panel.h"
 
 #include "study_files.h"
+#include "workdir/csv_table.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -76,7 +77,8 @@ QWidget* pictureTab(const QString& file) {
 StudyPanel addStudyPanel(QMainWindow& window) {
   QWidget* central = window.centralWidget();
   int bottom = 0;
-  for (const QWidget* child : central->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+  for (const QWidget* child :
+       central->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     bottom = std::max(bottom, child->geometry().bottom());
   }
   StudyPanel panel{};
@@ -119,9 +121,9 @@ void showResults(QDialog& results) {
   results.setWindowTitle("Quorvelin: results");
   auto* tabs = new QTabWidget;
   tabs->setObjectName("resultsTabs");
-  tabs->addTab(tableTab(readCsv("doses.csv")), "Organ doses");
-  if (QFileInfo::exists("path_dose.csv")) {
-    tabs->addTab(tableTab(readCsv("path_dose.csv")), "Path totals");
+  tabs->addTab(tableTab(readCsv(workdir::kDoseTable)), "Organ doses");
+  if (QFileInfo::exists(workdir::kPathDoseTable)) {
+    tabs->addTab(tableTab(readCsv(workdir::kPathDoseTable)), "Path totals");
   }
   tabs->addTab(pictureTab("dose_along_path.png"), "Dose along the path");
   tabs->addTab(pictureTab("run-path.png"), "Run picture");

@@ -1,5 +1,7 @@
 #include "dosetable/path_dose.h"
 
+#include "workdir/csv_table.h"
+
 #include "cli/text.h"
 #include "dosetable/table_files.h"
 #include "mcnp/text_fields.h"
@@ -126,9 +128,9 @@ std::string pathDoseCsv(const PathDose& path) {
     const PathPosition& p = path.positions[i];
     for (const PathSeries& s : path.series) {
       text += std::to_string(p.deck) + "," + number(p.x) + "," + number(p.y) + "," + number(p.z) +
-              "," + number(p.seconds) + "," + csvField(s.kind) + "," + csvField(s.name) + "," +
-              s.unit + "," + optionalNumber(s.dose[i]) + "," + optionalNumber(s.sigma[i]) + "," +
-              (s.tooCoarse[i] ? kTooCoarse : "") + "\n";
+              "," + number(p.seconds) + "," + workdir::csvField(s.kind) + "," +
+              workdir::csvField(s.name) + "," + s.unit + "," + optionalNumber(s.dose[i]) + "," +
+              optionalNumber(s.sigma[i]) + "," + (s.tooCoarse[i] ? kTooCoarse : "") + "\n";
     }
   }
   double seconds = 0;
@@ -138,9 +140,9 @@ std::string pathDoseCsv(const PathDose& path) {
     const std::string flag = s.positionsWithout > 0
                                  ? std::to_string(s.positionsWithout) + " positions without a value"
                                  : "";
-    text += "total,,,," + number(seconds) + "," + csvField(s.kind) + "," + csvField(s.name) + "," +
-            s.unit + "," + number(s.total) + "," + number(s.totalSigma) + "," + csvField(flag) +
-            "\n";
+    text += "total,,,," + number(seconds) + "," + workdir::csvField(s.kind) + "," +
+            workdir::csvField(s.name) + "," + s.unit + "," + number(s.total) + "," +
+            number(s.totalSigma) + "," + workdir::csvField(flag) + "\n";
   }
   return text;
 }

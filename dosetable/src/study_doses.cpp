@@ -1,5 +1,7 @@
 #include "dosetable/study_doses.h"
 
+#include "workdir/csv_table.h"
+
 #include "dosetable/icrp_tables.h"
 #include "dosetable/table_files.h"
 #include "workdir/file_error.h"
@@ -82,16 +84,16 @@ std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
     const std::string position = numberText(dose.deck) + "," + number(dose.x, "%.3f") + "," +
                                  number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
     for (const TissueDose& tissue : dose.tissues)
-      text += position + csvField(tissue.tissue) + "," +
+      text += position + workdir::csvField(tissue.tissue) + "," +
               (tissue.remainder ? std::string("remainder") : number(tissue.weight, "%.2f")) + "," +
               number(tissue.absorbed) + "," + number(tissue.absorbedSigma) + "," +
               number(tissue.equivalent) + "," + number(tissue.equivalentSigma) + "," +
-              csvField(tissue.note) + "\n";
+              workdir::csvField(tissue.note) + "\n";
     text += position + "remainder," + number(kRemainderWeight, "%.2f") + ",,," +
             number(dose.remainder) + "," + number(dose.remainderSigma) + ",\n";
-    text += position + csvField(kEffectiveDoseName) + "," + number(dose.coveredWeight, "%.2f") +
-            ",,," + number(dose.effective) + "," + number(dose.sigma) + "," +
-            csvField(joinedNotes(dose.notes)) + "\n";
+    text += position + workdir::csvField(kEffectiveDoseName) + "," +
+            number(dose.coveredWeight, "%.2f") + ",,," + number(dose.effective) + "," +
+            number(dose.sigma) + "," + workdir::csvField(joinedNotes(dose.notes)) + "\n";
   }
   return text;
 }

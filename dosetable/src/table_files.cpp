@@ -1,5 +1,7 @@
 #include "dosetable/table_files.h"
 
+#include "workdir/csv_table.h"
+
 #include <cstdio>
 
 namespace dosetable {
@@ -45,15 +47,6 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos)
-    return text;
-  std::string out = "\"";
-  for (char c : text)
-    out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 std::string doseCsv(const DoseTable& table, bool withRate) {
   std::string text = "deck,x_cm,y_cm,z_cm,organ,flux_tally,flux_per_cm2,flux_rel_error,"
                      "deposition_tally,deposition_mev_per_g,deposition_rel_error,dose_gy";
@@ -61,14 +54,14 @@ std::string doseCsv(const DoseTable& table, bool withRate) {
   text += ",checks,note\n";
   for (const DoseRow& row : table.rows) {
     text += numberText(row.deck) + "," + number(row.x, kPosition) + "," + number(row.y, kPosition) +
-            "," + number(row.z, kPosition) + "," + csvField(row.organ) + "," +
+            "," + number(row.z, kPosition) + "," + workdir::csvField(row.organ) + "," +
             tallyNumber(row.fluxTally) + "," + number(row.flux, kMean) + "," +
             number(row.fluxError, kError) + "," + tallyNumber(row.depositionTally) + "," +
             number(row.deposition, kMean) + "," + number(row.depositionError, kError) + "," +
             number(row.dose, kMean);
     if (withRate)
       text += "," + number(row.doseRate, kMean);
-    text += "," + csvField(row.verdict) + "," + csvField(row.note) + "\n";
+    text += "," + workdir::csvField(row.verdict) + "," + workdir::csvField(row.note) + "\n";
   }
   return text;
 }

@@ -18,7 +18,4 @@ std::string doseJson(const DoseTable& table, bool withRate);
 // A JSON string with its quotes, escaped.
 std::string jsonString(const std::string& text);
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string csvField(const std::string& text);
-
 } // namespace dosetable

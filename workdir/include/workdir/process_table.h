@@ -1,15 +1,16 @@
 #pragma once
 
 // What /proc says of the processes of this machine: their parents, process
-// groups and start times, so that every process of a deck can be found and
-// a recorded process told from a later one under the same id.
+// groups, start times and whether they have ended, so that every process of
+// a run can be found, and a recorded process told from a later one under
+// the same id. The runner and the control window read it through here.
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
-namespace deckrun {
+namespace workdir {
 
 struct ProcessEntry {
   pid_t pid = 0;
@@ -18,6 +19,11 @@ struct ProcessEntry {
   unsigned long long startTime = 0; // clock ticks after boot
   bool ended = false;               // a zombie, waiting for its parent
 };
+
+// The entry of /proc/PID/stat's text ("pid (name) state ppid pgrp ...");
+// nothing when the text is not one. The name may hold blanks and
+// parentheses, so the fields are counted after its last ')'.
+std::optional<ProcessEntry> parseProcessStat(pid_t pid, std::string_view text);
 
 // Every process now running (that /proc shows).
 std::vector<ProcessEntry> processTable();
@@ -29,4 +35,8 @@ std::optional<ProcessEntry> processEntryOf(pid_t pid);
 // `self` left out.
 std::vector<pid_t> processesOfGroupOrChildren(pid_t group, pid_t parent, pid_t self);
 
-} // namespace deckrun
+// `root` and every process descended from it that has not ended, parents
+// first.
+std::vector<pid_t> processTree(pid_t root);
+
+} // namespace workdir
