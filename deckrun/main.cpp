@@ -14,7 +14,9 @@
 #include "summary.h"
 
 #include "geometry/threads.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/records.h"
+#include "workdir/run_list.h"
 #include "workdir/runner_lock.h"
 
 #include <climits>
@@ -77,7 +79,7 @@ int runDecks(const Options& options) {
   // An unusable run list stops the run before anything is made; the plan
   // reads it again under the lock.
   if (options.deckNumbers.empty())
-    decksOfRunList("sequence.dat");
+    decksOfRunList(workdir::kRunList);
   makeRunnerDir();
   const workdir::RunnerLock lock(kRunnerDir);
   if (!lock.takenOver().empty())
@@ -134,7 +136,7 @@ int runSlurmTask(const Options& options) {
   makeRunnerDir();
   StopSignals signals;
   if (const auto missing = missingFileOf(deck)) {
-    std::printf("%s not started: %s\n", numberText(deck.number).c_str(), missing->c_str());
+    std::printf("%s not started: %s\n", workdir::numberText(deck.number).c_str(), missing->c_str());
     return 1;
   }
   // Its output is the task's log, which the follower shows when it failed.

@@ -11,6 +11,7 @@
 #include "mcnp/output.h"
 #include "mcnp/output_writer.h"
 #include "workdir/atomic_file.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/output_state.h"
@@ -25,7 +26,7 @@ namespace deckrun {
 namespace {
 
 std::string splitRecordOf(const Deck& deck) {
-  return std::string(kRunnerDir) + "/" + numberText(deck.number) + ".split";
+  return std::string(kRunnerDir) + "/" + workdir::numberText(deck.number) + ".split";
 }
 
 std::string splitLine(int parts, const std::string& hash) {
@@ -45,11 +46,11 @@ std::string recordedHash(const Deck& deck) {
 
 // The merge of the parts' files of one kind, as results, or nothing when
 // not every part has one (the MCTAL file comes only when the deck asks).
-std::optional<mcnp::McnpOutput> mergedResults(const Deck& deck, int parts,
-                                              const std::string& suffix, bool mctal) {
+std::optional<mcnp::McnpOutput> mergedResults(const Deck& deck, int parts, bool mctal) {
   std::vector<mcnp::McnpOutput> runs;
   for (const Deck& part : partsOf(deck, parts)) {
-    const std::string name = stemOf(part) + suffix;
+    const std::string name = mctal ? workdir::mctalName(part.number, part.part)
+                                   : workdir::outputName(part.number, part.part);
     if (entryKindIn(AT_FDCWD, name) != EntryKind::file)
       return std::nullopt;
     runs.push_back(mctal ? mcnp::readMctal(name) : mcnp::readMcnpOutput(name));
@@ -61,12 +62,12 @@ std::optional<mcnp::McnpOutput> mergedResults(const Deck& deck, int parts,
 // NNNN.mctal when every part has one. Throws on failure.
 void mergeParts(const Deck& deck, int parts) {
   const std::string code = "merge of " + std::to_string(parts) + " runs by deckrun --split";
-  const auto output = mergedResults(deck, parts, ".o", false);
+  const auto output = mergedResults(deck, parts, false);
   if (!output)
     throw RunError("a part's output is missing");
-  const auto mctal = mergedResults(deck, parts, ".mctal", true);
+  const auto mctal = mergedResults(deck, parts, true);
   if (mctal)
-    workdir::writeFileAtomically(numberText(deck.number) + ".mctal", mcnp::mctalText(*mctal, code));
+    workdir::writeFileAtomically(workdir::mctalName(deck.number), mcnp::mctalText(*mctal, code));
   // Noted first, the output last: once it is there, the deck counts as done.
   workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, ""});
   workdir::writeFileAtomically(workdir::outputName(deck.number), mcnp::outputText(*output, code));
@@ -77,7 +78,7 @@ void mergeParts(const Deck& deck, int parts) {
 std::vector<bool> donePartsOf(const Deck& deck, int parts) {
   std::vector<bool> done(static_cast<std::size_t>(parts), false);
   try {
-    refuseUnlessFileOrMissing(openRunnerDir().get(), numberText(deck.number) + ".split",
+    refuseUnlessFileOrMissing(openRunnerDir().get(), workdir::numberText(deck.number) + ".split",
                               splitRecordOf(deck));
     const std::string line =
         splitLine(parts, workdir::deckHash(workdir::readInputFile(workdir::deckName(deck.number),
@@ -93,7 +94,7 @@ std::vector<bool> donePartsOf(const Deck& deck, int parts) {
   }
   for (const Deck& part : partsOf(deck, parts))
     done[static_cast<std::size_t>(part.part - 1)] =
-        isCompleteOutputIn(AT_FDCWD, stemOf(part) + ".o");
+        isCompleteOutputIn(AT_FDCWD, workdir::outputName(part.number, part.part));
   return done;
 }
 
@@ -102,10 +103,13 @@ DeckOutcome mergedOutcome(const Deck& deck, int parts, const std::vector<DeckOut
     if (outcome.deck.number == deck.number && outcome.result != DeckOutcome::Result::done)
       return outcome;
   for (const Deck& part : partsOf(deck, parts))
-    if (!isCompleteOutputIn(AT_FDCWD, stemOf(part) + ".o"))
-      return {
-          part, DeckOutcome::Result::failed, "no complete output " + stemOf(part) + ".o", "", {},
-          0};
+    if (!isCompleteOutputIn(AT_FDCWD, workdir::outputName(part.number, part.part)))
+      return {part,
+              DeckOutcome::Result::failed,
+              "no complete output " + workdir::outputName(part.number, part.part),
+              "",
+              {},
+              0};
   double seconds = 0;
   for (const DeckOutcome& outcome : ranNow)
     if (outcome.deck.number == deck.number)

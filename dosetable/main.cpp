@@ -375,7 +375,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
   std::optional<dosetable::MapBackground> phantom;
   try {
     const dosetable::DoseRow& first = table.rows.front();
-    phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
+    phantom = dosetable::phantomTopView(workdir::numberText(first.deck) + ".i", first.z,
                                         kPhantomPixelsPerCm);
   } catch (const workdir::FileError& error) {
     reportProblem(std::string("maps without the phantom: ") + error.what());

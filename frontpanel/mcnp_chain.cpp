@@ -25,7 +25,7 @@ QStringList chainDecks(const QString& chainFile) {
 OutputTimes outputTimes(const QStringList& decks) {
   OutputTimes times;
   for (const QString& deck : decks) {
-    const QFileInfo output(deck + ".o");
+    const QFileInfo output(QString::fromStdString(workdir::outputName(deck.toInt())));
     if (output.exists()) {
       times.insert(deck, output.lastModified());
     }

@@ -3,11 +3,10 @@
 #include "saved_parameters.h"
 
 #include "workdir/csv_table.h"
+#include "workdir/deck_end_line.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/run_list.h"
-
-#include <QRegularExpression>
 
 namespace frontpanel {
 
@@ -47,8 +46,7 @@ QList<QStringList> readCsv(const QString& file) {
 }
 
 bool isDeckEndLine(const QString& line) {
-  static const QRegularExpression end("^\\d{4} (done|failed|stopped)\\b");
-  return end.match(line).hasMatch();
+  return workdir::deckOfEndLine(line.toStdString()).has_value();
 }
 
 } // namespace frontpanel

@@ -3,6 +3,7 @@
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
 #include "mcnp/results.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/output_state.h"
 #include "workdir/records.h"
@@ -251,14 +252,14 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       const DeckFacts facts = readDeckFacts(deckName);
       if (access(outputName.c_str(), F_OK) != 0) {
         report.notRun = true;
-        throw workdir::FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
+        throw workdir::FileError(outputName, 0,
+                                 "missing: deck " + workdir::numberText(deck) + " not run");
       }
       if (const auto objection = workdir::recordObjection(deck, record))
         throw workdir::FileError(outputName, 0, *objection);
       mcnp::McnpOutput output = mcnp::readMcnpOutput(outputName);
       // The values of the run's MCTAL file, when it has one.
-      for (const char* suffix : {".mctal", ".m"}) {
-        const std::string mctalName = numberText(deck) + suffix;
+      for (const std::string& mctalName : workdir::mctalNames(deck)) {
         if (access(mctalName.c_str(), F_OK) != 0)
           continue;
         if (output.finished())

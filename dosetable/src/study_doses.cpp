@@ -4,6 +4,7 @@
 
 #include "dosetable/icrp_tables.h"
 #include "dosetable/table_files.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     for (const DoseRow& row : table.rows)
       if (row.deck == deck)
         rows.push_back(row);
-    const std::string path = inDirectory(deckDirectory, numberText(deck) + ".i");
+    const std::string path = inDirectory(deckDirectory, workdir::deckName(deck));
     RadiationWeight weight{std::nullopt, ""};
     CellMasses masses;
     std::string problem;
@@ -81,8 +82,8 @@ std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
   std::string text = "deck,x_cm,y_cm,z_cm,tissue,tissue_weight,absorbed_gy,absorbed_sigma_gy,"
                      "equivalent_sv,equivalent_sigma_sv,note\n";
   for (const EffectiveDose& dose : doses) {
-    const std::string position = numberText(dose.deck) + "," + number(dose.x, "%.3f") + "," +
-                                 number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
+    const std::string position = workdir::numberText(dose.deck) + "," + number(dose.x, "%.3f") +
+                                 "," + number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
     for (const TissueDose& tissue : dose.tissues)
       text += position + workdir::csvField(tissue.tissue) + "," +
               (tissue.remainder ? std::string("remainder") : number(tissue.weight, "%.2f")) + "," +
@@ -164,7 +165,7 @@ std::string studySummaryText(const std::vector<EffectiveDose>& doses, const Path
                   "%s (covers %.2f of the weights): highest %.4e Sv per source particle, deck "
                   "%s\n",
                   kEffectiveDoseName, highest->coveredWeight, *highest->effective,
-                  numberText(highest->deck).c_str());
+                  workdir::numberText(highest->deck).c_str());
     text += line;
   }
   if (path)
@@ -212,7 +213,7 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
     for (std::size_t i = 0; i < decksAsked.size(); ++i) {
       try {
         const DeckFacts facts =
-            readDeckFacts(inDirectory(deckDirectory, numberText(decksAsked[i]) + ".i"));
+            readDeckFacts(inDirectory(deckDirectory, workdir::deckName(decksAsked[i])));
         positions.push_back({facts.x, facts.y, facts.z});
         index.push_back(i);
       } catch (const workdir::FileError&) {
@@ -240,7 +241,7 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
     const auto dose = std::find_if(doses.begin(), doses.end(),
                                    [&](const EffectiveDose& d) { return d.deck == deck; });
     if (dose == doses.end()) {
-      notes.push_back("deck " + numberText(deck) + " is not in the table" +
+      notes.push_back("deck " + workdir::numberText(deck) + " is not in the table" +
                       (seconds[i] ? ": its " + number(seconds[i], "%g") + " s are not in the totals"
                                   : std::string()));
       continue;
@@ -256,7 +257,7 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
       std::string flagged;
       for (std::size_t i = 0; i < s.tooCoarse.size(); ++i)
         if (s.tooCoarse[i])
-          flagged += (flagged.empty() ? "" : ", ") + numberText(path.positions[i].deck);
+          flagged += (flagged.empty() ? "" : ", ") + workdir::numberText(path.positions[i].deck);
       if (!flagged.empty())
         path.notes.push_back(std::string(kTooCoarse) + " (effective dose): decks " + flagged);
     }

@@ -7,6 +7,7 @@
 #include "dosetable/table_merge.h"
 #include "mcnp/text_fields.h"
 #include "workdir/atomic_file.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/records.h"
 
@@ -211,7 +212,7 @@ void drawPath(ReportPages& pages, const std::vector<EffectiveDose>& decks,
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, px(d.x) + 3, py(d.y) - 3);
-    cairo_show_text(cr, numberText(d.deck).c_str());
+    cairo_show_text(cr, workdir::numberText(d.deck).c_str());
   }
   cairo_restore(cr);
 }
@@ -271,10 +272,10 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
              padded("energy", 20) + padded("histories", 10) + padded("made (runs.tsv)", 21) +
              "run (outputs.tsv)");
   for (const DeckReport& deck : input.table.decks) {
-    const std::string name = inDirectory(input.workingDirectory, numberText(deck.deck));
     std::string position = "-", particle = "-", energy = "-", histories = "-";
     try {
-      const DeckFacts facts = readDeckFacts(name + ".i");
+      const DeckFacts facts =
+          readDeckFacts(inDirectory(input.workingDirectory, workdir::deckName(deck.deck)));
       position = cli::formatted("%.3f", facts.x) + ", " + cli::formatted("%.3f", facts.y) + ", " +
                  cli::formatted("%.3f", facts.z);
       particle = facts.particle;
@@ -284,15 +285,15 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
     }
     const auto madeTime = made.find(deck.deck);
     const workdir::OutputRun* run = runs ? runs->latest(deck.deck) : nullptr;
-    pages.line(padded(numberText(deck.deck), 5) + padded(position, 26) + padded(particle, 9) +
-               padded(energy, 20) + padded(histories, 10) +
+    pages.line(padded(workdir::numberText(deck.deck), 5) + padded(position, 26) +
+               padded(particle, 9) + padded(energy, 20) + padded(histories, 10) +
                padded(madeTime == made.end() ? "-" : madeTime->second, 21) +
                (run ? run->time + (run->done ? "" : " failed") : "-"));
   }
   pages.line("-: not in the record (a deck made or run by other means); the output written "
              "at " +
              modificationTime(inDirectory(input.workingDirectory,
-                                          numberText(input.table.decks.front().deck) + ".o")) +
+                                          workdir::outputName(input.table.decks.front().deck))) +
              " for the first deck");
 }
 
@@ -302,7 +303,7 @@ void writeOrganTable(ReportPages& pages, const DoseTable& table) {
   pages.line(padded("deck", 6) + padded("organ", 36) + padded("dose_gy", 14) +
              padded("rel_error", 10) + "checks");
   for (const DoseRow& row : table.rows)
-    pages.line(padded(numberText(row.deck), 6) + padded(row.organ, 36) +
+    pages.line(padded(workdir::numberText(row.deck), 6) + padded(row.organ, 36) +
                padded(optional(row.dose, "%.5e"), 14) +
                padded(optional(row.depositionError, "%.4f"), 10) + row.verdict);
 }
@@ -314,16 +315,16 @@ void writeEffectiveDoses(ReportPages& pages, const std::vector<EffectiveDose>& d
   pages.line(padded("deck", 6) + padded("effective_sv", 14) + padded("sigma_sv", 14) +
              "covered weight");
   for (const EffectiveDose& dose : doses)
-    pages.line(padded(numberText(dose.deck), 6) + padded(optional(dose.effective, "%.5e"), 14) +
-               padded(optional(dose.sigma, "%.5e"), 14) +
-               cli::formatted("%.2f", dose.coveredWeight));
+    pages.line(
+        padded(workdir::numberText(dose.deck), 6) + padded(optional(dose.effective, "%.5e"), 14) +
+        padded(optional(dose.sigma, "%.5e"), 14) + cli::formatted("%.2f", dose.coveredWeight));
   pages.line("");
   pages.line(padded("deck", 6) + padded("tissue", 20) + padded("equivalent_sv", 14) +
              padded("sigma_sv", 14) + "note");
   for (const EffectiveDose& dose : doses)
     for (const TissueDose& tissue : dose.tissues)
       if (tissue.equivalent)
-        pages.line(padded(numberText(dose.deck), 6) + padded(tissue.tissue, 20) +
+        pages.line(padded(workdir::numberText(dose.deck), 6) + padded(tissue.tissue, 20) +
                    padded(optional(tissue.equivalent, "%.5e"), 14) +
                    padded(optional(tissue.equivalentSigma, "%.5e"), 14) + tissue.note);
 }
@@ -335,7 +336,7 @@ void writePath(ReportPages& pages, const PathDose& path) {
   std::string stays;
   double seconds = 0;
   for (const PathPosition& p : path.positions) {
-    stays += numberText(p.deck) + " " + cli::formatted("%.6g", p.seconds) + "   ";
+    stays += workdir::numberText(p.deck) + " " + cli::formatted("%.6g", p.seconds) + "   ";
     seconds += p.seconds;
   }
   pages.line(stays);
@@ -352,7 +353,7 @@ void writePath(ReportPages& pages, const PathDose& path) {
     for (const PathSeries& s : path.series)
       any = any || s.tooCoarse[i];
     if (any)
-      coarse += (coarse.empty() ? "" : ", ") + numberText(path.positions[i].deck);
+      coarse += (coarse.empty() ? "" : ", ") + workdir::numberText(path.positions[i].deck);
   }
   pages.line(coarse.empty() ? "no neighbouring positions differ by more than a factor 2"
                             : std::string(kTooCoarse) + " (some organ): decks " + coarse);
@@ -367,7 +368,7 @@ void writeChecks(ReportPages& pages, const DoseTable& table) {
              std::to_string(missed) + " did not");
   for (const DoseRow& row : table.rows)
     if (row.verdict != "passed")
-      pages.line(numberText(row.deck) + " " + row.organ + ": " + row.verdict);
+      pages.line(workdir::numberText(row.deck) + " " + row.organ + ": " + row.verdict);
 }
 
 void writeNotes(ReportPages& pages, const StudyReportInput& input) {
@@ -395,14 +396,14 @@ void writeNotes(ReportPages& pages, const StudyReportInput& input) {
                    common.end());
     }
     for (const std::string& part : common)
-      pages.line(numberText(deck.deck) + ", every organ: " + part);
+      pages.line(workdir::numberText(deck.deck) + ", every organ: " + part);
     for (const DoseRow* row : rows) {
       std::string own;
       for (const std::string& part : noteParts(row->note))
         if (std::find(common.begin(), common.end(), part) == common.end())
           own += (own.empty() ? "" : "; ") + part;
       if (!own.empty())
-        pages.line(numberText(row->deck) + " " + row->organ + ": " + own);
+        pages.line(workdir::numberText(row->deck) + " " + row->organ + ": " + own);
     }
   }
   // The same note of many decks once, with its decks.
@@ -412,9 +413,9 @@ void writeNotes(ReportPages& pages, const StudyReportInput& input) {
       auto found =
           std::find_if(notes.begin(), notes.end(), [&](const auto& n) { return n.first == note; });
       if (found == notes.end())
-        notes.emplace_back(note, numberText(dose.deck));
+        notes.emplace_back(note, workdir::numberText(dose.deck));
       else
-        found->second += " " + numberText(dose.deck);
+        found->second += " " + workdir::numberText(dose.deck);
     }
   for (const auto& [note, decks] : notes)
     pages.line("decks " + decks + ": " + note);
@@ -433,7 +434,7 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
   if (!input.effective.empty()) {
     try {
       phantom = phantomTopView(
-          inDirectory(input.workingDirectory, numberText(input.effective.front().deck) + ".i"),
+          inDirectory(input.workingDirectory, workdir::deckName(input.effective.front().deck)),
           input.effective.front().z, 2);
     } catch (const workdir::FileError&) {
       // The path is drawn without the phantom.

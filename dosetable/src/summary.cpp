@@ -1,4 +1,5 @@
 #include "dosetable/summary.h"
+#include "workdir/deck_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +18,8 @@ std::string summaryText(const DoseTable& table) {
       "decks read: " + std::to_string(read) + " of " + std::to_string(table.decks.size()) + "\n";
   for (const DeckReport& deck : table.decks)
     if (!deck.included)
-      text += "  left out " + numberText(deck.deck) + (deck.notRun ? " (not run)" : "") + ": " +
-              deck.problem + "\n";
+      text += "  left out " + workdir::numberText(deck.deck) + (deck.notRun ? " (not run)" : "") +
+              ": " + deck.problem + "\n";
 
   // Each organ's highest dose over the path, highest first.
   std::vector<const DoseRow*> highest;
@@ -40,7 +41,7 @@ std::string summaryText(const DoseTable& table) {
     char line[160];
     std::snprintf(line, sizeof line, "  %-24s %.4e  deck %s at (%g, %g, %g)\n",
                   highest[i]->organ.c_str(), *highest[i]->dose,
-                  numberText(highest[i]->deck).c_str(), highest[i]->x, highest[i]->y,
+                  workdir::numberText(highest[i]->deck).c_str(), highest[i]->x, highest[i]->y,
                   highest[i]->z);
     text += line;
   }

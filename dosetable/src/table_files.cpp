@@ -1,6 +1,7 @@
 #include "dosetable/table_files.h"
 
 #include "workdir/csv_table.h"
+#include "workdir/deck_numbers.h"
 
 #include <cstdio>
 
@@ -53,12 +54,12 @@ std::string doseCsv(const DoseTable& table, bool withRate) {
   text += withRate ? ",dose_rate_gy_per_h" : "";
   text += ",checks,note\n";
   for (const DoseRow& row : table.rows) {
-    text += numberText(row.deck) + "," + number(row.x, kPosition) + "," + number(row.y, kPosition) +
-            "," + number(row.z, kPosition) + "," + workdir::csvField(row.organ) + "," +
-            tallyNumber(row.fluxTally) + "," + number(row.flux, kMean) + "," +
-            number(row.fluxError, kError) + "," + tallyNumber(row.depositionTally) + "," +
-            number(row.deposition, kMean) + "," + number(row.depositionError, kError) + "," +
-            number(row.dose, kMean);
+    text += workdir::numberText(row.deck) + "," + number(row.x, kPosition) + "," +
+            number(row.y, kPosition) + "," + number(row.z, kPosition) + "," +
+            workdir::csvField(row.organ) + "," + tallyNumber(row.fluxTally) + "," +
+            number(row.flux, kMean) + "," + number(row.fluxError, kError) + "," +
+            tallyNumber(row.depositionTally) + "," + number(row.deposition, kMean) + "," +
+            number(row.depositionError, kError) + "," + number(row.dose, kMean);
     if (withRate)
       text += "," + number(row.doseRate, kMean);
     text += "," + workdir::csvField(row.verdict) + "," + workdir::csvField(row.note) + "\n";
@@ -71,7 +72,7 @@ std::string doseJson(const DoseTable& table, bool withRate) {
   for (std::size_t i = 0; i < table.decks.size(); ++i) {
     const DeckReport& deck = table.decks[i];
     text += i ? ",\n    " : "\n    ";
-    text += "{\"deck\": " + jsonString(numberText(deck.deck)) +
+    text += "{\"deck\": " + jsonString(workdir::numberText(deck.deck)) +
             ", \"included\": " + (deck.included ? "true" : "false") +
             ", \"not_run\": " + (deck.notRun ? "true" : "false") +
             ", \"problem\": " + jsonString(deck.problem) + "}";
@@ -81,7 +82,7 @@ std::string doseJson(const DoseTable& table, bool withRate) {
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const DoseRow& row = table.rows[i];
     text += i ? ",\n    " : "\n    ";
-    text += "{\"deck\": " + jsonString(numberText(row.deck)) +
+    text += "{\"deck\": " + jsonString(workdir::numberText(row.deck)) +
             ", \"x_cm\": " + number(row.x, kPosition) + ", \"y_cm\": " + number(row.y, kPosition) +
             ", \"z_cm\": " + number(row.z, kPosition) + ", \"organ\": " + jsonString(row.organ) +
             ", \"flux_tally\": " + (row.fluxTally ? std::to_string(row.fluxTally) : "null") +

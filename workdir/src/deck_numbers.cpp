@@ -33,8 +33,26 @@ std::string batchScriptName(int deck) {
   return numberText(deck) + ".bat";
 }
 
-std::string outputName(int deck) {
-  return numberText(deck) + ".o";
+std::string stemName(int deck, int part) {
+  return part > 0 ? numberText(deck) + "." + std::to_string(part) : numberText(deck);
+}
+
+std::string outputName(int deck, int part) {
+  return stemName(deck, part) + ".o";
+}
+
+std::string mctalName(int deck, int part) {
+  return stemName(deck, part) + ".mctal";
+}
+
+std::vector<std::string> mctalNames(int deck) {
+  return {mctalName(deck), numberText(deck) + ".m"};
+}
+
+std::optional<int> deckOfDeckName(std::string_view name) {
+  if (name.size() != 6 || name.substr(4) != ".i")
+    return std::nullopt;
+  return deckNumberOf(name.substr(0, 4));
 }
 
 std::optional<int> deckNumberOf(std::string_view text) {

@@ -61,6 +61,5 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate);
 
 // "0005" for deck 5.
-using workdir::numberText;
 
 } // namespace dosetable
