@@ -12,7 +12,8 @@
 namespace {
 
 const cli::ProgramInfo kProgram = {
-    "frontpanel", "",
+    "frontpanel",
+    "",
     "The control window of Quorvelin: the form of every run parameter of an MCNP\n"
     "deck series around the phantom, started in the working directory.\n"
     "\n"

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -63,6 +64,10 @@ struct Form {
   QPushButton* runMcnp() const { return ui.pushButton_4; }
   QPushButton* clear() const { return ui.pushButton_5; }
   QPushButton* quit() const { return ui.pushButton_6; }
+  QLabel* mcnpProgramLabel() const { return ui.label_17; }
+  // What stands below the output area in the right-hand column.
+  QWidget* progressLabel() const { return ui.label_15; }
+  QWidget* runBox() const { return ui.groupBox_6; }
 };
 
 // What the Generate action tells the user in the output area: the summary
@@ -149,6 +154,29 @@ MainWindow::MainWindow(QWidget* parent)
   form.outputArea()->setText("****output prints****");
 
   study = frontpanel::addStudyPanel(*this);
+  // The label as wide as its text in the form's font, within the room left
+  // of its field.
+  QLabel* pathLabel = form.mcnpProgramLabel();
+  pathLabel->resize(std::max(pathLabel->width(),
+                             pathLabel->fontMetrics().horizontalAdvance(pathLabel->text()) + 2),
+                    pathLabel->height());
+  // A long program path stays on one line; the whole of it is the tooltip.
+  form.mcnpProgram()->setLineWrapMode(QTextEdit::NoWrap);
+  connect(form.mcnpProgram(), &QTextEdit::textChanged, this, [this] {
+    const Form changed{*ui};
+    changed.mcnpProgram()->setToolTip(changed.mcnpProgram()->toPlainText());
+  });
+  form.runMcnp()->setToolTip("Runs fullrun.sh: the decks one after another, each only after the "
+                             "one before it succeeded");
+  // What the window shows at its default size is the form's layout; a
+  // larger window gives the room to the output area.
+  defaultSize = size();
+  for (QWidget* widget :
+       {static_cast<QWidget*>(form.outputArea()), form.progressLabel(),
+        static_cast<QWidget*>(form.heightBar()), form.runBox(), static_cast<QWidget*>(study.box)}) {
+    defaultGeometry.push_back({widget, widget->geometry()});
+  }
+  setMinimumSize(defaultSize);
   for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
     setFieldText(findChild<QWidget*>(field.widget), field.text, form.heightBar());
   }
@@ -437,6 +465,62 @@ void MainWindow::skipDisplay() {
   runShellCommand("echo phantom generator done!");
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (defaultGeometry.empty()) {
+    return;
+  }
+  const int wider = std::max(0, width() - defaultSize.width());
+  const int taller = std::max(0, height() - defaultSize.height());
+  const Form form{*ui};
+  for (const auto& [widget, geometry] : defaultGeometry) {
+    QRect placed = geometry;
+    if (widget == form.outputArea()) {
+      placed.setSize(geometry.size() + QSize(wider, taller));
+    } else if (widget == study.box) {
+      placed.translate(0, taller);
+      placed.setWidth(geometry.width() + wider);
+    } else {
+      placed.translate(0, taller);
+    }
+    widget->setGeometry(placed);
+  }
+}
+
+void MainWindow::showVerdict(const QString& verdict, const QStringList& diagnostics,
+                             int deckCount) {
+  const QStringList lines = frontpanel::groupedDeckLines(programLines + diagnostics, deckCount);
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->setText((QStringList{verdict} + lines).join('\n'));
+  output->moveCursor(QTextCursor::Start);
+}
+
+bool MainWindow::decksCanRun(const QStringList& scripts) {
+  const auto unstartable = frontpanel::unstartableProgram(scripts);
+  if (!unstartable) {
+    return true;
+  }
+  QTextBrowser* output = Form{*ui}.outputArea();
+  output->setText(frontpanel::unstartableText(*unstartable));
+  const QString photonrun =
+      frontpanel::installedPhotonTransport(QCoreApplication::applicationDirPath());
+  if (photonrun.isEmpty() || unstartable->program == photonrun) {
+    return false;
+  }
+  const auto answer = QMessageBox::question(
+      this, "Quorvelin",
+      QString("The run scripts start %1, which is %2.\n\nQuorvelin's own photon transport is "
+              "installed (%3): photon problems only, and not MCNP. Use it as the MCNP path?")
+          .arg(unstartable->program, unstartable->problem, photonrun),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer == QMessageBox::Yes) {
+    Form{*ui}.mcnpProgram()->setPlainText(photonrun);
+    appendOutput("MCNP path set to " + photonrun +
+                 "; Generate again to write the run scripts with it");
+  }
+  return false;
+}
+
 void MainWindow::appendOutput(const QString& text) {
   QTextBrowser* output = Form{*ui}.outputArea();
   output->append(text);
@@ -448,10 +532,12 @@ void MainWindow::startStudyProgram(const QString& what, const QString& program,
                                    const std::function<void(const QString&)>& onLine,
                                    const std::function<void(const ChildEnd&)>& onEnd) {
   running = what;
+  programLines.clear();
   setActionsEnabled(false);
   child->startProgram(
       program, arguments,
       [this, onLine](const QString& line) {
+        programLines << line;
         appendOutput(line);
         if (onLine) {
           onLine(line);
@@ -470,15 +556,16 @@ void MainWindow::checkDecks() {
   output->setTextColor(Qt::black);
   const QStringList decks = frontpanel::runListDecks("sequence.dat");
   if (decks.isEmpty()) {
-    output->setText("Check decks: sequence.dat lists no decks; Generate first");
+    output->setText(frontpanel::kNoDecksYet);
     return;
   }
   output->setText(QString("checking %1 decks").arg(decks.size()));
-  startStudyProgram("The deck checker", "./deckcheck", decks, nullptr, [this](const ChildEnd& end) {
-    appendOutput(
-        withDiagnostics(end.succeeded ? "decks checked: no errors" : "decks checked: errors found",
-                        end.diagnostics));
-  });
+  const int count = decks.size();
+  startStudyProgram(
+      "The deck checker", "./deckcheck", decks, nullptr, [this, count](const ChildEnd& end) {
+        showVerdict(end.succeeded ? "decks checked: no errors" : "decks checked: errors found",
+                    end.diagnostics, count);
+      });
 }
 
 // "Run": every deck of the run list not done yet, on this machine with the
@@ -487,7 +574,19 @@ void MainWindow::runDecks() {
   QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextBackgroundColor(Qt::white);
   output->setTextColor(Qt::black);
-  const int count = frontpanel::runListDecks("sequence.dat").size();
+  const QStringList decks = frontpanel::runListDecks("sequence.dat");
+  const int count = decks.size();
+  if (count == 0) {
+    output->setText(frontpanel::kNoDecksYet);
+    return;
+  }
+  QStringList scripts;
+  for (const QString& deck : decks) {
+    scripts << QFileInfo(deck).completeBaseName() + ".sh";
+  }
+  if (!decksCanRun(scripts)) {
+    return;
+  }
   QStringList arguments;
   if (study.slurm->isChecked()) {
     arguments << "--slurm";
@@ -508,12 +607,12 @@ void MainWindow::runDecks() {
           showDeckProgress(++ended, count);
         }
       },
-      [this](const ChildEnd& end) {
+      [this, count](const ChildEnd& end) {
         runningDecks = false;
         showHeight();
-        appendOutput(withDiagnostics(end.succeeded ? "run done: every deck done"
-                                                   : "run failed: not every deck is done",
-                                     end.diagnostics));
+        showVerdict(end.succeeded ? "run done: every deck done"
+                                  : "run failed: not every deck is done",
+                    end.diagnostics, count);
       });
   study.stop->setEnabled(true);
 }
@@ -537,6 +636,10 @@ void MainWindow::tableDoses() {
   QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextBackgroundColor(Qt::white);
   output->setTextColor(Qt::black);
+  if (frontpanel::runListDecks("sequence.dat").isEmpty()) {
+    output->setText(frontpanel::kNoDecksYet);
+    return;
+  }
   output->setText("tabling the doses");
   startStudyProgram("The dose table", "./dosetable", {}, nullptr, [this](const ChildEnd& end) {
     if (!end.succeeded) {
@@ -563,6 +666,19 @@ void MainWindow::on_pushButton_3_released() {
 // "Run MCNP": every script made executable, then the chain of run scripts
 // the generator wrote; the output area says how it ended.
 void MainWindow::on_pushButton_4_clicked() {
+  // Nothing starts when there is no chain to run, or its program is missing.
+  const QStringList decks = frontpanel::chainDecks("fullrun.sh");
+  if (decks.isEmpty()) {
+    Form{*ui}.outputArea()->setText(frontpanel::kNoDecksYet);
+    return;
+  }
+  QStringList scripts;
+  for (const QString& deck : decks) {
+    scripts << deck + ".sh";
+  }
+  if (!decksCanRun(scripts)) {
+    return;
+  }
   runShellCommand("echo starting mcnp run...");
   running = "The MCNP run chain";
   setActionsEnabled(false);

@@ -11,7 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <QRect>
+#include <QSize>
+
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QCloseEvent;
 class QDialog;
@@ -34,6 +39,8 @@ public:
 protected:
   // Closing the window while a program runs asks first, as Quit does.
   void closeEvent(QCloseEvent* event) override;
+  // A window made larger than its default gives the room to the output area.
+  void resizeEvent(QResizeEvent* event) override;
 
 private slots:
   void on_pushButton_clicked();
@@ -66,6 +73,12 @@ private:
                          const std::function<void(const QString&)>& onLine,
                          const std::function<void(const frontpanel::ChildEnd&)>& onEnd);
   void appendOutput(const QString& text);
+  // The output area after a study program ended: its verdict first, then
+  // the lines it wrote, with what every deck repeats said once.
+  void showVerdict(const QString& verdict, const QStringList& diagnostics, int deckCount);
+  // Whether the run scripts can run: says why not in the output area (and
+  // offers the photon transport where the program is missing) when not.
+  bool decksCanRun(const QStringList& scripts);
   void setActionsEnabled(bool enabled);
   void showDeckProgress(int deck, int count);
   void showHeight();
@@ -85,4 +98,10 @@ private:
   bool runningDecks = false;
   // What runs now, for the question on quitting ("the deck generator").
   QString running;
+  // The window's default size and where the widgets that move or grow with
+  // it stand at that size.
+  QSize defaultSize;
+  std::vector<std::pair<QWidget*, QRect>> defaultGeometry;
+  // The lines the study program that runs now has written.
+  QStringList programLines;
 };

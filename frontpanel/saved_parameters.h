@@ -33,7 +33,6 @@ inline constexpr qint64 kLargestParameterFile = 1 << 20;
 
 // The text of a file as it stands; nothing when it is not a regular file of
 // at most `limit` bytes or cannot be read.
-std::optional<QString> readParameterText(const QString& name,
-                                         qint64 limit = kLargestParameterFile);
+std::optional<QString> readParameterText(const QString& name, qint64 limit = kLargestParameterFile);
 
 } // namespace frontpanel

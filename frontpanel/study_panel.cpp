@@ -94,15 +94,17 @@ StudyPanel addStudyPanel(QMainWindow& window) {
       placed(new QCheckBox("tally every organ", box), "checkBox_organs", 660, 22, 140, 27);
   // Second row: the rest of the study.
   panel.checkDecks = button(box, "pushButton_checkDecks", "Check decks", 10, 56, 110);
-  panel.run = button(box, "pushButton_run", "Run", 126, 56, 60);
-  placed(new QLabel("jobs", box), "label_jobs", 194, 56, 32, 27);
-  panel.jobs = placed(new QSpinBox(box), "spinBox_jobs", 226, 56, 60, 27);
+  panel.run = button(box, "pushButton_run", "Run in parallel", 126, 56, 120);
+  panel.run->setToolTip("Runs the decks of sequence.dat that are not done yet with deckrun, "
+                        "several at once on this machine or as a Slurm array");
+  placed(new QLabel("jobs", box), "label_jobs", 254, 56, 32, 27);
+  panel.jobs = placed(new QSpinBox(box), "spinBox_jobs", 286, 56, 60, 27);
   panel.jobs->setRange(1, 4096);
   panel.jobs->setValue(std::max(1, QThread::idealThreadCount()));
-  panel.slurm = placed(new QCheckBox("Slurm, partition", box), "checkBox_slurm", 296, 56, 130, 27);
-  panel.partition = placed(new QLineEdit(box), "lineEdit_partition", 428, 56, 110, 27);
-  panel.stop = button(box, "pushButton_stop", "Stop", 546, 56, 60);
-  panel.doses = button(box, "pushButton_doses", "Doses", 614, 56, 80);
+  panel.slurm = placed(new QCheckBox("Slurm, partition", box), "checkBox_slurm", 356, 56, 130, 27);
+  panel.partition = placed(new QLineEdit(box), "lineEdit_partition", 488, 56, 100, 27);
+  panel.stop = button(box, "pushButton_stop", "Stop", 596, 56, 60);
+  panel.doses = button(box, "pushButton_doses", "Doses", 664, 56, 80);
   panel.typePositions->setEnabled(false);
   panel.skipDisplay->setEnabled(false);
   panel.stop->setEnabled(false);

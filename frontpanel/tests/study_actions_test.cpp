@@ -45,13 +45,27 @@ QString fieldOf(MainWindow& window, const char* name) {
 // The files of an earlier Generate of a spectrum source with typed
 // coordinates, every value other than the window's default.
 const Files kStudy = {
-    {"stype.tmp", "2"},         {"crdinptype.tmp", "1"},     {"energy.tmp", "1.25"},
-    {"nspc.tmp", "2"},          {"espc.tmp", "0.5\n1.5"},    {"pspc.tmp", "0.4\n0.6"},
-    {"part.tmp", "neutron"},    {"smat.tmp", "92235 1.0"},   {"sden.tmp", "2.5"},
-    {"r.tmp", "3"},             {"mode.tmp", "n p"},         {"tally.tmp", "n"},
-    {"n.tmp", "2"},             {"x.tmp", "-60\n60"},        {"y.tmp", "30\n-30"},
-    {"nps.tmp", "5000"},        {"mcnpath.tmp", "/opt/mcnp6"}, {"imp.tmp", "n,p"},
-    {"matx.tmp", "wt%"},        {"z.tmp", "35"},             {"organs.tmp", "all"},
+    {"stype.tmp", "2"},
+    {"crdinptype.tmp", "1"},
+    {"energy.tmp", "1.25"},
+    {"nspc.tmp", "2"},
+    {"espc.tmp", "0.5\n1.5"},
+    {"pspc.tmp", "0.4\n0.6"},
+    {"part.tmp", "neutron"},
+    {"smat.tmp", "92235 1.0"},
+    {"sden.tmp", "2.5"},
+    {"r.tmp", "3"},
+    {"mode.tmp", "n p"},
+    {"tally.tmp", "n"},
+    {"n.tmp", "2"},
+    {"x.tmp", "-60\n60"},
+    {"y.tmp", "30\n-30"},
+    {"nps.tmp", "5000"},
+    {"mcnpath.tmp", "/opt/mcnp6"},
+    {"imp.tmp", "n,p"},
+    {"matx.tmp", "wt%"},
+    {"z.tmp", "35"},
+    {"organs.tmp", "all"},
 };
 
 // Four decks of a run, as the generator lists them.
@@ -183,14 +197,15 @@ private slots:
     dir.installStudyProgram("deckrun", "for d in 0001 0002 0003 0004; do echo \"$d done (0.1 s)\"; "
                                        "done");
     dir.installStudyProgram(
-        "dosetable", "printf 'deck,organ,dose_gy,note\\n0001,skin,1.5E-15,\"a, note\"\\n' > doses.csv");
+        "dosetable",
+        "printf 'deck,organ,dose_gy,note\\n0001,skin,1.5E-15,\"a, note\"\\n' > doses.csv");
     dir.installStudyProgram("deckplot", "");
     auto window = fixture::openWindow();
 
     fixture::act(*window, {"pushButton_checkDecks"});
     QCOMPARE(dir.studyProgramCalls("deckcheck"), QStringList{"[0001.i 0002.i 0003.i 0004.i]"});
     QVERIFY(outputOf(*window).contains("cells 18 (esophagus) and 41 (spine) overlap"));
-    QVERIFY(outputOf(*window).contains("decks checked: errors found"));
+    QVERIFY(outputOf(*window).startsWith("decks checked: errors found\n"));
 
     find<QSpinBox>(*window, "spinBox_jobs")->setValue(3);
     fixture::act(*window, {"pushButton_run"});
@@ -211,6 +226,31 @@ private slots:
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 2)->text(), QString("1.5E-15"));
     QCOMPARE(table->item(0, 3)->text(), QString("a, note"));
+  }
+
+  // The verdict comes first; a line every deck repeats is said once, with
+  // how many decks said it, and a line of some decks names them.
+  void repeatedLinesSaidOnceAfterTheVerdict() {
+    fixture::WorkingDirectory dir;
+    dir.put(kRun);
+    dir.installStudyProgram(
+        "deckcheck", "for d in 0001 0002 0003 0004; do\n"
+                     "  echo \"$d.i:36: warning: overlap of about 1.3e-05 cm3 of cells 18, 41\"\n"
+                     "  echo \"$d.i: 0 errors, 1 warning\"\n"
+                     "done\n"
+                     "echo '0003.i:40: warning: source sphere touches cell 7'\n"
+                     "echo '0004.i:40: warning: source sphere touches cell 7'\n"
+                     "echo '0002.i:12: note: its own'");
+    auto window = fixture::openWindow();
+    fixture::act(*window, {"pushButton_checkDecks"});
+    QCOMPARE(
+        outputOf(*window),
+        QString("decks checked: no errors\n"
+                "in all 4 decks: line 36: warning: overlap of about 1.3e-05 cm3 of cells 18, 41\n"
+                "in all 4 decks: 0 errors, 1 warning\n"
+                "in 2 of 4 decks (0003.i, 0004.i): line 40: warning: source sphere touches "
+                "cell 7\n"
+                "0002.i:12: note: its own"));
   }
 
   // Stop ends a run and everything it started; the buttons come back.

@@ -377,7 +377,7 @@ private slots:
     const QByteArray waits = "sleep 60 & echo $$ $! > pids; wait; touch finished";
     dir.installGenerator(0, waits);
     dir.installPathEditor(0, waits);
-    dir.put({{"fullrun.sh", waits + "\n"}});
+    dir.put({{"fullrun.sh", "./0001.sh &&\necho run done!\n"}, {"0001.sh", waits + "\n"}});
     auto window = fixture::openWindow();
     fixture::terminalOf([&] {
       fixture::click(*window, action);
@@ -592,9 +592,101 @@ private slots:
         << QString("starting mcnp run...\n")
         << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3")
         << QStringList{"0001.o", "0002.o"};
+    // Nothing starts without a chain, or with a program its scripts cannot
+    // start; the output area says why.
     QTest::newRow("before any generation")
-        << Files{} << QString("starting mcnp run...\n")
-        << QString("MCNP runs failed\n/bin/sh: 1: ./fullrun.sh: not found") << QStringList{};
+        << Files{} << QString() << QString("no decks yet: Generate first") << QStringList{};
+    QTest::newRow("a program that is not installed")
+        << with(chain, {{"0002.sh", "/no/such/mcnp5 i=0002.i o=0002.o\n"}}) << QString()
+        << QString("cannot run: 0002.sh starts /no/such/mcnp5, which is not found; change the MCNP "
+                   "path (mcnpath.tmp) and Generate again")
+        << QStringList{};
+  }
+
+  // A run script whose program is missing, with the photon transport
+  // installed: the window offers it, writes it to the MCNP path field only on
+  // Yes, and starts nothing either way. Each button that runs decks asks.
+  void missingProgramOffersThePhotonTransport_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Run MCNP, yes") << "pushButton_4"
+                                   << "&Yes";
+    QTest::newRow("Run MCNP, no") << "pushButton_4"
+                                  << "&No";
+    QTest::newRow("Run in parallel, yes") << "pushButton_run"
+                                          << "&Yes";
+  }
+
+  void missingProgramOffersThePhotonTransport() {
+    QFETCH(QString, button);
+    QFETCH(QString, answer);
+    fixture::WorkingDirectory dir;
+    dir.put({{"sequence.dat", "0001.sh\n"},
+             {"fullrun.sh", "./0001.sh &&\necho run done!\n"},
+             {"0001.i", "deck\n"},
+             {"0001.sh", "/no/such/mcnp5 i=0001.i o=0001.o\n"},
+             {"photonrun", "#!/bin/sh\ntouch photonrun-ran\n"}});
+    QFile::setPermissions("photonrun", QFile::permissions("photonrun") | QFileDevice::ExeOwner);
+    dir.installStudyProgram("deckrun", "exit 0");
+    auto window = fixture::openWindow();
+    const QString before = find<QTextEdit>(*window, "textEdit_15")->toPlainText();
+    fixture::answerNextQuestion(answer);
+    const QString terminal = fixture::terminalOf([&] { fixture::act(*window, {button}); });
+    QCOMPARE(terminal, QString());
+    QVERIFY(dir.studyProgramCalls("deckrun").isEmpty());
+    QVERIFY(!QFile::exists("photonrun-ran"));
+    const QString field = find<QTextEdit>(*window, "textEdit_15")->toPlainText();
+    QCOMPARE(field, answer == "&Yes" ? QDir::current().absoluteFilePath("photonrun") : before);
+    QVERIFY(outputArea(*window)->toPlainText().startsWith(
+        "cannot run: 0001.sh starts /no/such/mcnp5, which is not found"));
+  }
+
+  // Before any Generate the study buttons say so and start nothing.
+  void studyButtonsBeforeGenerate_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("Check decks") << "pushButton_checkDecks"
+                                 << "deckcheck";
+    QTest::newRow("Run in parallel") << "pushButton_run"
+                                     << "deckrun";
+    QTest::newRow("Doses") << "pushButton_doses"
+                           << "dosetable";
+  }
+
+  void studyButtonsBeforeGenerate() {
+    QFETCH(QString, button);
+    QFETCH(QString, program);
+    fixture::WorkingDirectory dir;
+    dir.installStudyProgram(program, "exit 0");
+    auto window = fixture::openWindow();
+    fixture::act(*window, {button});
+    QCOMPARE(outputArea(*window)->toPlainText(), QString("no decks yet: Generate first"));
+    QVERIFY(dir.studyProgramCalls(program).isEmpty());
+  }
+
+  // A larger window gives its room to the output area: it grows by as much,
+  // what stands below it moves down, and nothing overlaps; at the default
+  // size the described layout stands.
+  void enlargedWindowGrowsTheOutputArea() {
+    fixture::WorkingDirectory dir;
+    auto window = fixture::openWindow();
+    const QSize size = window->size();
+    auto* output = outputArea(*window);
+    const QRect area = output->geometry();
+    QWidget* runBox = find<QWidget>(*window, "groupBox_6");
+    const QRect box = runBox->geometry();
+    QWidget* study = find<QWidget>(*window, "groupBox_study");
+    const QRect panel = study->geometry();
+    window->resize(size + QSize(300, 200));
+    QTRY_COMPARE(window->size(), size + QSize(300, 200));
+    QCOMPARE(output->geometry(), QRect(area.topLeft(), area.size() + QSize(300, 200)));
+    QCOMPARE(runBox->geometry(), box.translated(0, 200));
+    QCOMPARE(study->geometry().top(), panel.top() + 200);
+    QVERIFY(!output->geometry().intersects(runBox->geometry()));
+    QVERIFY(study->geometry().right() < window->width());
+    window->resize(size);
+    QTRY_COMPARE(output->geometry(), area);
+    QCOMPARE(window->minimumSize(), size);
   }
 
   void runMcnp() {
@@ -609,8 +701,9 @@ private slots:
     const QString shown =
         fixture::terminalOf([&] { fixture::act(*window, {"pushButton_4"}); }, &errors);
     QCOMPARE(shown, terminal);
+    // The scripts are made executable when the chain starts.
     for (const QString& name : before.keys()) {
-      if (name.endsWith(".sh")) {
+      if (name.endsWith(".sh") && !terminal.isEmpty()) {
         QVERIFY2(QFileInfo(name).isExecutable(), qPrintable(name));
       }
     }

@@ -185,7 +185,18 @@ private slots:
     QCOMPARE(widget->metaObject()->className(), expected.kind);
     QVERIFY(widget->parentWidget() != nullptr);
     QCOMPARE(widget->parentWidget()->objectName(), QString(expected.parent));
-    QCOMPARE(widget->geometry(), expected.rect);
+    if (expected.name == QString("label_17")) {
+      // The MCNP path label is as described but as wide as its text in its
+      // font, which 71 pixels cut to "MCNP patl", and still clear of its field.
+      const auto* label = static_cast<const QLabel*>(widget);
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      QCOMPARE(widget->geometry().topLeft(), expected.rect.topLeft());
+      QCOMPARE(widget->height(), expected.rect.height());
+      QVERIFY2(widget->width() >= needed, qPrintable(QString::number(widget->width())));
+      QVERIFY(widget->geometry().right() < window->findChild<QWidget*>("textEdit_15")->x());
+    } else {
+      QCOMPARE(widget->geometry(), expected.rect);
+    }
     QCOMPARE(captionOf(widget), QString(expected.caption));
     const QString content = expected.name == QString("textBrowser") ? "****output prints****"
                                                                     : defaultOf(expected.name);

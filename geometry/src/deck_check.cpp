@@ -432,7 +432,7 @@ CheckReport checkDeck(const Model& model, const CheckOptions& options) {
   if (!model.undefinedReferences.empty())
     return report; // the geometry is incomplete: nothing more to survey
 
-  const WorkBudget budget(options.maxSeconds);
+  const WorkBudget budget(options.maxSeconds, options.threads);
   std::shared_ptr<const GeometrySurvey> survey;
   const std::uint64_t key = geometryKey(model, options);
   if (options.surveys) {
