@@ -3,6 +3,7 @@
 // resumable, since a deck with a complete output is not run again.
 
 #include "deck_selection.h"
+#include "geometry/threads.h"
 #include "local_pool.h"
 #include "options.h"
 #include "run_error.h"
@@ -12,8 +13,6 @@
 #include "slurm_follow.h"
 #include "split_merge.h"
 #include "summary.h"
-
-#include "geometry/threads.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/records.h"
 #include "workdir/run_list.h"
@@ -167,7 +166,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = optionsOf(command.arguments, geometry::usableThreads());
-  } catch (const UsageProblem& problem) {
+  } catch (const cli::UsageError& problem) {
     return cli::usageError(program(), problem.what());
   }
   try {

@@ -1,5 +1,6 @@
 #include "mcnp/mctal.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/tally_kinds.h"
@@ -110,7 +111,7 @@ void MctalParser::line(std::string_view text) {
       fail("no MCTAL header (code, date, histories)");
     const auto histories = parseInteger(words[words.size() - 2]);
     if (!histories || *histories < 0)
-      fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
+      fail("the history count of the header " + cli::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
     expect_ = Expect::title;
@@ -124,7 +125,7 @@ void MctalParser::line(std::string_view text) {
   case Expect::ntal: {
     std::string_view rest = t;
     if (cli::nextWord(rest) != "ntal")
-      fail("expected \"ntal\" after the title, found " + workdir::quoted(t));
+      fail("expected \"ntal\" after the title, found " + cli::quoted(t));
     const auto count = parseInteger(cli::nextWord(rest));
     if (!count || *count < 0 || *count > 100000)
       fail("the tally count after \"ntal\" is not a whole number");
@@ -137,7 +138,7 @@ void MctalParser::line(std::string_view text) {
     for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
       const auto number = parseInteger(word);
       if (!number)
-        fail("the tally number " + workdir::quoted(word) + " is not a whole number");
+        fail("the tally number " + cli::quoted(word) + " is not a whole number");
       tallyNumbers_.push_back(static_cast<int>(*number));
     }
     if (static_cast<long long>(tallyNumbers_.size()) >= tallyCount_)
@@ -167,7 +168,7 @@ void MctalParser::line(std::string_view text) {
     switch (expect_) {
     case Expect::tally:
       output_.warnings.push_back(
-          {lines_, 0, "expected a \"tally\" line, found " + workdir::quoted(t) + "; passed over"});
+          {lines_, 0, "expected a \"tally\" line, found " + cli::quoted(t) + "; passed over"});
       expect_ = Expect::skipToTally;
       return;
     case Expect::tallyHead:
@@ -210,7 +211,7 @@ void MctalParser::line(std::string_view text) {
       if (!histories || !mean || !error || !merit)
         throw workdir::FileError(output_.file, lines_,
                                  "a line of the fluctuation chart is not four numbers: " +
-                                     workdir::quoted(t));
+                                     cli::quoted(t));
       current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
         endTally();
@@ -271,14 +272,14 @@ void MctalParser::axisLine(std::string_view t) {
     throw workdir::FileError(output_.file, lines_,
                              std::string("expected the axis \"") +
                                  (axis_ < 8 ? kAxisLetters[axis_] : '?') + "\", found " +
-                                 workdir::quoted(t));
+                                 cli::quoted(t));
   AxisBins& axis = axes_[axis_];
   axis.total = name.size() == 2 && name[1] == 't';
   axis.cumulative = name.size() == 2 && name[1] == 'c';
   const auto count = parseInteger(cli::nextWord(rest));
   if (!count || *count < 0 || *count > kMostBins)
     throw workdir::FileError(output_.file, lines_,
-                             "the bin count of axis " + workdir::quoted(name) +
+                             "the bin count of axis " + cli::quoted(name) +
                                  " is not a whole number");
   axis.count = *count;
   // f lists its cells or surfaces (not a detector's), u, c, e and t their
@@ -401,8 +402,7 @@ void MctalParser::valsNumbers(std::string_view t) {
   if (current_.bins.empty() && cli::startsWith(rest, "vals")) {
     rest.remove_prefix(4);
     if (!cli::trimmed(rest).empty())
-      throw workdir::FileError(output_.file, lines_,
-                               "expected \"vals\", found " + workdir::quoted(t));
+      throw workdir::FileError(output_.file, lines_, "expected \"vals\", found " + cli::quoted(t));
     return;
   }
   std::string_view word;
@@ -420,7 +420,7 @@ void MctalParser::valsNumbers(std::string_view t) {
                                             : "a relative error " + realProblem(word));
     if (*error < 0)
       throw workdir::FileError(output_.file, lines_,
-                               "the relative error " + workdir::quoted(word) + " is negative");
+                               "the relative error " + cli::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
       throw workdir::FileError(output_.file, lines_, "more values than bins");
     TallyBin& bin = current_.bins.emplace_back(binAt(static_cast<long long>(current_.bins.size())));
@@ -503,8 +503,8 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
       mctal.title.size() < output.title.size() ? mctal.title : output.title;
   const std::string& longer = mctal.title.size() < output.title.size() ? output.title : mctal.title;
   if (longer.compare(0, shorter.size(), shorter) != 0 || (shorter.empty() && !longer.empty()))
-    refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
-                  workdir::quoted(output.title));
+    refuse(2, "its title " + cli::quoted(mctal.title) + " is not the output's " +
+                  cli::quoted(output.title));
   if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)
     refuse(1, "its " + std::to_string(mctal.historiesDone) + " histories are not the output's " +
                   std::to_string(output.historiesDone));

@@ -1,5 +1,6 @@
 #include "workdir/deck_numbers.h"
 
+#include "cli/shown_text.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments) {
     const auto first = deckNumberOf(text.substr(0, dash));
     const auto last = dash == std::string_view::npos ? first : deckNumberOf(text.substr(dash + 1));
     if (!first || !last || *last < *first)
-      throw std::invalid_argument(quoted(argument) +
+      throw std::invalid_argument(cli::quoted(argument) +
                                   " is not a deck number or range of deck numbers (1 to " +
                                   std::to_string(kLastDeckNumber) + ", for example 12 or 12-40)");
     for (int number = *first; number <= *last; ++number)
