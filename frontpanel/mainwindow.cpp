@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "child_program.h"
+#include "elided_field.h"
 #include "frontpanel/window_defaults.h"
 #include "generator_progress.h"
 #include "mcnp_chain.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -160,12 +162,9 @@ MainWindow::MainWindow(QWidget* parent)
   pathLabel->resize(std::max(pathLabel->width(),
                              pathLabel->fontMetrics().horizontalAdvance(pathLabel->text()) + 2),
                     pathLabel->height());
-  // A long program path stays on one line; the whole of it is the tooltip.
-  form.mcnpProgram()->setLineWrapMode(QTextEdit::NoWrap);
-  connect(form.mcnpProgram(), &QTextEdit::textChanged, this, [this] {
-    const Form changed{*ui};
-    changed.mcnpProgram()->setToolTip(changed.mcnpProgram()->toPlainText());
-  });
+  // A long program path stays on one line, shown elided in the middle while
+  // it is not edited; the whole of it is the tooltip.
+  frontpanel::elideInTheMiddle(*form.mcnpProgram());
   form.runMcnp()->setToolTip("Runs fullrun.sh: the decks one after another, each only after the "
                              "one before it succeeded");
   // What the window shows at its default size is the form's layout; a
@@ -180,6 +179,7 @@ MainWindow::MainWindow(QWidget* parent)
   for (const frontpanel::FieldDefault& field : frontpanel::kFieldDefaults) {
     setFieldText(findChild<QWidget*>(field.widget), field.text, form.heightBar());
   }
+  frontpanel::showDoseOptions(study, frontpanel::keptDoseOptions());
   connect(study.defaults, &QPushButton::clicked, this, [this] { restoreDefaults(); });
   connect(study.typePositions, &QPushButton::clicked, this, [this] { typePositions(); });
   connect(study.skipDisplay, &QPushButton::clicked, this, [this] { skipDisplay(); });
@@ -487,6 +487,19 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   }
 }
 
+// The results open beside the control window where the screen has room,
+// never over it.
+void MainWindow::showBeside(QDialog& dialog) {
+  const QRect window = frameGeometry();
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+  QPoint at = window.topRight() + QPoint(8, 0);
+  if (!screen.isEmpty() && at.x() + dialog.width() > screen.right()) {
+    at.setX(std::max(screen.left(), window.left() - dialog.width() - 8));
+  }
+  dialog.move(at);
+  dialog.show();
+}
+
 void MainWindow::showVerdict(const QString& verdict, const QStringList& diagnostics,
                              int deckCount) {
   const QStringList lines = frontpanel::groupedDeckLines(programLines + diagnostics, deckCount);
@@ -640,22 +653,27 @@ void MainWindow::tableDoses() {
     output->setText(frontpanel::kNoDecksYet);
     return;
   }
+  // The stay and the strength are kept with the study, then passed on.
+  const frontpanel::DoseOptions options = frontpanel::doseOptionsOf(study);
+  writeParameterFile(frontpanel::kDoseOptionsFile, frontpanel::doseOptionsText(options));
   output->setText("tabling the doses");
-  startStudyProgram("The dose table", "./dosetable", {}, nullptr, [this](const ChildEnd& end) {
-    if (!end.succeeded) {
-      appendOutput(withDiagnostics("dose table: not every deck is in it", end.diagnostics));
-    }
-    if (!QFileInfo(workdir::kDoseTable).isFile()) {
-      appendOutput(QString("no ") + workdir::kDoseTable + ": no dose was read");
-      return;
-    }
-    startStudyProgram("The run picture", "./deckplot", {"--output", "run-path.png", "."}, nullptr,
-                      [this](const ChildEnd&) {
-                        frontpanel::showResults(*results);
-                        results->show();
-                        appendOutput("results shown");
-                      });
-  });
+  startStudyProgram(
+      "The dose table", "./dosetable", frontpanel::doseArguments(options), nullptr,
+      [this](const ChildEnd& end) {
+        if (!end.succeeded) {
+          appendOutput(withDiagnostics("dose table: not every deck is in it", end.diagnostics));
+        }
+        if (!QFileInfo(workdir::kDoseTable).isFile()) {
+          appendOutput(QString("no ") + workdir::kDoseTable + ": no dose was read");
+          return;
+        }
+        startStudyProgram("The run picture", "./deckplot", {"--output", "run-path.png", "."},
+                          nullptr, [this](const ChildEnd&) {
+                            frontpanel::showResults(*results);
+                            showBeside(*results);
+                            appendOutput("results shown");
+                          });
+      });
 }
 
 // Shown on every release of the button, also when the press ends off it.

@@ -73,6 +73,7 @@ private:
                          const std::function<void(const QString&)>& onLine,
                          const std::function<void(const frontpanel::ChildEnd&)>& onEnd);
   void appendOutput(const QString& text);
+  void showBeside(QDialog& dialog);
   // The output area after a study program ended: its verdict first, then
   // the lines it wrote, with what every deck repeats said once.
   void showVerdict(const QString& verdict, const QStringList& diagnostics, int deckCount);

@@ -1,18 +1,23 @@
 #include "study_panel.h"
 
+#include "results_summary.h"
 #include "study_files.h"
 #include "workdir/csv_table.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -25,7 +30,7 @@
 namespace frontpanel {
 namespace {
 
-constexpr int kPanelHeight = 92;
+constexpr int kPanelHeight = 126;
 constexpr int kGap = 6;
 
 template <class T> T* placed(T* widget, const char* name, int x, int y, int width, int height) {
@@ -39,37 +44,148 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
   return placed(new QPushButton(caption, parent), name, x, y, width, 27);
 }
 
-QWidget* tableTab(const QList<QStringList>& rows) {
+// A table item shown as written that sorts by its number where both it
+// and the other hold one.
+class TableItem : public QTableWidgetItem {
+public:
+  explicit TableItem(const QString& text) : QTableWidgetItem(text) {}
+  bool operator<(const QTableWidgetItem& other) const override {
+    bool mine = false;
+    bool theirs = false;
+    const double a = text().toDouble(&mine);
+    const double b = other.text().toDouble(&theirs);
+    return mine && theirs ? a < b : QTableWidgetItem::operator<(other);
+  }
+};
+
+QTableWidget* sortableTable(const QStringList& header, const QList<QStringList>& rows) {
   auto* table = new QTableWidget;
   table->setObjectName("resultsTable");
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  if (rows.isEmpty()) {
-    return table;
-  }
-  table->setColumnCount(rows.first().size());
-  table->setHorizontalHeaderLabels(rows.first());
-  table->setRowCount(rows.size() - 1);
-  for (int r = 1; r < rows.size(); ++r) {
+  table->setColumnCount(header.size());
+  table->setHorizontalHeaderLabels(header);
+  table->setRowCount(rows.size());
+  for (int r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < rows[r].size() && c < table->columnCount(); ++c) {
-      table->setItem(r - 1, c, new QTableWidgetItem(rows[r][c]));
+      table->setItem(r, c, new TableItem(rows[r][c]));
     }
   }
+  // Sortable by a click on a header, shown in the file's order until then.
+  table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table->setSortingEnabled(true);
   table->resizeColumnsToContents();
   return table;
 }
 
-QWidget* pictureTab(const QString& file) {
-  auto* label = new QLabel;
-  label->setObjectName("resultsPicture");
-  const QPixmap picture(file);
-  if (picture.isNull()) {
-    label->setText(file + ": not drawn");
-  } else {
-    label->setPixmap(picture);
+QWidget* tableTab(const QList<QStringList>& rows) {
+  if (rows.isEmpty()) {
+    return sortableTable({}, {});
   }
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(label);
-  return scroll;
+  return sortableTable(rows.first(), rows.mid(1));
+}
+
+// The organ doses, the columns a reader looks for first: organ, position,
+// dose with its 1 sigma, the checks and what produced the number.
+QWidget* organDoseTab(const QList<QStringList>& rows) {
+  if (rows.isEmpty()) {
+    return sortableTable({}, {});
+  }
+  const QStringList header = rows.first();
+  const auto column = [&](const QStringList& row, const char* name) {
+    const int at = header.indexOf(name);
+    return at >= 0 && at < row.size() ? row[at] : QString();
+  };
+  QList<QStringList> shown;
+  for (const QStringList& row : rows.mid(1)) {
+    bool ok = false;
+    const double dose = column(row, "dose_gy").toDouble(&ok);
+    const double error = column(row, "deposition_rel_error").toDouble();
+    const QString sigma = ok ? QString::number(dose * error, 'g', 3) : QString();
+    shown << QStringList{
+        column(row, "organ"),
+        column(row, "deck"),
+        QString("(%1, %2, %3)").arg(column(row, "x_cm"), column(row, "y_cm"), column(row, "z_cm")),
+        column(row, "dose_gy"),
+        sigma,
+        column(row, "checks"),
+        rowProvenance(header, row)};
+  }
+  QTableWidget* table =
+      sortableTable({"organ", "deck", "position (cm)", "dose (Gy per source particle)",
+                     "± 1 sigma (Gy)", "checks", "from"},
+                    shown);
+  table->setObjectName("organDoseTable");
+  return table;
+}
+
+QWidget* summaryTab() {
+  auto* text = new QPlainTextEdit(summaryText(readResultsSummary()));
+  text->setObjectName("resultsSummary");
+  text->setReadOnly(true);
+  return text;
+}
+
+// A picture fitted to its tab, or shown at a chosen zoom.
+class PictureView : public QWidget {
+public:
+  explicit PictureView(const QString& file) : picture_(file) {
+    auto* zoom = new QComboBox;
+    zoom->setObjectName("resultsZoom");
+    zoom->addItems({"fit", "50 %", "100 %", "200 %", "400 %"});
+    label_ = new QLabel;
+    label_->setObjectName("resultsPicture");
+    label_->setAlignment(Qt::AlignCenter);
+    scroll_ = new QScrollArea;
+    scroll_->setWidget(label_);
+    scroll_->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel("zoom"));
+    bar->addWidget(zoom);
+    bar->addStretch();
+    layout->addLayout(bar);
+    layout->addWidget(scroll_);
+    if (picture_.isNull()) {
+      label_->setText(file + ": not drawn");
+      label_->adjustSize();
+      zoom->setEnabled(false);
+      return;
+    }
+    connect(zoom, &QComboBox::currentTextChanged, this, [this](const QString& chosen) {
+      scale_ = chosen == "fit" ? 0 : chosen.section(' ', 0, 0).toDouble() / 100;
+      refresh();
+    });
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    refresh();
+  }
+
+private:
+  void refresh() {
+    if (picture_.isNull()) {
+      return;
+    }
+    const QSize room = scroll_->viewport()->size() - QSize(2, 2);
+    const QPixmap shown = scale_ > 0
+                              ? picture_.scaled(picture_.size() * scale_, Qt::KeepAspectRatio,
+                                                Qt::SmoothTransformation)
+                              : picture_.scaled(room.expandedTo(QSize(16, 16)), Qt::KeepAspectRatio,
+                                                Qt::SmoothTransformation);
+    label_->setPixmap(shown);
+    label_->resize(shown.size());
+  }
+
+  QPixmap picture_;
+  QLabel* label_;
+  QScrollArea* scroll_;
+  double scale_ = 0; // 0: fitted
+};
+
+QWidget* pictureTab(const QString& file) {
+  return new PictureView(file);
 }
 
 } // namespace
@@ -105,6 +221,29 @@ StudyPanel addStudyPanel(QMainWindow& window) {
   panel.partition = placed(new QLineEdit(box), "lineEdit_partition", 488, 56, 100, 27);
   panel.stop = button(box, "pushButton_stop", "Stop", 596, 56, 60);
   panel.doses = button(box, "pushButton_doses", "Doses", 664, 56, 80);
+  // Third row: the stay and the source strength, for the dose along the path.
+  placed(new QLabel("stay", box), "label_stay", 10, 90, 32, 27);
+  panel.stayKind = placed(new QComboBox(box), "comboBox_stay", 44, 90, 150, 27);
+  panel.stayKind->addItems({"none", "seconds per position", "speed, cm/s"});
+  panel.stayValue = placed(new QLineEdit(box), "lineEdit_stay", 198, 90, 70, 27);
+  placed(new QLabel("source", box), "label_strength", 280, 90, 44, 27);
+  panel.strengthKind = placed(new QComboBox(box), "comboBox_strength", 326, 90, 150, 27);
+  panel.strengthKind->addItems({"none", "activity, Bq", "particles per second"});
+  panel.strengthValue = placed(new QLineEdit(box), "lineEdit_strength", 480, 90, 90, 27);
+  panel.yieldLabel = placed(new QLabel("photons per decay", box), "label_yield", 578, 90, 118, 27);
+  panel.yield = placed(new QLineEdit(box), "lineEdit_yield", 698, 90, 60, 27);
+  panel.stayKind->setToolTip("How long the source stays at each position: the same seconds at "
+                             "every position, or a speed along the path");
+  panel.strengthKind->setToolTip("The source's strength: an activity with its photons per decay, "
+                                 "or source particles per second");
+  const auto showYield = [panel] {
+    const bool activity = panel.strengthKind->currentIndex() == 1;
+    panel.yieldLabel->setVisible(activity);
+    panel.yield->setVisible(activity);
+  };
+  QObject::connect(panel.strengthKind, qOverload<int>(&QComboBox::currentIndexChanged), box,
+                   showYield);
+  showYield();
   panel.typePositions->setEnabled(false);
   panel.skipDisplay->setEnabled(false);
   panel.stop->setEnabled(false);
@@ -123,7 +262,8 @@ void showResults(QDialog& results) {
   results.setWindowTitle("Quorvelin: results");
   auto* tabs = new QTabWidget;
   tabs->setObjectName("resultsTabs");
-  tabs->addTab(tableTab(readCsv(workdir::kDoseTable)), "Organ doses");
+  tabs->addTab(summaryTab(), "Summary");
+  tabs->addTab(organDoseTab(readCsv(workdir::kDoseTable)), "Organ doses");
   if (QFileInfo::exists(workdir::kPathDoseTable)) {
     tabs->addTab(tableTab(readCsv(workdir::kPathDoseTable)), "Path totals");
   }
@@ -132,6 +272,30 @@ void showResults(QDialog& results) {
   auto* layout = new QVBoxLayout(&results);
   layout->addWidget(tabs);
   results.resize(900, 600);
+}
+
+DoseOptions doseOptionsOf(const StudyPanel& panel) {
+  DoseOptions options;
+  options.stay = DoseOptions::Stay(panel.stayKind->currentIndex());
+  options.stayValue = panel.stayValue->text();
+  options.strength = DoseOptions::Strength(panel.strengthKind->currentIndex());
+  if (options.strength == DoseOptions::Strength::activity) {
+    options.activity = panel.strengthValue->text();
+    options.yield = panel.yield->text();
+  } else {
+    options.particleRate = panel.strengthValue->text();
+  }
+  return options;
+}
+
+void showDoseOptions(const StudyPanel& panel, const DoseOptions& options) {
+  panel.stayKind->setCurrentIndex(int(options.stay));
+  panel.stayValue->setText(options.stayValue);
+  panel.strengthKind->setCurrentIndex(int(options.strength));
+  panel.strengthValue->setText(options.strength == DoseOptions::Strength::activity
+                                   ? options.activity
+                                   : options.particleRate);
+  panel.yield->setText(options.yield);
 }
 
 } // namespace frontpanel

@@ -92,7 +92,7 @@ std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
               workdir::csvField(tissue.note) + "\n";
     text += position + "remainder," + number(kRemainderWeight, "%.2f") + ",,," +
             number(dose.remainder) + "," + number(dose.remainderSigma) + ",\n";
-    text += position + workdir::csvField(kEffectiveDoseName) + "," +
+    text += position + workdir::csvField(workdir::kEffectiveDoseName) + "," +
             number(dose.coveredWeight, "%.2f") + ",,," + number(dose.effective) + "," +
             number(dose.sigma) + "," + workdir::csvField(joinedNotes(dose.notes)) + "\n";
   }
@@ -135,7 +135,7 @@ std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
     }
   }
   for (const EffectiveDose& dose : doses) {
-    PerParticleSeries& s = seriesFor(kEffectiveDoseName, "effective dose", "Sv");
+    PerParticleSeries& s = seriesFor(workdir::kEffectiveDoseName, "effective dose", "Sv");
     const std::size_t i = indexOf(dose.deck);
     if (i < decks.size() && dose.effective) {
       s.value[i] = dose.effective;
@@ -164,13 +164,13 @@ std::string studySummaryText(const std::vector<EffectiveDose>& doses, const Path
     std::snprintf(line, sizeof line,
                   "%s (covers %.2f of the weights): highest %.4e Sv per source particle, deck "
                   "%s\n",
-                  kEffectiveDoseName, highest->coveredWeight, *highest->effective,
+                  workdir::kEffectiveDoseName, highest->coveredWeight, *highest->effective,
                   workdir::numberText(highest->deck).c_str());
     text += line;
   }
   if (path)
     for (const PathSeries& s : path->series) {
-      if (s.kind != kEffectiveDoseName)
+      if (s.kind != workdir::kEffectiveDoseName)
         continue;
       double seconds = 0;
       int coarse = 0;
@@ -181,7 +181,8 @@ std::string studySummaryText(const std::vector<EffectiveDose>& doses, const Path
       char line[200];
       std::snprintf(line, sizeof line,
                     "along the path (%g s): %s %.4e +- %.2e Sv; %d positions flagged \"%s\"\n",
-                    seconds, kEffectiveDoseName, s.total, s.totalSigma, coarse, kTooCoarse);
+                    seconds, workdir::kEffectiveDoseName, s.total, s.totalSigma, coarse,
+                    kTooCoarse);
       text += line;
     }
   return text;
@@ -253,7 +254,7 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
       integratePath(positions, perParticleSeries(table, doses, decks), particlesPerSecond);
   path.notes = notes;
   for (const PathSeries& s : path.series)
-    if (s.kind == kEffectiveDoseName) {
+    if (s.kind == workdir::kEffectiveDoseName) {
       std::string flagged;
       for (std::size_t i = 0; i < s.tooCoarse.size(); ++i)
         if (s.tooCoarse[i])

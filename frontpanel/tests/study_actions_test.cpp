@@ -9,6 +9,7 @@
 #include "frontpanel/window_defaults.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,16 +217,36 @@ private slots:
              (QStringList{"[--jobs 3]", "[--slurm --partition short]"}));
     QVERIFY(outputOf(*window).contains("run done"));
 
+    // The stay and the strength set in the panel go to the dose table.
+    find<QComboBox>(*window, "comboBox_stay")->setCurrentIndex(1);
+    find<QLineEdit>(*window, "lineEdit_stay")->setText("5");
+    find<QComboBox>(*window, "comboBox_strength")->setCurrentIndex(1);
+    find<QLineEdit>(*window, "lineEdit_strength")->setText("1e9");
+    find<QLineEdit>(*window, "lineEdit_yield")->setText("0.851");
     fixture::act(*window, {"pushButton_doses"});
-    QCOMPARE(dir.studyProgramCalls("dosetable"), QStringList{"[]"});
+    QCOMPARE(dir.studyProgramCalls("dosetable"),
+             QStringList{"[--dwell-seconds 5 --activity 1e9 --yield 0.851]"});
     QCOMPARE(dir.studyProgramCalls("deckplot"), QStringList{"[--output run-path.png .]"});
     auto* results = window->findChild<QDialog*>("results");
     QVERIFY(results != nullptr && results->isVisible());
-    auto* table = results->findChild<QTableWidget*>("resultsTable");
+    auto* tabs = results->findChild<QTabWidget*>("resultsTabs");
+    QVERIFY(tabs != nullptr);
+    QCOMPARE(tabs->tabText(0), QString("Summary"));
+    auto* table = results->findChild<QTableWidget*>("organDoseTable");
     QVERIFY(table != nullptr);
     QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 2)->text(), QString("1.5E-15"));
-    QCOMPARE(table->item(0, 3)->text(), QString("a, note"));
+    QCOMPARE(table->item(0, 0)->text(), QString("skin"));
+    QCOMPARE(table->item(0, 3)->text(), QString("1.5E-15"));
+    QCOMPARE(table->item(0, 6)->text(), QString("MCNP"));
+
+    // A window opened again in the directory shows them.
+    window.reset();
+    window = fixture::openWindow();
+    QCOMPARE(find<QComboBox>(*window, "comboBox_stay")->currentIndex(), 1);
+    QCOMPARE(find<QLineEdit>(*window, "lineEdit_stay")->text(), QString("5"));
+    QCOMPARE(find<QComboBox>(*window, "comboBox_strength")->currentIndex(), 1);
+    QCOMPARE(find<QLineEdit>(*window, "lineEdit_strength")->text(), QString("1e9"));
+    QCOMPARE(find<QLineEdit>(*window, "lineEdit_yield")->text(), QString("0.851"));
   }
 
   // The verdict comes first; a line every deck repeats is said once, with

@@ -6,9 +6,12 @@
 #include "study_files.h"
 #include "window_fixture.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,21 +67,43 @@ private slots:
       }
       QCOMPARE(window->findChild<QProgressBar*>("progressBar")->minimum(), -80);
 
+      // Five seconds at each position of a 1 GBq source of 0.851 photons
+      // per decay.
+      window->findChild<QComboBox*>("comboBox_stay")->setCurrentIndex(1);
+      window->findChild<QLineEdit*>("lineEdit_stay")->setText("5");
+      window->findChild<QComboBox*>("comboBox_strength")->setCurrentIndex(1);
+      window->findChild<QLineEdit*>("lineEdit_strength")->setText("1e9");
+      window->findChild<QLineEdit*>("lineEdit_yield")->setText("0.851");
       fixture::act(*window, {"pushButton_doses"});
     });
     auto* results = window->findChild<QDialog*>("results");
     QVERIFY(results != nullptr && results->isVisible());
-    auto* table = results->findChild<QTableWidget*>("resultsTable");
+    // The organ doses in the file's order: organ, deck and dose as written.
+    auto* table = results->findChild<QTableWidget*>("organDoseTable");
     QVERIFY(table != nullptr);
     const QList<QStringList> csv = frontpanel::readCsv("doses.csv");
     QVERIFY(csv.size() > 4);
     QCOMPARE(table->rowCount(), csv.size() - 1);
-    QCOMPARE(table->columnCount(), csv.first().size());
+    const int organ = csv.first().indexOf("organ");
+    const int dose = csv.first().indexOf("dose_gy");
     for (int r = 1; r < csv.size(); ++r) {
-      for (int c = 0; c < csv[r].size(); ++c) {
-        QCOMPARE(table->item(r - 1, c)->text(), csv[r][c]);
+      QCOMPARE(table->item(r - 1, 0)->text(), csv[r][organ]);
+      QCOMPARE(table->item(r - 1, 1)->text(), csv[r][0]);
+      QCOMPARE(table->item(r - 1, 3)->text(), csv[r][dose]);
+    }
+    // The Summary's answer is the path total of path_dose.csv.
+    QString effective;
+    for (const QStringList& row : frontpanel::readCsv("path_dose.csv")) {
+      if (row.value(0) == "total" && row.value(5) == "effective dose, male phantom") {
+        effective = QString::number(row.value(8).toDouble(), 'g', 4);
       }
     }
+    QVERIFY(!effective.isEmpty());
+    auto* summary = results->findChild<QPlainTextEdit*>("resultsSummary");
+    QVERIFY(summary != nullptr);
+    QVERIFY2(summary->toPlainText().startsWith("Effective dose over the path (20 s): " + effective),
+             qPrintable(summary->toPlainText()));
+    QVERIFY(summary->toPlainText().contains("stand-in, not MCNP"));
     QVERIFY(QFile::exists("run-path.png"));
   }
 };

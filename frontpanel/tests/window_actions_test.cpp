@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -662,6 +663,28 @@ private slots:
     fixture::act(*window, {button});
     QCOMPARE(outputArea(*window)->toPlainText(), QString("no decks yet: Generate first"));
     QVERIFY(dir.studyProgramCalls(program).isEmpty());
+  }
+
+  // A long MCNP path is shown elided in the middle while the field is not
+  // edited, the whole path its tooltip; the field's text stays whole and
+  // Generate writes all of it.
+  void longMcnpPathShownElided() {
+    fixture::WorkingDirectory dir;
+    auto window = fixture::openWindow();
+    const QString path = "/opt/transport/codes/version-6.2/bin/linux-x86_64/mcnp6";
+    fixture::act(*window, {"textEdit_15=" + path});
+    auto* field = find<QTextEdit>(*window, "textEdit_15");
+    field->clearFocus();
+    auto* shown = window->findChild<QLabel*>("textEdit_15_elided");
+    QVERIFY(shown != nullptr);
+    QTRY_VERIFY(shown->isVisible());
+    QVERIFY2(shown->text().startsWith("/opt") && shown->text().endsWith("mcnp6") &&
+                 shown->text().contains(QChar(0x2026)),
+             qPrintable(shown->text()));
+    QCOMPARE(field->toolTip(), path);
+    QCOMPARE(field->toPlainText(), path);
+    field->setFocus();
+    QTRY_VERIFY(!shown->isVisible());
   }
 
   // A larger window gives its room to the output area: it grows by as much,

@@ -39,7 +39,7 @@ namespace {
 
 // What the tests install beside the window's own files.
 const QStringList kInstalled = {"deckmaker.app", "pathpicker.app", "phantom.png", "icon.ico",
-                                 "deckcheck",     "deckrun",        "dosetable",   "deckplot"};
+                                "deckcheck",     "deckrun",        "dosetable",   "deckplot"};
 
 QByteArray readAll(const QString& path) {
   QFile file(path);

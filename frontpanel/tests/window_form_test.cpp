@@ -229,8 +229,9 @@ private slots:
     auto window = fixture::openWindow();
     QCOMPARE(window->objectName(), QString("MainWindow"));
     QCOMPARE(window->windowTitle(), QString("Quorvelin"));
-    // The described form, and the study panel under it.
-    QCOMPARE(window->size(), QSize(829, 582 + 98));
+    // The described form, and the study panel of three rows (126 pixels and
+    // a gap of 6) under it.
+    QCOMPARE(window->size(), QSize(829, 582 + 132));
     QCOMPARE(window->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!window->autoFillBackground());
     QVERIFY(window->menuBar()->actions().isEmpty());

@@ -67,7 +67,4 @@ CellMasses volumeCardMasses(const std::string& deckPath);
 EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const CellMasses& masses,
                             const RadiationWeight& weight);
 
-// The text reported with every effective dose.
-constexpr const char* kEffectiveDoseName = "effective dose, male phantom";
-
 } // namespace dosetable

@@ -15,6 +15,10 @@ inline constexpr const char* kDoseTable = "doses.csv";
 inline constexpr const char* kTissueDoseTable = "tissue_doses.csv";
 inline constexpr const char* kPathDoseTable = "path_dose.csv";
 
+// The name of the effective dose's rows in the tissue and path tables, and
+// the text reported with every effective dose.
+inline constexpr const char* kEffectiveDoseName = "effective dose, male phantom";
+
 // One field, quoted when it needs to be.
 std::string csvField(const std::string& text);
 
