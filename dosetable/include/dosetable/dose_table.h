@@ -60,6 +60,4 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
 // left out with its problem; the others go on.
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate);
 
-// "0005" for deck 5.
-
 } // namespace dosetable
