@@ -29,15 +29,8 @@ std::string shownRecordOf(const Deck& deck) {
 // This boot of this machine: a record made on another node of a cluster,
 // or before a reboot, names no process here.
 std::string bootId() {
-  std::string id;
-  try {
-    id = workdir::readInputFile("/proc/sys/kernel/random/boot_id", 4096);
-  } catch (const workdir::FileError&) {
-    return "unknown";
-  }
-  while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-    id.pop_back();
-  return id.empty() || id.find(' ') != std::string::npos ? "unknown" : id;
+  const std::string id = workdir::bootId();
+  return id.empty() ? "unknown" : id;
 }
 
 } // namespace

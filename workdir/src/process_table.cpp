@@ -1,5 +1,9 @@
 #include "workdir/process_table.h"
 
+#include "cli/text.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -65,6 +69,17 @@ std::vector<pid_t> processesOfGroupOrChildren(pid_t group, pid_t parent, pid_t s
         (process.group == group || process.parent == parent))
       found.push_back(process.pid);
   return found;
+}
+
+std::string bootId() {
+  std::string id;
+  try {
+    id = readInputFile("/proc/sys/kernel/random/boot_id", 4096);
+  } catch (const FileError&) {
+    return "";
+  }
+  const std::string_view trimmed = cli::trimmed(id);
+  return trimmed.find_first_of(" \t") == std::string_view::npos ? std::string(trimmed) : "";
 }
 
 std::vector<pid_t> processTree(pid_t root) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,15 @@ TEST(ProcessTable, FindsAChildUnderItsParentUntilItEnds) {
   tree = processTree(getpid());
   EXPECT_EQ(std::find(tree.begin(), tree.end(), child), tree.end());
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
+}
+
+TEST(ProcessTable, BootIdIsTheKernelsUuidOfThisBoot) {
+  std::ifstream file("/proc/sys/kernel/random/boot_id");
+  std::string line;
+  ASSERT_TRUE(std::getline(file, line));
+  // A UUID: 36 characters, 8-4-4-4-12 hexadecimal digits.
+  ASSERT_EQ(line.size(), 36u);
+  EXPECT_EQ(bootId(), line);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // the same id. The runner and the control window read it through here.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
@@ -34,6 +35,11 @@ std::optional<ProcessEntry> processEntryOf(pid_t pid);
 // The processes not yet ended in `group` or whose parent is `parent`,
 // `self` left out.
 std::vector<pid_t> processesOfGroupOrChildren(pid_t group, pid_t parent, pid_t self);
+
+// This boot of this machine (/proc/sys/kernel/random/boot_id), so that a
+// process recorded on another node of a cluster, or before a reboot, is
+// never taken for one here; "" when it cannot be read.
+std::string bootId();
 
 // `root` and every process descended from it that has not ended, parents
 // first.
