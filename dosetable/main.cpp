@@ -375,8 +375,8 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
   std::optional<dosetable::MapBackground> phantom;
   try {
     const dosetable::DoseRow& first = table.rows.front();
-    phantom = dosetable::phantomTopView(workdir::numberText(first.deck) + ".i", first.z,
-                                        kPhantomPixelsPerCm);
+    phantom =
+        dosetable::phantomTopView(workdir::deckName(first.deck), first.z, kPhantomPixelsPerCm);
   } catch (const workdir::FileError& error) {
     reportProblem(std::string("maps without the phantom: ") + error.what());
     status = 1;
