@@ -1,6 +1,7 @@
 #include "deck_keeper.h"
 
 #include "run_error.h"
+#include "workdir/file_error.h"
 #include "workdir/process_table.h"
 
 #include <algorithm>
@@ -191,14 +192,14 @@ private:
 Keeper::Keeper(const DeckCommand& command) {
   int pipe[2];
   if (pipe2(pipe, O_CLOEXEC) != 0)
-    throw RunError(command.script, "cannot be started: " + systemMessage(errno));
+    throw RunError(command.script, "cannot be started: " + workdir::systemReason(errno));
   const pid_t runner = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     const int error = errno;
     close(pipe[0]);
     close(pipe[1]);
-    throw RunError(command.script, "cannot be started: " + systemMessage(error));
+    throw RunError(command.script, "cannot be started: " + workdir::systemReason(error));
   }
   if (pid_ == 0) {
     close(pipe[1]);

@@ -3,11 +3,10 @@
 #include "run_error.h"
 #include "runner_dir.h"
 #include "scratch_run.h"
-#include "workdir/process_table.h"
-
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
+#include "workdir/process_table.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -50,7 +49,7 @@ void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
 
 void forgetRunning(int runnerDir, const Deck& deck) {
   if (unlinkat(runnerDir, recordNameOf(deck).c_str(), 0) != 0 && errno != ENOENT)
-    throw RunError(shownRecordOf(deck), "cannot be removed: " + systemMessage(errno));
+    throw RunError(shownRecordOf(deck), "cannot be removed: " + workdir::systemReason(errno));
 }
 
 EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {

@@ -1,6 +1,7 @@
 #include "program_call.h"
 
 #include "run_error.h"
+#include "workdir/file_error.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -51,11 +52,11 @@ bool ProgramOutput::succeeded() const {
 ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigset_t& signalMask) {
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0)
-    throw RunError(arguments[0], "cannot be started: " + systemMessage(errno));
+    throw RunError(arguments[0], "cannot be started: " + workdir::systemReason(errno));
   if (pipe2(errPipe, O_CLOEXEC) != 0) {
     close(outPipe[0]);
     close(outPipe[1]);
-    throw RunError(arguments[0], "cannot be started: " + systemMessage(errno));
+    throw RunError(arguments[0], "cannot be started: " + workdir::systemReason(errno));
   }
 
   posix_spawn_file_actions_t actions;
@@ -94,7 +95,7 @@ ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigse
       output.found = false;
       return output;
     }
-    throw RunError(arguments[0], "cannot be started: " + systemMessage(spawned));
+    throw RunError(arguments[0], "cannot be started: " + workdir::systemReason(spawned));
   }
   readBoth(outPipe[0], errPipe[0], output.out, output.err);
   while (waitpid(pid, &output.waitStatus, 0) < 0 && errno == EINTR) {

@@ -5,7 +5,6 @@
 #include "earlier_run.h"
 #include "run_error.h"
 #include "split_deck.h"
-
 #include "workdir/atomic_file.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
@@ -119,7 +118,7 @@ bool bringBack(int runner, int scratch, const Deck& deck) {
     if (name == output || std::find(reserved.begin(), reserved.end(), name) != reserved.end())
       continue;
     if (renameat(scratch, name.c_str(), AT_FDCWD, (stem + "." + name).c_str()) != 0)
-      throw RunError("cannot bring back " + name + ": " + systemMessage(errno));
+      throw RunError("cannot bring back " + name + ": " + workdir::systemReason(errno));
   }
   // The run is noted before its output comes back, and the output comes
   // back last: once it is there, the deck counts as done.
@@ -127,7 +126,7 @@ bool bringBack(int runner, int scratch, const Deck& deck) {
     throw RunError(problem);
   if (renameat(scratch, output.c_str(), AT_FDCWD,
                workdir::outputName(deck.number, deck.part).c_str()) != 0)
-    throw RunError("cannot bring back " + output + ": " + systemMessage(errno));
+    throw RunError("cannot bring back " + output + ": " + workdir::systemReason(errno));
 
   unlinkat(scratch, workdir::deckName(deck.number).c_str(), 0);
   if (unlinkat(runner, stem.c_str(), AT_REMOVEDIR) != 0)
@@ -174,7 +173,7 @@ void prepareScratch(const Deck& deck) {
   removeTreeIn(runner.get(), stem, directory);
   removeTreeIn(runner.get(), stem + ".log", runLogOf(deck));
   if (mkdirat(runner.get(), stem.c_str(), 0755) != 0)
-    throw RunError(directory, "cannot be created: " + systemMessage(errno));
+    throw RunError(directory, "cannot be created: " + workdir::systemReason(errno));
   openFolderIn(runner.get(), stem, directory); // made just now, and no link
   try {
     workdir::writeFileAtomically(directory + "/" + deckName, text);
@@ -189,7 +188,7 @@ pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_
   const int logFd = openat(runner.get(), (stemOf(deck) + ".log").c_str(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (logFd < 0)
-    throw RunError(runLogOf(deck), "cannot be written: " + systemMessage(errno));
+    throw RunError(runLogOf(deck), "cannot be written: " + workdir::systemReason(errno));
   const Descriptor log(logFd);
 
   DeckCommand command;
