@@ -1,5 +1,6 @@
 #include "dosetable/dose_table.h"
 
+#include "cli/text.h"
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
 #include "mcnp/results.h"
@@ -35,13 +36,6 @@ std::vector<std::string> printedBins(const mcnp::Tally& tally) {
   return keys;
 }
 
-std::string listed(const std::vector<std::string>& keys) {
-  std::string text;
-  for (const std::string& key : keys)
-    text += (text.empty() ? "" : ", ") + key;
-  return text;
-}
-
 // The output must be of this deck's problem: the same tallies, of the same
 // types, over the same bins.
 void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
@@ -67,8 +61,8 @@ void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
     if (outputBins != deckBins)
       throw workdir::FileError(output.file, printed->line,
                                "tally " + std::to_string(printed->number) + " has the bins " +
-                                   listed(outputBins) + ", in " + facts.file + " the bins " +
-                                   listed(deckBins));
+                                   cli::joined(outputBins, ", ") + ", in " + facts.file +
+                                   " the bins " + cli::joined(deckBins, ", "));
   }
   for (const mcnp::Tally& printed : output.tallies)
     if (facts.tally(printed.number) == nullptr)

@@ -1,9 +1,9 @@
 #include "dosetable/study_doses.h"
 
-#include "workdir/csv_table.h"
-
+#include "cli/text.h"
 #include "dosetable/icrp_tables.h"
 #include "dosetable/table_files.h"
+#include "workdir/csv_table.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 
@@ -19,13 +19,6 @@ std::string number(const std::optional<double>& value, const char* format = "%.5
     return "";
   char text[40];
   std::snprintf(text, sizeof text, format, *value);
-  return text;
-}
-
-std::string joinedNotes(const std::vector<std::string>& notes) {
-  std::string text;
-  for (const std::string& note : notes)
-    text += (text.empty() ? "" : "; ") + note;
   return text;
 }
 
@@ -94,7 +87,7 @@ std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
             number(dose.remainder) + "," + number(dose.remainderSigma) + ",\n";
     text += position + workdir::csvField(workdir::kEffectiveDoseName) + "," +
             number(dose.coveredWeight, "%.2f") + ",,," + number(dose.effective) + "," +
-            number(dose.sigma) + "," + workdir::csvField(joinedNotes(dose.notes)) + "\n";
+            number(dose.sigma) + "," + workdir::csvField(cli::joined(dose.notes, "; ")) + "\n";
   }
   return text;
 }
