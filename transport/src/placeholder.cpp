@@ -1,1 +1,0 @@
-// Holds the library's place until its first source file joins it.
