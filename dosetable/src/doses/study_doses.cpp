@@ -72,29 +72,6 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
   return doses;
 }
 
-std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
-  std::string text = "deck,x_cm,y_cm,z_cm,tissue,tissue_weight,absorbed_gy,absorbed_sigma_gy,"
-                     "equivalent_sv,equivalent_sigma_sv,producer,note\n";
-  for (const EffectiveDose& dose : doses) {
-    const std::string position = workdir::numberText(dose.deck) + "," + number(dose.x, "%.3f") +
-                                 "," + number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
-    const std::string producer = workdir::csvField(dose.producer) + ",";
-    for (const TissueDose& tissue : dose.tissues)
-      text += position + workdir::csvField(tissue.tissue) + "," +
-              (tissue.remainder ? std::string("remainder") : number(tissue.weight, "%.2f")) + "," +
-              number(tissue.absorbed) + "," + number(tissue.absorbedSigma) + "," +
-              number(tissue.equivalent) + "," + number(tissue.equivalentSigma) + "," + producer +
-              workdir::csvField(tissue.note) + "\n";
-    text += position + "remainder," + number(kRemainderWeight, "%.2f") + ",,," +
-            number(dose.remainder) + "," + number(dose.remainderSigma) + "," + producer + "\n";
-    text += position + workdir::csvField(workdir::kEffectiveDoseName) + "," +
-            number(dose.coveredWeight, "%.2f") + ",,," + number(dose.effective) + "," +
-            number(dose.sigma) + "," + producer + workdir::csvField(cli::joined(dose.notes, "; ")) +
-            "\n";
-  }
-  return text;
-}
-
 std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
                                                  const std::vector<EffectiveDose>& doses,
                                                  const std::vector<int>& decks) {
@@ -147,41 +124,6 @@ std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
                               }),
                series.end());
   return series;
-}
-
-std::string studySummaryText(const std::vector<EffectiveDose>& doses, const PathDose* path) {
-  std::string text;
-  const EffectiveDose* highest = nullptr;
-  for (const EffectiveDose& dose : doses)
-    if (dose.effective && (!highest || *dose.effective > *highest->effective))
-      highest = &dose;
-  if (highest) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%s (covers %.2f of the weights): highest %.4e Sv per source particle, deck "
-                  "%s\n",
-                  workdir::kEffectiveDoseName, highest->coveredWeight, *highest->effective,
-                  workdir::numberText(highest->deck).c_str());
-    text += line;
-  }
-  if (path)
-    for (const PathSeries& s : path->series) {
-      if (s.kind != workdir::kEffectiveDoseName)
-        continue;
-      double seconds = 0;
-      int coarse = 0;
-      for (const PathPosition& p : path->positions)
-        seconds += p.seconds;
-      for (bool flag : s.tooCoarse)
-        coarse += flag ? 1 : 0;
-      char line[200];
-      std::snprintf(line, sizeof line,
-                    "along the path (%g s): %s %.4e +- %.2e Sv; %d positions flagged \"%s\"\n",
-                    seconds, workdir::kEffectiveDoseName, s.total, s.totalSigma, coarse,
-                    kTooCoarse);
-      text += line;
-    }
-  return text;
 }
 
 std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
