@@ -7,6 +7,7 @@
 #include "dosetable/effective_dose.h"
 #include "dosetable/path_dose.h"
 
+#include <optional>
 #include <string>
 
 namespace dosetable {
@@ -17,6 +18,10 @@ std::string doseCsv(const DoseTable& table, bool withRate);
 
 // {"decks": [...what became of each deck...], "doses": [...one object per row...]}
 std::string doseJson(const DoseTable& table, bool withRate);
+
+// A number of a table file, written by the printf format ("%.5e"); empty
+// when there is none.
+std::string tableNumber(std::optional<double> value, const char* format);
 
 // A JSON string with its quotes, escaped.
 std::string jsonString(const std::string& text);

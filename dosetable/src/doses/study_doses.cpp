@@ -12,18 +12,6 @@
 
 namespace dosetable {
 
-namespace {
-
-std::string number(const std::optional<double>& value, const char* format = "%.5e") {
-  if (!value)
-    return "";
-  char text[40];
-  std::snprintf(text, sizeof text, format, *value);
-  return text;
-}
-
-} // namespace
-
 std::string inDirectory(const std::string& directory, const std::string& file) {
   return directory == "." ? file : directory + "/" + file;
 }
@@ -180,9 +168,10 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
     const auto dose = std::find_if(doses.begin(), doses.end(),
                                    [&](const EffectiveDose& d) { return d.deck == deck; });
     if (dose == doses.end()) {
-      notes.push_back("deck " + workdir::numberText(deck) + " is not in the table" +
-                      (seconds[i] ? ": its " + number(seconds[i], "%g") + " s are not in the totals"
-                                  : std::string()));
+      notes.push_back(
+          "deck " + workdir::numberText(deck) + " is not in the table" +
+          (seconds[i] ? ": its " + cli::formatted("%g", *seconds[i]) + " s are not in the totals"
+                      : std::string()));
       continue;
     }
     positions.push_back(

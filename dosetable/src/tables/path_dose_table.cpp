@@ -1,4 +1,6 @@
 #include "dosetable/table_files.h"
+
+#include "cli/text.h"
 #include "workdir/csv_table.h"
 
 #include <cstdio>
@@ -8,9 +10,7 @@ namespace dosetable {
 namespace {
 
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
+  return cli::formatted("%.6g", value);
 }
 
 std::string optionalNumber(const std::optional<double>& value) {

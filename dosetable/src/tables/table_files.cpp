@@ -1,5 +1,6 @@
 #include "dosetable/table_files.h"
 
+#include "cli/text.h"
 #include "workdir/csv_table.h"
 #include "workdir/deck_numbers.h"
 
@@ -9,16 +10,8 @@ namespace dosetable {
 
 namespace {
 
-std::string number(std::optional<double> value, const char* format) {
-  if (!value)
-    return "";
-  char text[40];
-  std::snprintf(text, sizeof text, format, *value);
-  return text;
-}
-
 std::string jsonNumber(std::optional<double> value, const char* format) {
-  return value ? number(value, format) : "null";
+  return value ? tableNumber(value, format) : "null";
 }
 
 std::string tallyNumber(int number) {
@@ -30,6 +23,10 @@ constexpr const char* kError = "%.4f";
 constexpr const char* kPosition = "%.3f";
 
 } // namespace
+
+std::string tableNumber(std::optional<double> value, const char* format) {
+  return value ? cli::formatted(format, *value) : "";
+}
 
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
@@ -54,14 +51,14 @@ std::string doseCsv(const DoseTable& table, bool withRate) {
   text += withRate ? ",dose_rate_gy_per_h" : "";
   text += ",checks,producer,note\n";
   for (const DoseRow& row : table.rows) {
-    text += workdir::numberText(row.deck) + "," + number(row.x, kPosition) + "," +
-            number(row.y, kPosition) + "," + number(row.z, kPosition) + "," +
+    text += workdir::numberText(row.deck) + "," + tableNumber(row.x, kPosition) + "," +
+            tableNumber(row.y, kPosition) + "," + tableNumber(row.z, kPosition) + "," +
             workdir::csvField(row.organ) + "," + tallyNumber(row.fluxTally) + "," +
-            number(row.flux, kMean) + "," + number(row.fluxError, kError) + "," +
-            tallyNumber(row.depositionTally) + "," + number(row.deposition, kMean) + "," +
-            number(row.depositionError, kError) + "," + number(row.dose, kMean);
+            tableNumber(row.flux, kMean) + "," + tableNumber(row.fluxError, kError) + "," +
+            tallyNumber(row.depositionTally) + "," + tableNumber(row.deposition, kMean) + "," +
+            tableNumber(row.depositionError, kError) + "," + tableNumber(row.dose, kMean);
     if (withRate)
-      text += "," + number(row.doseRate, kMean);
+      text += "," + tableNumber(row.doseRate, kMean);
     text += "," + workdir::csvField(row.verdict) + "," + workdir::csvField(row.producer) + "," +
             workdir::csvField(row.note) + "\n";
   }
@@ -85,17 +82,18 @@ std::string doseJson(const DoseTable& table, bool withRate) {
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const DoseRow& row = table.rows[i];
     text += i ? ",\n    " : "\n    ";
-    text += "{\"deck\": " + jsonString(workdir::numberText(row.deck)) +
-            ", \"x_cm\": " + number(row.x, kPosition) + ", \"y_cm\": " + number(row.y, kPosition) +
-            ", \"z_cm\": " + number(row.z, kPosition) + ", \"organ\": " + jsonString(row.organ) +
-            ", \"flux_tally\": " + (row.fluxTally ? std::to_string(row.fluxTally) : "null") +
-            ", \"flux_per_cm2\": " + jsonNumber(row.flux, kMean) +
-            ", \"flux_rel_error\": " + jsonNumber(row.fluxError, kError) +
-            ", \"deposition_tally\": " +
-            (row.depositionTally ? std::to_string(row.depositionTally) : "null") +
-            ", \"deposition_mev_per_g\": " + jsonNumber(row.deposition, kMean) +
-            ", \"deposition_rel_error\": " + jsonNumber(row.depositionError, kError) +
-            ", \"dose_gy\": " + jsonNumber(row.dose, kMean);
+    text +=
+        "{\"deck\": " + jsonString(workdir::numberText(row.deck)) +
+        ", \"x_cm\": " + tableNumber(row.x, kPosition) +
+        ", \"y_cm\": " + tableNumber(row.y, kPosition) +
+        ", \"z_cm\": " + tableNumber(row.z, kPosition) + ", \"organ\": " + jsonString(row.organ) +
+        ", \"flux_tally\": " + (row.fluxTally ? std::to_string(row.fluxTally) : "null") +
+        ", \"flux_per_cm2\": " + jsonNumber(row.flux, kMean) +
+        ", \"flux_rel_error\": " + jsonNumber(row.fluxError, kError) + ", \"deposition_tally\": " +
+        (row.depositionTally ? std::to_string(row.depositionTally) : "null") +
+        ", \"deposition_mev_per_g\": " + jsonNumber(row.deposition, kMean) +
+        ", \"deposition_rel_error\": " + jsonNumber(row.depositionError, kError) +
+        ", \"dose_gy\": " + jsonNumber(row.dose, kMean);
     if (withRate)
       text += ", \"dose_rate_gy_per_h\": " + jsonNumber(row.doseRate, kMean);
     text += ", \"checks\": " + jsonString(row.verdict) +

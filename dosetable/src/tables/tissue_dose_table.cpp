@@ -1,6 +1,7 @@
+#include "dosetable/table_files.h"
+
 #include "cli/text.h"
 #include "dosetable/icrp_tables.h"
-#include "dosetable/table_files.h"
 #include "workdir/csv_table.h"
 #include "workdir/deck_numbers.h"
 
@@ -11,11 +12,7 @@ namespace dosetable {
 namespace {
 
 std::string number(const std::optional<double>& value, const char* format = "%.5e") {
-  if (!value)
-    return "";
-  char text[40];
-  std::snprintf(text, sizeof text, format, *value);
-  return text;
+  return tableNumber(value, format);
 }
 
 } // namespace
