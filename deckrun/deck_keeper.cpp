@@ -1,7 +1,8 @@
 #include "deck_keeper.h"
 
-#include "process_table.h"
 #include "run_error.h"
+#include "workdir/file_error.h"
+#include "workdir/process_table.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,7 +104,7 @@ public:
 
   // Sends `signal` to every process of the deck.
   void signalAll(int signal) const {
-    for (pid_t pid : processesOfGroupOrChildren(getpid(), getpid(), getpid()))
+    for (pid_t pid : workdir::processesOfGroupOrChildren(getpid(), getpid(), getpid()))
       kill(pid, signal);
   }
 
@@ -112,7 +113,8 @@ public:
   void killAll() {
     for (;;) {
       reap();
-      const std::vector<pid_t> left = processesOfGroupOrChildren(getpid(), getpid(), getpid());
+      const std::vector<pid_t> left =
+          workdir::processesOfGroupOrChildren(getpid(), getpid(), getpid());
       if (left.empty()) {
         errno = 0;
         if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD)
@@ -190,14 +192,14 @@ private:
 Keeper::Keeper(const DeckCommand& command) {
   int pipe[2];
   if (pipe2(pipe, O_CLOEXEC) != 0)
-    throw RunError(command.script, "cannot be started: " + systemMessage(errno));
+    throw RunError(command.script, "cannot be started: " + workdir::systemReason(errno));
   const pid_t runner = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     const int error = errno;
     close(pipe[0]);
     close(pipe[1]);
-    throw RunError(command.script, "cannot be started: " + systemMessage(error));
+    throw RunError(command.script, "cannot be started: " + workdir::systemReason(error));
   }
   if (pid_ == 0) {
     close(pipe[1]);

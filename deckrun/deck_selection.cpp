@@ -2,6 +2,7 @@
 
 #include "run_error.h"
 
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/run_list.h"
 

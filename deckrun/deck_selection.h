@@ -15,8 +15,6 @@
 
 namespace deckrun {
 
-using workdir::numberText;
-
 // Deck numbers from arguments such as "12", "0012" or "12-40", in the order
 // given, each once. Throws RunError naming the argument when one is not a
 // number or range of deck numbers 1 to 1001.

@@ -1,13 +1,12 @@
 #include "earlier_run.h"
 
-#include "process_table.h"
 #include "run_error.h"
 #include "runner_dir.h"
 #include "scratch_run.h"
-
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
+#include "workdir/process_table.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,21 +28,14 @@ std::string shownRecordOf(const Deck& deck) {
 // This boot of this machine: a record made on another node of a cluster,
 // or before a reboot, names no process here.
 std::string bootId() {
-  std::string id;
-  try {
-    id = workdir::readInputFile("/proc/sys/kernel/random/boot_id", 4096);
-  } catch (const workdir::FileError&) {
-    return "unknown";
-  }
-  while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-    id.pop_back();
-  return id.empty() || id.find(' ') != std::string::npos ? "unknown" : id;
+  const std::string id = workdir::bootId();
+  return id.empty() ? "unknown" : id;
 }
 
 } // namespace
 
 void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
-  const auto entry = processEntryOf(keeper);
+  const auto entry = workdir::processEntryOf(keeper);
   const unsigned long long startTime = entry ? entry->startTime : 0;
   refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
   try {
@@ -57,7 +49,7 @@ void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
 
 void forgetRunning(int runnerDir, const Deck& deck) {
   if (unlinkat(runnerDir, recordNameOf(deck).c_str(), 0) != 0 && errno != ENOENT)
-    throw RunError(shownRecordOf(deck), "cannot be removed: " + systemMessage(errno));
+    throw RunError(shownRecordOf(deck), "cannot be removed: " + workdir::systemReason(errno));
 }
 
 EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
@@ -84,9 +76,9 @@ EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
   // The keeper leads the deck's process group; while any process of the
   // group lives, its id is given to no other process. A process now under
   // that id with another start time means the group is gone.
-  const std::vector<ProcessEntry> table = processTable();
+  const std::vector<workdir::ProcessEntry> table = workdir::processTable();
   bool idTaken = false, groupAlive = false;
-  for (const ProcessEntry& process : table) {
+  for (const workdir::ProcessEntry& process : table) {
     if (process.pid == group) {
       idTaken = process.startTime != startTime;
       groupAlive = groupAlive || (!idTaken && !process.ended);

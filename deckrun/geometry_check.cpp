@@ -5,6 +5,7 @@
 #include "deck/phantom.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
+#include "workdir/deck_numbers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,7 @@ std::string locationOf(const std::string& deck, const geometry::Finding& finding
 }
 
 std::optional<CheckFailure> geometryCheckOf(const Deck& deck, geometry::SurveyCache& surveys) {
-  const std::string deckName = numberText(deck.number) + ".i";
+  const std::string deckName = workdir::deckName(deck.number);
   geometry::CheckReport report;
   try {
     // Lenient, so that every undefined reference is reported, not the first.

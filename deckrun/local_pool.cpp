@@ -1,8 +1,8 @@
 #include "local_pool.h"
 
-#include "process_table.h"
 #include "run_error.h"
 #include "scratch_run.h"
+#include "workdir/process_table.h"
 
 #include <cerrno>
 #include <chrono>
@@ -36,7 +36,7 @@ struct Child {
 // subreaper. Returns whether there were any.
 bool killStrays(const std::map<pid_t, Child>& running) {
   bool found = false;
-  for (const ProcessEntry& process : processTable())
+  for (const workdir::ProcessEntry& process : workdir::processTable())
     if (process.parent == getpid() && !process.ended && running.count(process.pid) == 0) {
       kill(process.pid, SIGKILL);
       found = true;

@@ -3,6 +3,7 @@
 // resumable, since a deck with a complete output is not run again.
 
 #include "deck_selection.h"
+#include "geometry/threads.h"
 #include "local_pool.h"
 #include "options.h"
 #include "run_error.h"
@@ -13,11 +14,13 @@
 #include "slurm_follow.h"
 #include "split_merge.h"
 #include "summary.h"
+#include "workdir/deck_numbers.h"
 
 #include "cli/shown_text.h"
 #include "deck/runfilegen.h"
 #include "geometry/threads.h"
 #include "workdir/records.h"
+#include "workdir/run_list.h"
 #include "workdir/runner_lock.h"
 
 #include <climits>
@@ -80,7 +83,7 @@ int runDecks(const Options& options) {
   // An unusable run list stops the run before anything is made; the plan
   // reads it again under the lock.
   if (options.deckNumbers.empty())
-    decksOfRunList("sequence.dat");
+    decksOfRunList(workdir::kRunList);
   makeRunnerDir();
   const workdir::RunnerLock lock(kRunnerDir);
   if (!lock.takenOver().empty())
@@ -147,7 +150,7 @@ int runSlurmTask(const Options& options) {
   makeRunnerDir();
   StopSignals signals;
   if (const auto missing = missingFileOf(deck)) {
-    std::printf("%s not started: %s\n", numberText(deck.number).c_str(), missing->c_str());
+    std::printf("%s not started: %s\n", workdir::numberText(deck.number).c_str(), missing->c_str());
     return 1;
   }
   // Its output is the task's log, which the follower shows when it failed.
@@ -180,8 +183,8 @@ int main(int argc, char** argv) {
     options = optionsOf(command.arguments, geometry::usableThreads());
     if (!options.mcnp.empty())
       if (const std::string why = deck::whyNotStartable(options.mcnp); !why.empty())
-        throw UsageProblem("--mcnp " + cli::quoted(options.mcnp) + " cannot be started: " + why);
-  } catch (const UsageProblem& problem) {
+        throw cli::UsageError("--mcnp " + cli::quoted(options.mcnp) + " cannot be started: " + why);
+  } catch (const cli::UsageError& problem) {
     return cli::usageError(program(), problem.what());
   }
   try {

@@ -1,12 +1,11 @@
 #include "options.h"
 
+#include "cli/shown_text.h"
 #include "deck_selection.h"
 #include "run_error.h"
 #include "split_deck.h"
 
 #include <algorithm>
-
-#include "cli/shown_text.h"
 
 namespace deckrun {
 
@@ -18,8 +17,8 @@ constexpr int kMostJobs = 4096;
 int countOf(const std::string& name, const std::string& text, int low, int high) {
   const auto value = cli::wholeNumberOf(text);
   if (!value || *value < low || *value > high)
-    throw UsageProblem(name + " takes a whole number from " + std::to_string(low) + " to " +
-                       std::to_string(high) + ", not " + cli::quoted(text));
+    throw cli::UsageError(name + " takes a whole number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not " + cli::quoted(text));
   return static_cast<int>(*value);
 }
 
@@ -112,11 +111,11 @@ Options optionsOf(const cli::Arguments& given, int cores) {
     for (const std::string& script : given.arguments()) {
       const auto deck = unitOfName(script);
       if (!deck)
-        throw UsageProblem("--slurm-task: " + cli::quoted(script) + " is not a run script name");
+        throw cli::UsageError("--slurm-task: " + cli::quoted(script) + " is not a run script name");
       options.taskDecks.push_back(*deck);
     }
     if (options.taskDecks.empty())
-      throw UsageProblem("--slurm-task needs a task index and the run scripts of the array");
+      throw cli::UsageError("--slurm-task needs a task index and the run scripts of the array");
     options.taskIndex =
         countOf("--slurm-task", *index, 0, static_cast<int>(options.taskDecks.size()) - 1);
     return options;
@@ -125,17 +124,17 @@ Options optionsOf(const cli::Arguments& given, int cores) {
     options.mode = Options::Mode::status;
 
   if (slurmOnly && !options.slurm)
-    throw UsageProblem(
+    throw cli::UsageError(
         "--max-running, --partition, --time, --sbatch and --no-wait go with --slurm");
   if (given.has("--jobs") && options.slurm)
-    throw UsageProblem("--jobs is for local runs; a Slurm array takes --max-running");
+    throw cli::UsageError("--jobs is for local runs; a Slurm array takes --max-running");
   if (options.mode == Options::Mode::status &&
       (options.slurm || options.split > 1 || !given.arguments().empty()))
-    throw UsageProblem("--status takes no decks and no run options");
+    throw cli::UsageError("--status takes no decks and no run options");
   try {
     options.deckNumbers = deckNumbersOf(given.arguments());
   } catch (const RunError& error) {
-    throw UsageProblem(error.what());
+    throw cli::UsageError(error.what());
   }
   return options;
 }

@@ -2,18 +2,14 @@
 
 // The command line of deckrun.
 
-#include "deck_outcome.h"
-
 #include "cli/command_line.h"
+#include "deck_outcome.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace deckrun {
-
-// A command line that cannot be used; what() names the argument.
-using UsageProblem = cli::UsageError;
 
 struct SlurmOptions {
   std::optional<int> maxRunning;          // --max-running K: at most K tasks at once
@@ -45,11 +41,11 @@ struct Options {
 const cli::ProgramInfo& program();
 
 // The options of a command line read by program()'s table; `cores` is the
-// default of --jobs. Throws UsageProblem.
+// default of --jobs. Throws cli::UsageError.
 Options optionsOf(const cli::Arguments& given, int cores);
 
 // Reads argv[1] to argv[argc - 1] and returns optionsOf them. Throws
-// UsageProblem.
+// cli::UsageError.
 Options parseOptions(int argc, char** argv, int cores);
 
 } // namespace deckrun

@@ -1,6 +1,7 @@
 #include "program_call.h"
 
 #include "run_error.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,11 +69,11 @@ ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigse
   const auto deadline = std::chrono::steady_clock::now() + timeLimit;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0)
-    throw RunError(arguments[0], "cannot be started: " + systemMessage(errno));
+    throw RunError(arguments[0], "cannot be started: " + workdir::systemReason(errno));
   if (pipe2(errPipe, O_CLOEXEC) != 0) {
     close(outPipe[0]);
     close(outPipe[1]);
-    throw RunError(arguments[0], "cannot be started: " + systemMessage(errno));
+    throw RunError(arguments[0], "cannot be started: " + workdir::systemReason(errno));
   }
 
   posix_spawn_file_actions_t actions;
@@ -114,7 +115,7 @@ ProgramOutput callProgram(const std::vector<std::string>& arguments, const sigse
       output.found = false;
       return output;
     }
-    throw RunError(arguments[0], "cannot be started: " + systemMessage(spawned));
+    throw RunError(arguments[0], "cannot be started: " + workdir::systemReason(spawned));
   }
   bool inTime = readBoth(outPipe[0], errPipe[0], output.out, output.err, deadline);
   // The pipes may close before the program ends: its end is waited for

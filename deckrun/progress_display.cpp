@@ -2,6 +2,7 @@
 
 #include "deck_selection.h"
 #include "scratch_run.h"
+#include "workdir/deck_end_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,6 @@ namespace deckrun {
 namespace {
 
 constexpr int kBarWidth = 20;
-
-std::string secondsText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", seconds);
-  return text;
-}
 
 } // namespace
 
@@ -46,19 +41,11 @@ std::string progressBar(const Tally& tally, double elapsedSeconds) {
 }
 
 std::string finishedLine(const DeckOutcome& outcome) {
-  std::string line = stemOf(outcome.deck);
-  switch (outcome.result) {
-  case DeckOutcome::Result::done:
-    line += " done";
-    break;
-  case DeckOutcome::Result::interrupted:
-    line += " stopped";
-    break;
-  default:
-    line += " failed: " + outcome.reason;
-    break;
-  }
-  return line + " (" + secondsText(outcome.seconds) + ")";
+  const workdir::DeckEnd end = outcome.result == DeckOutcome::Result::done ? workdir::DeckEnd::done
+                               : outcome.result == DeckOutcome::Result::interrupted
+                                   ? workdir::DeckEnd::stopped
+                                   : workdir::DeckEnd::failed;
+  return workdir::deckEndLine(stemOf(outcome.deck), end, outcome.reason, outcome.seconds);
 }
 
 void ProgressDisplay::show(const Tally& tally, double elapsedSeconds) {

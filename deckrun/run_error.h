@@ -21,7 +21,4 @@ public:
   using RunError::RunError;
 };
 
-// The text of errno for a failed system call.
-std::string systemMessage(int error);
-
 } // namespace deckrun

@@ -10,6 +10,7 @@
 #include "split_merge.h"
 
 #include "geometry/threads.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/output_state.h"

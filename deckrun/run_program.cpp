@@ -101,8 +101,8 @@ std::optional<std::string> unstartableProgram(const std::vector<Deck>& decks,
     return std::nullopt;
   const std::string which =
       scripts > 1 ? first + " and " + std::to_string(scripts - 1) + " more" : first;
-  return "mcnpath.tmp: " + workdir::quoted(program) + ", the program the run scripts start (" +
-         which + "), cannot be started: " + why +
+  return "mcnpath.tmp: " + cli::quoted(program) + ", the program the run scripts start (" + which +
+         "), cannot be started: " + why +
          "; nothing is run. Install it there, or put the right path in mcnpath.tmp and make "
          "the decks again; or run these decks with deckrun --mcnp PROGRAM";
 }

@@ -1,6 +1,7 @@
 #include "runner_dir.h"
 
 #include "run_error.h"
+#include "workdir/file_error.h"
 #include "workdir/output_state.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ const char* const kOwnNames[] = {"slurm-array", "slurm-array.sh"};
 std::string kindText(int dir, const std::string& name) {
   struct stat info;
   if (fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-    return "cannot be looked at: " + systemMessage(errno);
+    return "cannot be looked at: " + workdir::systemReason(errno);
   if (S_ISLNK(info.st_mode))
     return "is a symbolic link: refused, nothing is done through it";
   if (S_ISFIFO(info.st_mode))
@@ -85,7 +86,7 @@ Descriptor openFolderIn(int dir, const std::string& name, const std::string& sho
     throw RunError(shown, entryKindIn(dir, name) == EntryKind::other
                               ? kindText(dir, name)
                               : "is in the way: the runner needs a folder of that name");
-  throw RunError(shown, "cannot be opened: " + systemMessage(error));
+  throw RunError(shown, "cannot be opened: " + workdir::systemReason(error));
 }
 
 Descriptor openRunnerDir() {
@@ -94,14 +95,15 @@ Descriptor openRunnerDir() {
 
 void makeRunnerDir() {
   if (mkdir(kRunnerDir, 0755) != 0 && errno != EEXIST)
-    throw RunError(kRunnerDir, "cannot be created: " + systemMessage(errno));
+    throw RunError(kRunnerDir, "cannot be created: " + workdir::systemReason(errno));
   const Descriptor runner = openRunnerDir();
   for (const char* name : kOwnNames)
     refuseUnlessFileOrMissing(runner.get(), name, std::string(kRunnerDir) + "/" + name);
   char probe[] = "./.deckrun-probe-XXXXXX";
   const int fd = mkstemp(probe);
   if (fd < 0)
-    throw RunError(".", "the working directory takes no new files: " + systemMessage(errno));
+    throw RunError(".",
+                   "the working directory takes no new files: " + workdir::systemReason(errno));
   close(fd);
   unlink(probe);
 }
@@ -123,7 +125,7 @@ void removeTreeIn(int dir, const std::string& name, const std::string& shown) {
   }
   if (unlinkat(dir, name.c_str(), kind == EntryKind::folder ? AT_REMOVEDIR : 0) != 0 &&
       errno != ENOENT)
-    throw RunError(shown, "cannot be removed: " + systemMessage(errno));
+    throw RunError(shown, "cannot be removed: " + workdir::systemReason(errno));
 }
 
 std::optional<std::string> tailOfFileIn(int dir, const std::string& name, std::size_t limit) {

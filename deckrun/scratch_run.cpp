@@ -6,8 +6,8 @@
 #include "run_error.h"
 #include "run_program.h"
 #include "split_deck.h"
-
 #include "workdir/atomic_file.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/output_state.h"
@@ -58,7 +58,7 @@ std::vector<std::string> failureLinesOf(const Deck& deck) {
   try {
     const Descriptor runner = openRunnerDir();
     std::vector<std::string> lines = lastLinesIn(runner.get(), stemOf(deck) + ".log", kLastLines);
-    const std::string output = numberText(deck.number) + ".o";
+    const std::string output = workdir::outputName(deck.number);
     const Descriptor scratch = openFolderIn(runner.get(), stemOf(deck), scratchDirOf(deck));
     const std::vector<std::string> tail = lastLinesIn(scratch.get(), output, kLastLines);
     if (!tail.empty()) {
@@ -115,24 +115,25 @@ DeckOutcome failed(const Deck& deck, std::string reason, double seconds) {
 // scripts or its output stay in the scratch directory. Returns whether the
 // scratch directory is gone; throws RunError when a file cannot come back.
 bool bringBack(int runner, int scratch, const Deck& deck) {
-  const std::string number = numberText(deck.number);
   const std::string stem = stemOf(deck);
-  const std::string output = number + ".o";
-  const std::vector<std::string> reserved = {number + ".i", "i", "sh", "bat", "o", deck.script};
+  const std::string output = workdir::outputName(deck.number);
+  const std::vector<std::string> reserved = {
+      workdir::deckName(deck.number), "i", "sh", "bat", "o", deck.script};
   for (const std::string& name : entriesIn(scratch)) {
     if (name == output || std::find(reserved.begin(), reserved.end(), name) != reserved.end())
       continue;
     if (renameat(scratch, name.c_str(), AT_FDCWD, (stem + "." + name).c_str()) != 0)
-      throw RunError("cannot bring back " + name + ": " + systemMessage(errno));
+      throw RunError("cannot bring back " + name + ": " + workdir::systemReason(errno));
   }
   // The run is noted before its output comes back, and the output comes
   // back last: once it is there, the deck counts as done.
   if (const std::string problem = recordRun(deck, true, ""); !problem.empty())
     throw RunError(problem);
-  if (renameat(scratch, output.c_str(), AT_FDCWD, (stem + ".o").c_str()) != 0)
-    throw RunError("cannot bring back " + output + ": " + systemMessage(errno));
+  if (renameat(scratch, output.c_str(), AT_FDCWD,
+               workdir::outputName(deck.number, deck.part).c_str()) != 0)
+    throw RunError("cannot bring back " + output + ": " + workdir::systemReason(errno));
 
-  unlinkat(scratch, (number + ".i").c_str(), 0);
+  unlinkat(scratch, workdir::deckName(deck.number).c_str(), 0);
   if (!deck.program.empty())
     unlinkat(scratch, deck.script.c_str(), 0);
   if (unlinkat(runner, stem.c_str(), AT_REMOVEDIR) != 0)
@@ -144,8 +145,7 @@ bool bringBack(int runner, int scratch, const Deck& deck) {
 } // namespace
 
 std::string stemOf(const Deck& deck) {
-  const std::string number = numberText(deck.number);
-  return deck.part > 0 ? number + "." + std::to_string(deck.part) : number;
+  return workdir::stemName(deck.number, deck.part);
 }
 
 std::string scratchDirOf(const Deck& deck) {
@@ -180,7 +180,7 @@ void prepareScratch(const Deck& deck) {
   removeTreeIn(runner.get(), stem, directory);
   removeTreeIn(runner.get(), stem + ".log", runLogOf(deck));
   if (mkdirat(runner.get(), stem.c_str(), 0755) != 0)
-    throw RunError(directory, "cannot be created: " + systemMessage(errno));
+    throw RunError(directory, "cannot be created: " + workdir::systemReason(errno));
   openFolderIn(runner.get(), stem, directory); // made just now, and no link
   try {
     workdir::writeFileAtomically(directory + "/" + deckName, text);
@@ -201,7 +201,7 @@ pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_
   const int logFd = openat(runner.get(), (stemOf(deck) + ".log").c_str(),
                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (logFd < 0)
-    throw RunError(runLogOf(deck), "cannot be written: " + systemMessage(errno));
+    throw RunError(runLogOf(deck), "cannot be written: " + workdir::systemReason(errno));
   const Descriptor log(logFd);
 
   DeckCommand command;
@@ -222,7 +222,7 @@ pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_
 }
 
 DeckOutcome finishRun(const Deck& deck, int waitStatus, double seconds) {
-  const std::string output = numberText(deck.number) + ".o";
+  const std::string output = workdir::outputName(deck.number);
   try {
     const Descriptor runner = openRunnerDir();
     forgetRunning(runner.get(), deck);
@@ -245,7 +245,7 @@ std::optional<bool> bringBackEarlierOutput(const Deck& deck) {
   if (entryKindIn(runner.get(), stemOf(deck)) != EntryKind::folder)
     return std::nullopt;
   const Descriptor scratch = openFolderIn(runner.get(), stemOf(deck), scratchDirOf(deck));
-  if (!isCompleteOutputIn(scratch.get(), numberText(deck.number) + ".o"))
+  if (!isCompleteOutputIn(scratch.get(), workdir::outputName(deck.number)))
     return std::nullopt;
   return bringBack(runner.get(), scratch.get(), deck);
 }
@@ -258,7 +258,7 @@ DeckOutcome endedElsewhere(const Deck& deck, const std::string& reason, double s
   // Judged by the one rule a plain run uses, so that both always agree; the
   // task ran the deck itself and noted how it ended. A part of a split deck
   // is judged by its output alone.
-  const std::string output = stemOf(deck) + ".o";
+  const std::string output = workdir::outputName(deck.number, deck.part);
   const workdir::OutputVerdict verdict =
       deck.part > 0 ? workdir::OutputVerdict{isCompleteOutputIn(AT_FDCWD, output),
                                              "no complete output " + output}

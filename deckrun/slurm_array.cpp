@@ -1,13 +1,11 @@
 #include "slurm_array.h"
 
 #include "cli/shown_text.h"
-
 #include "deck_selection.h"
 #include "program_call.h"
 #include "run_error.h"
 #include "scratch_run.h"
 #include "split_deck.h"
-
 #include "workdir/atomic_file.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
@@ -93,7 +91,7 @@ std::optional<ArrayRecord> readArrayRecord() {
   for (std::string line; std::getline(in, line);) {
     const auto deck = unitOfName(line);
     if (!deck)
-      throw RunError(kRecord, workdir::quoted(line) + " is not a run script name");
+      throw RunError(kRecord, cli::quoted(line) + " is not a run script name");
     record.decks.push_back(*deck);
   }
   return record;

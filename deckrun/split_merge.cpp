@@ -12,6 +12,7 @@
 #include "mcnp/output.h"
 #include "mcnp/output_writer.h"
 #include "workdir/atomic_file.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/output_state.h"
@@ -26,7 +27,7 @@ namespace deckrun {
 namespace {
 
 std::string splitRecordOf(const Deck& deck) {
-  return std::string(kRunnerDir) + "/" + numberText(deck.number) + ".split";
+  return std::string(kRunnerDir) + "/" + workdir::numberText(deck.number) + ".split";
 }
 
 std::string splitLine(int parts, const std::string& hash) {
@@ -79,10 +80,11 @@ void checkPartOfDeck(const mcnp::McnpOutput& run, const Deck& part,
 // The parts' files of one kind as results, or nothing when not every part
 // has one (the MCTAL file comes only when the deck asks).
 std::optional<std::vector<mcnp::McnpOutput>> partResults(const Deck& deck, int parts,
-                                                         const std::string& suffix, bool mctal) {
+                                                         bool mctal) {
   std::vector<mcnp::McnpOutput> runs;
   for (const Deck& part : partsOf(deck, parts)) {
-    const std::string name = stemOf(part) + suffix;
+    const std::string name = mctal ? workdir::mctalName(part.number, part.part)
+                                   : workdir::outputName(part.number, part.part);
     if (entryKindIn(AT_FDCWD, name) != EntryKind::file)
       return std::nullopt;
     runs.push_back(mctal ? mcnp::readMctal(name) : mcnp::readMcnpOutput(name));
@@ -94,7 +96,7 @@ std::optional<std::vector<mcnp::McnpOutput>> partResults(const Deck& deck, int p
 // NNNN.mctal when every part has one. Throws on failure, writing nothing.
 void mergeParts(const Deck& deck, int parts) {
   const std::string code = "merge of " + std::to_string(parts) + " runs by deckrun --split";
-  const auto outputs = partResults(deck, parts, ".o", false);
+  const auto outputs = partResults(deck, parts, false);
   if (!outputs)
     throw RunError("a part's output is missing");
   const std::string deckName = workdir::deckName(deck.number);
@@ -104,7 +106,7 @@ void mergeParts(const Deck& deck, int parts) {
   for (std::size_t k = 0; k < all.size(); ++k)
     checkPartOfDeck((*outputs)[k], all[k], deckInput, deckName);
   const mcnp::McnpOutput output = mcnp::mergeRuns(*outputs);
-  const auto mctals = partResults(deck, parts, ".mctal", true);
+  const auto mctals = partResults(deck, parts, true);
   std::optional<mcnp::McnpOutput> mctal;
   if (mctals) {
     // Each part's MCTAL file must be of its part's run.
@@ -113,7 +115,7 @@ void mergeParts(const Deck& deck, int parts) {
     mctal = mcnp::mergeRuns(*mctals);
   }
   if (mctal)
-    workdir::writeFileAtomically(numberText(deck.number) + ".mctal", mcnp::mctalText(*mctal, code));
+    workdir::writeFileAtomically(workdir::mctalName(deck.number), mcnp::mctalText(*mctal, code));
   // Noted first, the output last: once it is there, the deck counts as done.
   // It echoes the deck, as one run of all the histories would.
   const std::string note = deck.program.empty() ? ""
@@ -131,7 +133,7 @@ void mergeParts(const Deck& deck, int parts) {
 std::vector<bool> donePartsOf(const Deck& deck, int parts) {
   std::vector<bool> done(static_cast<std::size_t>(parts), false);
   try {
-    refuseUnlessFileOrMissing(openRunnerDir().get(), numberText(deck.number) + ".split",
+    refuseUnlessFileOrMissing(openRunnerDir().get(), workdir::numberText(deck.number) + ".split",
                               splitRecordOf(deck));
     const std::string line =
         splitLine(parts, workdir::deckHash(workdir::readInputFile(workdir::deckName(deck.number),
@@ -147,7 +149,7 @@ std::vector<bool> donePartsOf(const Deck& deck, int parts) {
   }
   for (const Deck& part : partsOf(deck, parts))
     done[static_cast<std::size_t>(part.part - 1)] =
-        isCompleteOutputIn(AT_FDCWD, stemOf(part) + ".o");
+        isCompleteOutputIn(AT_FDCWD, workdir::outputName(part.number, part.part));
   return done;
 }
 
@@ -156,10 +158,13 @@ DeckOutcome mergedOutcome(const Deck& deck, int parts, const std::vector<DeckOut
     if (outcome.deck.number == deck.number && outcome.result != DeckOutcome::Result::done)
       return outcome;
   for (const Deck& part : partsOf(deck, parts))
-    if (!isCompleteOutputIn(AT_FDCWD, stemOf(part) + ".o"))
-      return {
-          part, DeckOutcome::Result::failed, "no complete output " + stemOf(part) + ".o", "", {},
-          0};
+    if (!isCompleteOutputIn(AT_FDCWD, workdir::outputName(part.number, part.part)))
+      return {part,
+              DeckOutcome::Result::failed,
+              "no complete output " + workdir::outputName(part.number, part.part),
+              "",
+              {},
+              0};
   double seconds = 0;
   for (const DeckOutcome& outcome : ranNow)
     if (outcome.deck.number == deck.number)

@@ -1,6 +1,7 @@
 #include "stop_signals.h"
 
 #include "run_error.h"
+#include "workdir/file_error.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -28,7 +29,7 @@ StopSignals::StopSignals() {
   sigprocmask(SIG_BLOCK, &waited, &original_);
   fd_ = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);
   if (fd_ < 0)
-    throw RunError("signalfd", systemMessage(errno));
+    throw RunError("signalfd", workdir::systemReason(errno));
 }
 
 StopSignals::~StopSignals() {

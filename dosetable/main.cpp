@@ -3,7 +3,7 @@
 
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
-#include "dosetable/bin_listing.h"
+#include "diagnostic.h"
 #include "dosetable/dose_plots.h"
 #include "dosetable/dose_table.h"
 #include "dosetable/phantom_view.h"
@@ -14,9 +14,9 @@
 #include "dosetable/summary.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
-#include "mcnp/merge.h"
-#include "mcnp/results_file.h"
+#include "output_listing.h"
 #include "workdir/atomic_file.h"
+#include "workdir/csv_table.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 #include "workdir/run_list.h"
@@ -115,11 +115,6 @@ struct Options {
   bool merge = false;
 };
 
-void reportProblem(const std::string& line) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "dosetable: %s\n", line.c_str());
-}
-
 // Returns the status to exit with (--help, --version, wrong arguments).
 std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
@@ -209,60 +204,6 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
-// Reads an output or MCTAL file; names what could not be read of it.
-std::optional<mcnp::McnpOutput> readResults(const std::string& file, int& status) {
-  try {
-    mcnp::McnpOutput results = mcnp::readResults(file);
-    for (const mcnp::Warning& warning : results.warnings) {
-      reportProblem(mcnp::warningText(results, warning));
-      status = 1;
-    }
-    return results;
-  } catch (const workdir::FileError& error) {
-    reportProblem(error.what());
-    status = 1;
-    return std::nullopt;
-  }
-}
-
-int listOutputs(const Options& options) {
-  int status = 0;
-  std::fputs(dosetable::binListingHeader().c_str(), stdout);
-  for (const std::string& file : options.outputs) {
-    const auto results = readResults(file, status);
-    if (!results)
-      continue;
-    std::fputs(dosetable::binListing(*results).c_str(), stdout);
-    if (!results->finished()) {
-      reportProblem(
-          workdir::FileError(file, results->unfinishedLine(), results->unfinishedReason()).what());
-      status = 1;
-    }
-  }
-  return std::fflush(stdout) == 0 ? status : 1;
-}
-
-// The merge of the runs, listed as one; nothing is listed when a run cannot
-// be read or is not of the same deck.
-int mergeOutputs(const Options& options) {
-  int status = 0;
-  std::vector<mcnp::McnpOutput> runs;
-  for (const std::string& file : options.outputs)
-    if (auto results = readResults(file, status))
-      runs.push_back(std::move(*results));
-  if (status != 0)
-    return status;
-  try {
-    const mcnp::McnpOutput merged = mcnp::mergeRuns(runs);
-    std::fputs(dosetable::binListingHeader().c_str(), stdout);
-    std::fputs(dosetable::binListing(merged).c_str(), stdout);
-  } catch (const mcnp::MergeError& error) {
-    reportProblem(error.what());
-    return 1;
-  }
-  return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 std::string inOutdir(const Options& options, const std::string& file) {
   return options.outdir == "." ? file : options.outdir + "/" + file;
 }
@@ -291,7 +232,7 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
       workdir::writeFileAtomically(inOutdir(options, file), text);
       written.push_back(inOutdir(options, file));
     } catch (const workdir::FileError& error) {
-      reportProblem(error.what());
+      dosetable::reportProblem(error.what());
       status = 1;
     }
   };
@@ -301,23 +242,24 @@ int writeTables(const dosetable::DoseTable& table, const Options& options,
       const std::string earlier = earlierTable(path);
       if (!earlier.empty() && !dosetable::isDeckTable(earlier)) {
         // Not a table of this program: no rows to keep.
-        reportProblem(path + ": no table of dosetable (no first column \"deck\"): replaced");
+        dosetable::reportProblem(path +
+                                 ": no table of dosetable (no first column \"deck\"): replaced");
         write(file, text);
         return;
       }
       write(file, dosetable::mergedTable(earlier, path, text, options.decks));
     } catch (const workdir::FileError& error) {
-      reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
+      dosetable::reportProblem(std::string(error.what()) + " (" + file + " left as it was)");
       status = 1;
     }
   };
   const bool withRate = options.sourceRate.has_value();
-  writeMerged("doses.csv", dosetable::doseCsv(table, withRate));
-  writeMerged("tissue_doses.csv", dosetable::tissueDoseCsv(effective));
+  writeMerged(workdir::kDoseTable, dosetable::doseCsv(table, withRate));
+  writeMerged(workdir::kTissueDoseTable, dosetable::tissueDoseCsv(effective));
   if (options.json)
     write("doses.json", dosetable::doseJson(table, withRate));
   if (path) {
-    write("path_dose.csv", dosetable::pathDoseCsv(*path));
+    write(workdir::kPathDoseTable, dosetable::pathDoseCsv(*path));
     if (options.json)
       write("path_dose.json", dosetable::pathDoseJson(*path));
   }
@@ -330,12 +272,12 @@ bool outdirReady(const Options& options) {
   if (options.outdir == ".")
     return true;
   if (::mkdir(options.outdir.c_str(), 0777) != 0 && errno != EEXIST) {
-    reportProblem(options.outdir + ": cannot be made: " + std::strerror(errno));
+    dosetable::reportProblem(options.outdir + ": cannot be made: " + std::strerror(errno));
     return false;
   }
   struct stat status {};
   if (::stat(options.outdir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    reportProblem(options.outdir + ": not a directory");
+    dosetable::reportProblem(options.outdir + ": not a directory");
     return false;
   }
   return true;
@@ -348,8 +290,9 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
   int status = 0;
   const std::vector<std::string> formats = dosetable::availableFormats();
   if (formats.empty()) {
-    reportProblem("no pictures: the plotting library has no cairo driver (Debian package "
-                  "plplot-driver-cairo)");
+    dosetable::reportProblem(
+        "no pictures: the plotting library has no cairo driver (Debian package "
+        "plplot-driver-cairo)");
     return 1;
   }
   auto draw = [&](auto plot) {
@@ -357,7 +300,7 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
       const dosetable::DrawnPlot drawn = plot();
       written.insert(written.end(), drawn.files.begin(), drawn.files.end());
     } catch (const workdir::FileError& error) {
-      reportProblem(error.what());
+      dosetable::reportProblem(error.what());
       status = 1;
     }
   };
@@ -374,8 +317,8 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
       std::string known;
       for (const std::string& name : organs)
         known += (known.empty() ? "" : ", ") + name;
-      reportProblem("--map " + cli::quoted(organ) +
-                    ": no such organ in the table; its organs: " + known);
+      dosetable::reportProblem("--map " + cli::quoted(organ) +
+                               ": no such organ in the table; its organs: " + known);
       status = 1;
     }
   }
@@ -386,10 +329,10 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
   std::optional<dosetable::MapBackground> phantom;
   try {
     const dosetable::DoseRow& first = table.rows.front();
-    phantom = dosetable::phantomTopView(dosetable::numberText(first.deck) + ".i", first.z,
-                                        kPhantomPixelsPerCm);
+    phantom =
+        dosetable::phantomTopView(workdir::deckName(first.deck), first.z, kPhantomPixelsPerCm);
   } catch (const workdir::FileError& error) {
-    reportProblem(std::string("maps without the phantom: ") + error.what());
+    dosetable::reportProblem(std::string("maps without the phantom: ") + error.what());
     status = 1;
   }
   for (const std::string& organ : maps)
@@ -410,14 +353,14 @@ int makeTable(Options& options) {
     try {
       options.decks = dosetable::decksOfRunList(workdir::kRunList);
     } catch (const workdir::FileError& error) {
-      reportProblem(error.what());
+      dosetable::reportProblem(error.what());
       return 2;
     }
   }
   const dosetable::DoseTable table = dosetable::buildDoseTable(options.decks, options.sourceRate);
   for (const dosetable::DeckReport& deck : table.decks)
     if (!deck.included) {
-      reportProblem(deck.problem);
+      dosetable::reportProblem(deck.problem);
       status = 1;
     }
 
@@ -425,7 +368,8 @@ int makeTable(Options& options) {
   std::string studySummary;
   if (table.rows.empty()) {
     // An earlier table is worth more than an empty one.
-    reportProblem("no organ doses were read: doses.csv and the pictures are left as they were");
+    dosetable::reportProblem(
+        "no organ doses were read: doses.csv and the pictures are left as they were");
     status = 1;
   } else if (!outdirReady(options)) {
     status = 1;
@@ -438,7 +382,7 @@ int makeTable(Options& options) {
                                         dosetable::stayTimes(*options.timing, options.decks),
                                         *options.sourceRate);
       } catch (const workdir::FileError& error) {
-        reportProblem(std::string(error.what()) + ": no dose along the path");
+        dosetable::reportProblem(std::string(error.what()) + ": no dose along the path");
         status = 1;
       }
     }
@@ -459,7 +403,7 @@ int makeTable(Options& options) {
                                               options.sourceRate, figures, "."});
         written.push_back(file);
       } catch (const workdir::FileError& error) {
-        reportProblem(error.what());
+        dosetable::reportProblem(error.what());
         status = 1;
       }
     }
@@ -482,10 +426,11 @@ int main(int argc, char** argv) {
     return *status;
   try {
     if (options.outputMode)
-      return options.merge ? mergeOutputs(options) : listOutputs(options);
+      return options.merge ? dosetable::mergeOutputs(options.outputs)
+                           : dosetable::listOutputs(options.outputs);
     return makeTable(options);
   } catch (const workdir::FileError& error) {
-    reportProblem(error.what());
+    dosetable::reportProblem(error.what());
     return 1;
   }
 }

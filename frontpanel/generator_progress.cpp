@@ -2,15 +2,21 @@
 
 #include "parameter_files.h"
 
-#include <QRegularExpression>
+#include "deck/runfilegen.h"
+#include "workdir/deck_numbers.h"
 
 namespace frontpanel {
 
 QString deckOfRunScriptLine(const QString& line) {
-  // The program path may carry options; the line ends with the two names.
-  static const QRegularExpression runScript(R"((?:^|\s)i=(\d{4})\.i o=\1\.o\s*$)");
-  const QRegularExpressionMatch match = runScript.match(line);
-  return match.hasMatch() ? match.captured(1) + ".i" : QString();
+  // Read as the generator wrote it: the program, which may carry options,
+  // then the deck and its output.
+  const auto call = deck::readRunScriptLine(line.toStdString());
+  if (!call) {
+    return {};
+  }
+  const auto deck = workdir::deckOfDeckName(call->deck);
+  return deck && call->output == workdir::outputName(*deck) ? QString::fromStdString(call->deck)
+                                                            : QString();
 }
 
 int pathPointCount(const QString& file) {

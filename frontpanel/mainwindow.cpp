@@ -10,6 +10,9 @@
 #include "shell_command.h"
 #include "study_files.h"
 #include "ui_mainwindow.h"
+#include "workdir/csv_table.h"
+#include "workdir/deck_numbers.h"
+#include "workdir/run_list.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -566,7 +569,7 @@ void MainWindow::checkDecks() {
   QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextBackgroundColor(Qt::white);
   output->setTextColor(Qt::black);
-  const QStringList decks = frontpanel::runListDecks("sequence.dat");
+  const QStringList decks = frontpanel::runListDecks(workdir::kRunList);
   if (decks.isEmpty()) {
     output->setText(frontpanel::kNoDecksYet);
     return;
@@ -586,7 +589,7 @@ void MainWindow::runDecks() {
   QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextBackgroundColor(Qt::white);
   output->setTextColor(Qt::black);
-  const QStringList decks = frontpanel::runListDecks("sequence.dat");
+  const QStringList decks = frontpanel::runListDecks(workdir::kRunList);
   const int count = decks.size();
   if (count == 0) {
     output->setText(frontpanel::kNoDecksYet);
@@ -594,7 +597,8 @@ void MainWindow::runDecks() {
   }
   QStringList scripts;
   for (const QString& deck : decks) {
-    scripts << QFileInfo(deck).completeBaseName() + ".sh";
+    scripts << QString::fromStdString(
+        workdir::scriptName(workdir::deckOfDeckName(deck.toStdString()).value_or(0)));
   }
   if (!decksCanRun(scripts)) {
     return;
@@ -648,7 +652,7 @@ void MainWindow::tableDoses() {
   QTextBrowser* output = Form{*ui}.outputArea();
   output->setTextBackgroundColor(Qt::white);
   output->setTextColor(Qt::black);
-  if (frontpanel::runListDecks("sequence.dat").isEmpty()) {
+  if (frontpanel::runListDecks(workdir::kRunList).isEmpty()) {
     output->setText(frontpanel::kNoDecksYet);
     return;
   }
@@ -662,8 +666,8 @@ void MainWindow::tableDoses() {
         if (!end.succeeded) {
           appendOutput(withDiagnostics("dose table: not every deck is in it", end.diagnostics));
         }
-        if (!QFileInfo("doses.csv").isFile()) {
-          appendOutput("no doses.csv: no dose was read");
+        if (!QFileInfo(workdir::kDoseTable).isFile()) {
+          appendOutput(QString("no ") + workdir::kDoseTable + ": no dose was read");
           return;
         }
         startStudyProgram("The run picture", "./deckplot", {"--output", "run-path.png", "."},
@@ -684,14 +688,14 @@ void MainWindow::on_pushButton_3_released() {
 // the generator wrote; the output area says how it ended.
 void MainWindow::on_pushButton_4_clicked() {
   // Nothing starts when there is no chain to run, or its program is missing.
-  const QStringList decks = frontpanel::chainDecks("fullrun.sh");
+  const QStringList decks = frontpanel::chainDecks(workdir::kMasterScript);
   if (decks.isEmpty()) {
     Form{*ui}.outputArea()->setText(frontpanel::kNoDecksYet);
     return;
   }
   QStringList scripts;
   for (const QString& deck : decks) {
-    scripts << deck + ".sh";
+    scripts << QString::fromStdString(workdir::scriptName(deck.toInt()));
   }
   if (!decksCanRun(scripts)) {
     return;
@@ -703,7 +707,7 @@ void MainWindow::on_pushButton_4_clicked() {
 }
 
 void MainWindow::runChain() {
-  const QStringList decks = frontpanel::chainDecks("fullrun.sh");
+  const QStringList decks = frontpanel::chainDecks(workdir::kMasterScript);
   const frontpanel::OutputTimes before = frontpanel::outputTimes(decks);
   child->start("./fullrun.sh", nullptr, [this, decks, before](const ChildEnd& end) {
     setActionsEnabled(true);

@@ -25,7 +25,7 @@ QStringList chainDecks(const QString& chainFile) {
 OutputTimes outputTimes(const QStringList& decks) {
   OutputTimes times;
   for (const QString& deck : decks) {
-    const QFileInfo output(deck + ".o");
+    const QFileInfo output(QString::fromStdString(workdir::outputName(deck.toInt())));
     if (output.exists()) {
       times.insert(deck, output.lastModified());
     }
@@ -81,7 +81,7 @@ QString chainReport(bool succeeded, const QStringList& decks, const QStringList&
     lines << "MCNP runs failed";
   } else {
     // The chain runs each deck only after the ones before it succeeded.
-    lines << "MCNP runs failed at deck " + failed + ".i"
+    lines << "MCNP runs failed at deck " + QString::fromStdString(workdir::deckName(failed.toInt()))
           << QString("decks done before it: %1 of %2").arg(decks.indexOf(failed)).arg(decks.size());
   }
   return (lines + diagnostics).join('\n');

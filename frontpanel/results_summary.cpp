@@ -1,6 +1,7 @@
 #include "results_summary.h"
 
 #include "study_files.h"
+#include "workdir/csv_table.h"
 
 #include <QMap>
 
@@ -32,7 +33,7 @@ struct Table {
   }
 };
 
-const QString kEffective = "effective dose, male phantom";
+const QString kEffective = workdir::kEffectiveDoseName;
 
 } // namespace
 
@@ -53,7 +54,7 @@ QString rowProvenance(const QStringList& header, const QStringList& row) {
 
 ResultsSummary readResultsSummary() {
   ResultsSummary summary;
-  const Table path("path_dose.csv");
+  const Table path(workdir::kPathDoseTable);
   for (const QStringList& row : path.rows) {
     if (path.value(row, "deck") != "total") {
       continue;
@@ -72,7 +73,7 @@ ResultsSummary readResultsSummary() {
     }
   }
 
-  const Table tissues("tissue_doses.csv");
+  const Table tissues(workdir::kTissueDoseTable);
   QMap<QString, QList<TissueDose>> perDeck;
   for (const QStringList& row : tissues.rows) {
     const QString deck = tissues.value(row, "deck");
@@ -102,7 +103,7 @@ ResultsSummary readResultsSummary() {
   std::sort(summary.tissues.begin(), summary.tissues.end(),
             [](const TissueDose& a, const TissueDose& b) { return a.dose > b.dose; });
 
-  const Table doses("doses.csv");
+  const Table doses(workdir::kDoseTable);
   for (const QStringList& row : doses.rows) {
     ++summary.rows;
     const QString provenance = rowProvenance(doses.header, row);

@@ -3,6 +3,8 @@
 #include "saved_parameters.h"
 
 #include "deck/runfilegen.h"
+#include "workdir/csv_table.h"
+#include "workdir/deck_end_line.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/run_list.h"
@@ -34,48 +36,23 @@ QList<QStringList> readCsv(const QString& file) {
   if (!text) {
     return rows;
   }
-  QStringList row;
-  QString field;
-  bool quoted = false;
-  bool any = false;
-  for (int i = 0; i < text->size(); ++i) {
-    const QChar c = text->at(i);
-    if (quoted) {
-      if (c == '"' && i + 1 < text->size() && text->at(i + 1) == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
+  try {
+    for (const std::vector<std::string>& record :
+         workdir::csvRecords(text->toStdString(), file.toStdString())) {
+      QStringList row;
+      for (const std::string& field : record) {
+        row << QString::fromStdString(field);
       }
-    } else if (c == '"') {
-      quoted = true;
-      any = true;
-    } else if (c == ',') {
-      row << field;
-      field.clear();
-    } else if (c == '\n') {
-      row << field;
       rows << row;
-      row.clear();
-      field.clear();
-      any = false;
-    } else {
-      field += c;
-      any = true;
     }
-  }
-  if (any || !row.isEmpty()) {
-    row << field;
-    rows << row;
+  } catch (const workdir::FileError&) {
+    return {};
   }
   return rows;
 }
 
 bool isDeckEndLine(const QString& line) {
-  static const QRegularExpression end("^\\d{4} (done|failed|stopped)\\b");
-  return end.match(line).hasMatch();
+  return workdir::deckOfEndLine(line.toStdString()).has_value();
 }
 
 QStringList groupedDeckLines(const QStringList& lines, int deckCount) {

@@ -16,9 +16,8 @@ namespace frontpanel {
 // refused (a foreign line, a deck listed twice).
 QStringList runListDecks(const QString& runList);
 
-// The rows of a CSV file as the dose table writes it (fields in double
-// quotes with "" for a quote inside, or bare), the header row first. Empty
-// when the file cannot be read.
+// The rows of a dose table (workdir/csv_table.h), the header row first.
+// Empty when the file cannot be read or holds a quote never closed.
 QList<QStringList> readCsv(const QString& file);
 
 // Whether a line of the runner's output says that one deck ended: "0005

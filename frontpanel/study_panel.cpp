@@ -2,6 +2,7 @@
 
 #include "results_summary.h"
 #include "study_files.h"
+#include "workdir/csv_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,9 +263,9 @@ void showResults(QDialog& results) {
   auto* tabs = new QTabWidget;
   tabs->setObjectName("resultsTabs");
   tabs->addTab(summaryTab(), "Summary");
-  tabs->addTab(organDoseTab(readCsv("doses.csv")), "Organ doses");
-  if (QFileInfo::exists("path_dose.csv")) {
-    tabs->addTab(tableTab(readCsv("path_dose.csv")), "Path totals");
+  tabs->addTab(organDoseTab(readCsv(workdir::kDoseTable)), "Organ doses");
+  if (QFileInfo::exists(workdir::kPathDoseTable)) {
+    tabs->addTab(tableTab(readCsv(workdir::kPathDoseTable)), "Path totals");
   }
   tabs->addTab(pictureTab("dose_along_path.png"), "Dose along the path");
   tabs->addTab(pictureTab("run-path.png"), "Run picture");

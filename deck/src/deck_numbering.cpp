@@ -1,9 +1,8 @@
 #include "deck/deck_numbering.h"
 
-#include "deck/write_error.h"
-
 #include "workdir/atomic_file.h"
 #include "workdir/deck_numbers.h"
+#include "workdir/file_error.h"
 
 #include <sys/stat.h>
 
@@ -15,9 +14,10 @@ using workdir::deckName;
 using workdir::kLastDeckNumber;
 using workdir::numberText;
 
-WriteError allTaken() {
-  return WriteError(deckName(kLastDeckNumber),
-                    "all deck numbers 0001 to " + numberText(kLastDeckNumber) + " are taken");
+workdir::FileError allTaken() {
+  return workdir::FileError(deckName(kLastDeckNumber), "all deck numbers 0001 to " +
+                                                           numberText(kLastDeckNumber) +
+                                                           " are taken");
 }
 
 } // namespace
@@ -31,10 +31,10 @@ void checkFreeDeckNumbers(int decks) {
   if (free == 0)
     throw allTaken();
   if (free < decks)
-    throw WriteError(deckName(kLastDeckNumber),
-                     "only " + std::to_string(free) + " of the deck numbers 0001 to " +
-                         numberText(kLastDeckNumber) + " are free, the path has " +
-                         std::to_string(decks) + " positions");
+    throw workdir::FileError(deckName(kLastDeckNumber),
+                             "only " + std::to_string(free) + " of the deck numbers 0001 to " +
+                                 numberText(kLastDeckNumber) + " are free, the path has " +
+                                 std::to_string(decks) + " positions");
 }
 
 int DeckNumbering::claimNext(std::string_view deckText) {

@@ -2,12 +2,13 @@
 
 #include "deck/input_error.h"
 #include "deck/parameter_files.h"
+#include "workdir/run_list.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <csignal>
 #include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,17 +20,16 @@ extern char** environ;
 namespace deck {
 namespace {
 
-constexpr const char* kRunList = "sequence.dat";
 // "cat", a blank and the entry are held in one text line.
 constexpr std::size_t kEntryLength = kTextLineLength - 4;
 
 void cannotShow(const std::string& entry) {
-  std::fprintf(stderr, "%s: run script '%s' cannot be shown: %s\n", kRunList,
+  std::fprintf(stderr, "%s: run script '%s' cannot be shown: %s\n", workdir::kRunList,
                shownValue(entry).c_str(), std::strerror(errno));
 }
 
 void notRegular(const std::string& entry) {
-  std::fprintf(stderr, "%s: run script '%s' is not a regular file, not shown\n", kRunList,
+  std::fprintf(stderr, "%s: run script '%s' is not a regular file, not shown\n", workdir::kRunList,
                shownValue(entry).c_str());
 }
 
@@ -126,19 +126,20 @@ std::string runListEntry(const std::string& line) {
 
 void sequencer(std::int32_t count, int pauseSeconds) {
   // Opening creates an empty list if there is none.
-  const int fd = ::open(kRunList, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(workdir::kRunList, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
-    throw InputError(kRunList, "cannot be opened for reading");
+    throw InputError(workdir::kRunList, "cannot be opened for reading");
   }
   ::close(fd);
-  std::ifstream list(kRunList);
+  std::ifstream list(workdir::kRunList);
   std::string line;
   for (std::int32_t i = 0; i < count; ++i) {
     std::string entry;
     while (entry.empty()) {
       if (!std::getline(list, line)) {
-        throw InputError(kRunList, "end of file where run script " + std::to_string(i + 1) +
-                                       " of " + std::to_string(count) + " was expected");
+        throw InputError(workdir::kRunList, "end of file where run script " +
+                                                std::to_string(i + 1) + " of " +
+                                                std::to_string(count) + " was expected");
       }
       entry = runListEntry(line);
     }
@@ -160,7 +161,8 @@ void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds) {
 void writeRunScripts(const std::vector<std::string>& scripts) {
   // A reader that went away ends the display with one line, as it would end
   // cat; the program itself goes on.
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &saved);
   for (const std::string& script : scripts) {

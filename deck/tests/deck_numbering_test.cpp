@@ -1,12 +1,11 @@
 #include "deck/deck_numbering.h"
 #include "deck/number_format.h"
-#include "deck/write_error.h"
 #include "work_dir.h"
 #include "workdir/deck_numbers.h"
-
-#include <gtest/gtest.h>
+#include "workdir/file_error.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -65,7 +64,7 @@ TEST(Numbering, AllNumbersTakenStopsWithoutReplacingAnyDeck) {
     writeFile(workdir::numberText(n) + ".i", "old\n");
   }
   deck::DeckNumbering numbering;
-  EXPECT_THROW(numbering.claimNext("new\n"), deck::WriteError);
+  EXPECT_THROW(numbering.claimNext("new\n"), workdir::FileError);
   EXPECT_EQ(testing_support::readFile("1001.i"), "old\n");
 }
 
@@ -76,7 +75,7 @@ TEST(Numbering, LastFreeNumberIs1001) {
   }
   deck::DeckNumbering numbering;
   EXPECT_EQ(numbering.claimNext("new\n"), 1001);
-  EXPECT_THROW(numbering.claimNext("new\n"), deck::WriteError);
+  EXPECT_THROW(numbering.claimNext("new\n"), workdir::FileError);
 }
 
 TEST(Numbering, TooFewFreeNumbersForThePathAreRefusedBeforeWriting) {
@@ -88,7 +87,7 @@ TEST(Numbering, TooFewFreeNumbersForThePathAreRefusedBeforeWriting) {
   try {
     deck::checkFreeDeckNumbers(3);
     FAIL() << "no error";
-  } catch (const deck::WriteError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_STREQ(error.what(),
                  "1001.i: only 2 of the deck numbers 0001 to 1001 are free, the path has 3 "
                  "positions");

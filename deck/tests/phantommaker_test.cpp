@@ -6,14 +6,13 @@
 #include "deck/phantommaker.h"
 #include "deck/run_check.h"
 #include "deck/source_position_check.h"
-#include "deck/write_error.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
 #include "parameter_set.h"
-
-#include <gtest/gtest.h>
+#include "workdir/file_error.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using testing_support::exists;
@@ -139,7 +138,7 @@ TEST_F(DeckWriter, APathNearTheBodyKeepsTheLocatorThatTheChecksRead) {
 // A deck whose run script cannot be written is removed again.
 TEST_F(DeckWriter, DeckWithoutItsRunScriptIsRemoved) {
   ASSERT_EQ(mkdir("0001.sh", 0755), 0);
-  EXPECT_THROW(write(), deck::WriteError);
+  EXPECT_THROW(write(), workdir::FileError);
   EXPECT_FALSE(exists("0001.i"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "small_disk.h"
 #include "study.h"
+#include "workdir/deck_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 const std::string kStandin = MCNP_STANDIN_PATH;
 
 std::string standinLine(int number) {
-  const std::string deck = numberText(number);
+  const std::string deck = workdir::numberText(number);
   return kStandin + " i=" + deck + ".i o=" + deck + ".o\n";
 }
 
@@ -49,17 +50,17 @@ bool isLink(const std::string& name) {
 
 bool complete(int number) {
   struct stat info {};
-  if (stat((numberText(number) + ".o").c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+  if (stat((workdir::numberText(number) + ".o").c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return false; // a FIFO is not read here either
-  const std::string output = readFile(numberText(number) + ".o");
+  const std::string output = readFile(workdir::numberText(number) + ".o");
   return contains(output, " run terminated when ") && contains(output, "computer time =");
 }
 
 // Every output under a final name is complete.
 void expectNoCutOutput() {
   for (int number = 1; number <= 9; ++number)
-    if (exists(numberText(number) + ".o")) {
-      EXPECT_TRUE(complete(number)) << numberText(number) << ".o is cut";
+    if (exists(workdir::numberText(number) + ".o")) {
+      EXPECT_TRUE(complete(number)) << workdir::numberText(number) << ".o is cut";
     }
 }
 

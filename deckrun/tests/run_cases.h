@@ -4,6 +4,7 @@
 // array: each test program instantiates them with its way.
 
 #include "study.h"
+#include "workdir/deck_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
     return more;
   }
   bool complete(int number) const {
-    const std::string output = readFile(numberText(number) + ".o");
+    const std::string output = readFile(workdir::numberText(number) + ".o");
     return contains(output, " run terminated when ") && contains(output, "computer time =");
   }
 
@@ -54,7 +55,7 @@ TEST_P(RunCases, AllSucceedAndASecondRunHasNothingToDo) {
   const ProgramRun run = runDeckrun(options(), standin({{"MCNP_STANDIN_SLEEP", "0.2"}}));
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   for (int number = 1; number <= 6; ++number) {
-    const std::string deck = numberText(number);
+    const std::string deck = workdir::numberText(number);
     EXPECT_TRUE(complete(number)) << deck;
     EXPECT_TRUE(contains(readFile(deck + ".o"), "deck " + deck + ".i\n")) << deck;
     // Decks running side by side each found runtpe free in their own place.
@@ -141,8 +142,8 @@ TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
   const std::vector<std::string> firstRuns = linesOf(readFile(runLog()));
   EXPECT_LT(firstRuns.size(), 6u);
   for (int number = 1; number <= 6; ++number) {
-    const bool listed = contains(readFile(runLog()), numberText(number) + ".o");
-    EXPECT_EQ(exists(numberText(number) + ".o"), listed) << number;
+    const bool listed = contains(readFile(runLog()), workdir::numberText(number) + ".o");
+    EXPECT_EQ(exists(workdir::numberText(number) + ".o"), listed) << number;
     if (listed) {
       EXPECT_TRUE(complete(number)) << number;
     }
@@ -160,7 +161,7 @@ TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
 // depends on where the deck's rand card starts its histories.
 inline void useTallyStandin(int count) {
   for (int number = 1; number <= count; ++number) {
-    const std::string deck = numberText(number);
+    const std::string deck = workdir::numberText(number);
     writeFile(deck + ".sh",
               std::string(TALLY_STANDIN_PATH) + " i=" + deck + ".i o=" + deck + ".o\n");
   }
@@ -177,7 +178,7 @@ TEST_P(RunCases, SplitDecksRunInPartsAndTheirMergeIsTheOutput) {
   const ProgramRun run = runDeckrun(options({"--split", "3"}), standin());
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   for (int number = 1; number <= 2; ++number) {
-    const std::string deck = numberText(number);
+    const std::string deck = workdir::numberText(number);
     SCOPED_TRACE(deck);
     // The parts of 1000000 histories: 333334, 333333 and 333333, starting at
     // histories 1, 333335 and 666668.

@@ -1,17 +1,15 @@
 // Which decks a run takes, and the command line that names them.
 
+#include "deck/phantommaker.h"
+#include "deck/world_box.h"
 #include "deck_selection.h"
 #include "options.h"
+#include "parameter_set.h"
 #include "run_error.h"
 #include "run_plan.h"
 #include "work_dir.h"
 
-#include "deck/phantommaker.h"
-#include "deck/world_box.h"
-#include "parameter_set.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -177,7 +175,7 @@ TEST(Options, UnusableCommandLinesAreRefused) {
     std::vector<char*> argv;
     for (std::string& word : words)
       argv.push_back(word.data());
-    EXPECT_THROW(deckrun::parseOptions(int(argv.size()), argv.data(), 4), deckrun::UsageProblem)
+    EXPECT_THROW(deckrun::parseOptions(int(argv.size()), argv.data(), 4), cli::UsageError)
         << words[1];
   }
 }

@@ -4,6 +4,7 @@
 #include "mcnp/results.h"
 #include "run_dir.h"
 #include "work_dir.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/records.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,7 @@ TEST(DoseTable, OnlyTheOutputOfTheDeckAsItIsNowIsRead) {
   for (int deck = 1; deck <= 4; ++deck)
     test_outputs::writeRunDeck(GOLDEN_DIR, deck, -100, 10.0 * deck, -80);
   const auto hashOf = [](int deck) {
-    return workdir::deckHash(testing_support::readFile(numberText(deck) + ".i"));
+    return workdir::deckHash(testing_support::readFile(workdir::numberText(deck) + ".i"));
   };
   workdir::recordOutputRun({"", 1, hashOf(1), true, ""});
   workdir::recordOutputRun({"", 2, hashOf(1), true, ""});

@@ -156,6 +156,47 @@ TEST(EffectiveDose, OneSigmaFromTheRegionsRelativeErrors) {
   EXPECT_NEAR(*dose.sigma / (effectiveSigma * k), 1.0, 1e-9);
 }
 
+TEST(TissueDefinitions, EachTissueHasTheCellsOfItsOrganInThePhantom) {
+  // The cells of the phantom's cell cards, by their comments: "8 ... $right
+  // lung", "54 ... $heart-left-ventricle" to "61 ... $contents-right atrium".
+  struct Case {
+    const char* tissue;
+    std::vector<int> cells;
+  };
+  const std::vector<int> skeleton = {21, 24, 25, 26, 28, 29, 41, 42, 43};
+  const Case cases[] = {
+      {"red bone marrow", skeleton},
+      {"colon", {19}},
+      {"lungs", {8, 9}},
+      {"stomach", {11}},
+      {"breast", {}},
+      {"gonads", {15}},
+      {"urinary bladder", {13}},
+      {"oesophagus", {18}},
+      {"liver", {10}},
+      {"thyroid", {44}},
+      {"bone surface", skeleton},
+      {"brain", {17}},
+      {"salivary glands", {}},
+      {"skin", {7}},
+      {"adrenals", {50}},
+      {"gall bladder", {52}},
+      {"heart", {54, 55, 56, 57, 58, 59, 60, 61}},
+      {"kidneys", {45}},
+      {"pancreas", {47}},
+      {"small intestine", {62}},
+      {"spleen", {48}},
+      {"thymus", {49}},
+  };
+  const auto& definitions = dosetable::tissueDefinitions();
+  ASSERT_EQ(definitions.size(), std::size(cases));
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    EXPECT_EQ(definitions[i].name, cases[i].tissue);
+    EXPECT_EQ(definitions[i].cells, cases[i].cells) << cases[i].tissue;
+  }
+  EXPECT_EQ(dosetable::skeletonCells(), skeleton);
+}
+
 TEST(EffectiveDose, MarrowEstimateWeightsTheBonesByTheirActiveMarrow) {
   // ICRP 70's adult shares, percent, summed over the bones each cell holds.
   struct Bone {

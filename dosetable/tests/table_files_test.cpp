@@ -5,12 +5,6 @@
 namespace dosetable {
 namespace {
 
-TEST(CsvField, QuotesOnlyWhatNeedsIt) {
-  EXPECT_EQ(csvField("stomach (cell 11)"), "stomach (cell 11)");
-  EXPECT_EQ(csvField("a, b"), "\"a, b\"");
-  EXPECT_EQ(csvField("say \"no\""), "\"say \"\"no\"\"\"");
-}
-
 TEST(DoseJson, EscapesTextAndWritesMissingValuesAsNull) {
   DoseTable table;
   DoseRow row;

@@ -8,22 +8,6 @@
 
 namespace {
 
-TEST(CsvRecords, QuotedFieldsKeepCommasQuotesAndLineBreaks) {
-  const auto records = dosetable::csvRecords(
-      "deck,note\n0001,\"a, b\"\n0002,\"say \"\"x\"\"\"\n0003,\"two\nlines\"\n0004,", "t.csv");
-  ASSERT_EQ(records.size(), 5u);
-  EXPECT_EQ(records[1][1], "a, b");
-  EXPECT_EQ(records[2][1], "say \"x\"");
-  EXPECT_EQ(records[3][1], "two\nlines");
-  EXPECT_EQ(records[4], (std::vector<std::string>{"0004", ""}));
-  try {
-    dosetable::csvRecords("deck,note\n0001,\"open\n0002,x\n", "t.csv");
-    ADD_FAILURE() << "an unclosed quote was taken";
-  } catch (const workdir::FileError& error) {
-    EXPECT_STREQ(error.what(), "t.csv:2: a quoted field is never closed");
-  }
-}
-
 TEST(MergedTable, RowsOfTheDecksAskedReplacedOthersKeptByColumnName) {
   struct Case {
     const char* what;

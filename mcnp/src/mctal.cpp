@@ -1,5 +1,6 @@
 #include "mcnp/mctal.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/tally_kinds.h"
@@ -119,7 +120,7 @@ void MctalParser::line(std::string_view text) {
       fail("no MCTAL header (code, date, histories)");
     const auto histories = parseInteger(words[words.size() - 2]);
     if (!histories)
-      fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
+      fail("the history count of the header " + cli::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
     // The code and its version: the words before date, time, dump,
@@ -151,7 +152,7 @@ void MctalParser::line(std::string_view text) {
   case Expect::ntal: {
     std::string_view rest = t;
     if (cli::nextWord(rest) != "ntal")
-      fail("expected \"ntal\" after the title, found " + workdir::quoted(t));
+      fail("expected \"ntal\" after the title, found " + cli::quoted(t));
     const auto count = parseInteger(cli::nextWord(rest));
     if (!count || *count < 0 || *count > 100000)
       fail("the tally count after \"ntal\" is not a whole number");
@@ -170,7 +171,7 @@ void MctalParser::line(std::string_view text) {
     for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
       const auto number = parseInteger(word);
       if (!number)
-        fail("the tally number " + workdir::quoted(word) + " is not a whole number");
+        fail("the tally number " + cli::quoted(word) + " is not a whole number");
       tallyNumbers_.push_back(static_cast<int>(*number));
     }
     if (static_cast<long long>(tallyNumbers_.size()) >= tallyCount_)
@@ -200,7 +201,7 @@ void MctalParser::line(std::string_view text) {
     switch (expect_) {
     case Expect::tally:
       output_.warnings.push_back(
-          {lines_, 0, "expected a \"tally\" line, found " + workdir::quoted(t) + "; passed over"});
+          {lines_, 0, "expected a \"tally\" line, found " + cli::quoted(t) + "; passed over"});
       expect_ = Expect::skipToTally;
       return;
     case Expect::tallyHead:
@@ -249,7 +250,7 @@ void MctalParser::line(std::string_view text) {
       if (!histories || !mean || !error || !merit)
         throw workdir::FileError(output_.file, lines_,
                                  "a line of the fluctuation chart is not four numbers: " +
-                                     workdir::quoted(t));
+                                     cli::quoted(t));
       if (!perturbed_)
         current_.chart.push_back({*histories, *mean, *error, *merit});
       if (--tfcLeft_ == 0)
@@ -311,14 +312,14 @@ void MctalParser::axisLine(std::string_view t) {
     throw workdir::FileError(output_.file, lines_,
                              std::string("expected the axis \"") +
                                  (axis_ < 8 ? kAxisLetters[axis_] : '?') + "\", found " +
-                                 workdir::quoted(t));
+                                 cli::quoted(t));
   AxisBins& axis = axes_[axis_];
   axis.total = name.size() == 2 && name[1] == 't';
   axis.cumulative = name.size() == 2 && name[1] == 'c';
   const auto count = parseInteger(cli::nextWord(rest));
   if (!count || *count < 0 || *count > kMostBins)
     throw workdir::FileError(output_.file, lines_,
-                             "the bin count of axis " + workdir::quoted(name) +
+                             "the bin count of axis " + cli::quoted(name) +
                                  " is not a whole number");
   axis.count = *count;
   // f lists its cells or surfaces (not a detector's), u, c, e and t their
@@ -451,7 +452,7 @@ void MctalParser::valsNumbers(std::string_view t) {
       throw workdir::FileError(
           output_.file, lines_,
           std::string(perturbed_ ? "expected \"vals pert\"" : "expected \"vals\"") + ", found " +
-              workdir::quoted(t));
+              cli::quoted(t));
     valsHeader_ = false;
     return;
   }
@@ -470,7 +471,7 @@ void MctalParser::valsNumbers(std::string_view t) {
                                             : "a relative error " + realProblem(word));
     if (*error < 0)
       throw workdir::FileError(output_.file, lines_,
-                               "the relative error " + workdir::quoted(word) + " is negative");
+                               "the relative error " + cli::quoted(word) + " is negative");
     if (valuesLeft_ == 0)
       throw workdir::FileError(output_.file, lines_, "more values than bins");
     --valuesLeft_;
@@ -571,8 +572,8 @@ McnpOutput withMctalValues(McnpOutput output, const McnpOutput& mctal) {
       mctal.title.size() < output.title.size() ? mctal.title : output.title;
   const std::string& longer = mctal.title.size() < output.title.size() ? output.title : mctal.title;
   if (longer.compare(0, shorter.size(), shorter) != 0 || (shorter.empty() && !longer.empty()))
-    refuse(2, "its title " + workdir::quoted(mctal.title) + " is not the output's " +
-                  workdir::quoted(output.title));
+    refuse(2, "its title " + cli::quoted(mctal.title) + " is not the output's " +
+                  cli::quoted(output.title));
   if (!output.problemId.empty() && !mctal.problemId.empty() && output.problemId != mctal.problemId)
     refuse(1, "its problem time " + mctal.problemId + " is not the output's " + output.problemId);
   if (output.historiesDone >= 0 && mctal.historiesDone != output.historiesDone)

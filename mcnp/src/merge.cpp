@@ -1,5 +1,6 @@
 #include "mcnp/merge.h"
 
+#include "cli/shown_text.h"
 #include "workdir/file_error.h"
 
 #include <cmath>
@@ -42,8 +43,8 @@ void checkSameLayout(const McnpOutput& first, const McnpOutput& run) {
   if (!run.finished())
     throw MergeError(run.file + ": " + run.unfinishedReason() + ", nothing merged");
   if (run.title != first.title)
-    refuse(run, "its title " + workdir::quoted(run.title) + " is not " +
-                    workdir::quoted(first.title) + " of " + first.file);
+    refuse(run, "its title " + cli::quoted(run.title) + " is not " + cli::quoted(first.title) +
+                    " of " + first.file);
   if (run.tallies.size() != first.tallies.size())
     refuse(run, "it has " + std::to_string(run.tallies.size()) + " tallies, " + first.file +
                     " has " + std::to_string(first.tallies.size()));

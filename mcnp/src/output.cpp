@@ -1,5 +1,6 @@
 #include "mcnp/output.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "mcnp/line_reader.h"
 #include "mcnp/text_fields.h"
@@ -339,7 +340,7 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
         if (word != "yes" && word != "no" && word != "n/a") {
           warn(checksTally, "tally " + std::to_string(checksTally) +
                                 ": expected ten yes, no or n/a on the \"passed?\" row, found " +
-                                workdir::quoted(word) + "; its checks are not known");
+                                cli::quoted(word) + "; its checks are not known");
           return;
         }
         p = word == "yes" ? Check::passed : word == "no" ? Check::missed : Check::notComputed;
@@ -446,8 +447,7 @@ void McnpOutputParser::State::beginTally(std::string_view text) {
     const std::string_view word = cli::nextWord(count);
     auto histories = parseInteger(word);
     if (!histories || *histories < 0) {
-      breakTally("the history count after \"nps =\" is not a whole number: " +
-                 workdir::quoted(word));
+      breakTally("the history count after \"nps =\" is not a whole number: " + cli::quoted(word));
       return;
     }
     current.histories = *histories;
@@ -497,7 +497,7 @@ void sortBins(std::vector<TallyBin>& bins) {
 
 void McnpOutputParser::State::endTally() {
   if (awaitingValues || (inEnergy && energyLines == 0) || awaitingTimeValues)
-    throw BlockProblem{"bin " + workdir::quoted(at.label) +
+    throw BlockProblem{"bin " + cli::quoted(at.label) +
                        " ends without its mean and relative error"};
   if (current.bins.empty())
     throw BlockProblem{"the print (line " + std::to_string(current.line) + ") has no bin"};
@@ -519,9 +519,8 @@ std::optional<double> McnpOutputParser::State::number(std::string_view& text, co
   const auto value = nextReal(text, word);
   if (!value) {
     if (word.empty())
-      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected " + what +
-                         ", found nothing"};
-    throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected " + what + ", " +
+      throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected " + what + ", found nothing"};
+    throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected " + what + ", " +
                        realProblem(word)};
   }
   return value;
@@ -533,10 +532,9 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
   const std::string_view before = numbers;
   const double error = *number(numbers, "a mean and a relative error");
   if (error < 0)
-    throw BlockProblem{
-        "bin " + workdir::quoted(at.label) + ": the relative error " +
-        workdir::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
-        " is negative"};
+    throw BlockProblem{"bin " + cli::quoted(at.label) + ": the relative error " +
+                       cli::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
+                       " is negative"};
   if (current.bins.empty())
     current.bins.reserve(16);
   TallyBin& bin = current.bins.emplace_back(at);
@@ -548,8 +546,8 @@ void McnpOutputParser::State::addBin(std::string_view& numbers) {
 void McnpOutputParser::State::lineEnds(std::string_view numbers) {
   if (!cli::trimmed(numbers).empty())
     throw BlockProblem{
-        "bin " + workdir::quoted(at.label) +
-        ": more numbers than the bins of the line: " + workdir::quoted(cli::trimmed(numbers))};
+        "bin " + cli::quoted(at.label) +
+        ": more numbers than the bins of the line: " + cli::quoted(cli::trimmed(numbers))};
 }
 
 // One mean and relative error per time column of the last "time:" row.
@@ -567,12 +565,12 @@ void McnpOutputParser::State::timeRow(std::string_view t) {
   timeColumns.clear();
   for (std::string_view word = cli::nextWord(rest); !word.empty(); word = cli::nextWord(rest)) {
     if (word != "total" && !parseReal(word))
-      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected a time bin, " +
+      throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected a time bin, " +
                          realProblem(word)};
     timeColumns.emplace_back(word);
   }
   if (timeColumns.empty())
-    throw BlockProblem{"bin " + workdir::quoted(at.label) + ": a \"time:\" row without times"};
+    throw BlockProblem{"bin " + cli::quoted(at.label) + ": a \"time:\" row without times"};
   inEnergy = false;
   awaitingValues = false;
   awaitingTimeValues = true;
@@ -603,7 +601,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   const bool numeric = (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.';
   if (cli::startsWith(t, "detector located at")) {
     if (awaitingValues || awaitingTimeValues)
-      throw BlockProblem{"bin " + workdir::quoted(at.label) +
+      throw BlockProblem{"bin " + cli::quoted(at.label) +
                          " ends without its mean and relative error"};
     std::string_view rest =
         t.substr(t.find('=') == std::string_view::npos ? t.size() : t.find('=') + 1);
@@ -634,7 +632,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     for (const char* table : kDetectorTables)
       if (cli::startsWith(t, table)) {
         if (awaitingValues)
-          throw BlockProblem{"bin " + workdir::quoted(at.label) +
+          throw BlockProblem{"bin " + cli::quoted(at.label) +
                              " ends without its mean and relative error"};
         mode = Mode::detectorTables;
         return;
@@ -643,13 +641,13 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   if (inEnergy && !numeric && t != "total" && !cli::startsWith(t, "total ")) {
     // An energy table without a total line ends at the next header.
     if (energyLines == 0)
-      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": an energy table without lines"};
+      throw BlockProblem{"bin " + cli::quoted(at.label) + ": an energy table without lines"};
     inEnergy = false;
   }
   if (inEnergy) {
     std::string_view rest = t, energy;
     if (!nextReal(rest, energy) && energy != "total")
-      throw BlockProblem{"bin " + workdir::quoted(at.label) + ": expected an energy, " +
+      throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected an energy, " +
                          realProblem(energy)};
     at.energy = std::string(energy);
     if (timeColumns.empty()) {
@@ -696,7 +694,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   std::string_view kind;
   if (auto label = placeLabel(t, kind)) {
     if (awaitingValues || awaitingTimeValues)
-      throw BlockProblem{"bin " + workdir::quoted(at.label) +
+      throw BlockProblem{"bin " + cli::quoted(at.label) +
                          " ends without its mean and relative error"};
     at = TallyBin();
     at.label = std::string(*label);
@@ -738,7 +736,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     auto type =
         parseInteger(!word.empty() && (word[0] == '*' || word[0] == '+') ? word.substr(1) : word);
     if (!type)
-      throw BlockProblem{"the tally type " + workdir::quoted(word) + " is not a number"};
+      throw BlockProblem{"the tally type " + cli::quoted(word) + " is not a number"};
     current.type = static_cast<int>(*type);
     current.description = std::string(cli::trimmed(rest).substr(0, 120));
     if (const std::size_t units = current.description.find("  units"); units != std::string::npos) {

@@ -1,5 +1,6 @@
 #include "mcnp/text_fields.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "workdir/file_error.h"
 
@@ -176,13 +177,13 @@ std::string realProblem(std::string_view word) {
   const std::string lowered = cli::lower(word.substr(0, 12));
   const std::size_t sign = !lowered.empty() && (lowered[0] == '+' || lowered[0] == '-') ? 1 : 0;
   if (lowered.compare(sign, 3, "nan") == 0)
-    return workdir::quoted(word) + " is not a number (nan)";
+    return cli::quoted(word) + " is not a number (nan)";
   if (lowered.compare(sign, 3, "inf") == 0)
-    return workdir::quoted(word) + " is infinite";
+    return cli::quoted(word) + " is infinite";
   bool overflow = false;
   if (!slowReal(word, &overflow) && overflow)
-    return workdir::quoted(word) + " is beyond the range of a double";
-  return workdir::quoted(word) + " is not a number";
+    return cli::quoted(word) + " is beyond the range of a double";
+  return cli::quoted(word) + " is not a number";
 }
 
 std::optional<long long> parseInteger(std::string_view word) {

@@ -1,5 +1,6 @@
 #include "workdir/deck_numbers.h"
 
+#include "cli/shown_text.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -33,8 +34,26 @@ std::string batchScriptName(int deck) {
   return numberText(deck) + ".bat";
 }
 
-std::string outputName(int deck) {
-  return numberText(deck) + ".o";
+std::string stemName(int deck, int part) {
+  return part > 0 ? numberText(deck) + "." + std::to_string(part) : numberText(deck);
+}
+
+std::string outputName(int deck, int part) {
+  return stemName(deck, part) + ".o";
+}
+
+std::string mctalName(int deck, int part) {
+  return stemName(deck, part) + ".mctal";
+}
+
+std::vector<std::string> mctalNames(int deck) {
+  return {mctalName(deck), numberText(deck) + ".m"};
+}
+
+std::optional<int> deckOfDeckName(std::string_view name) {
+  if (name.size() != 6 || name.substr(4) != ".i")
+    return std::nullopt;
+  return deckNumberOf(name.substr(0, 4));
 }
 
 std::optional<int> deckNumberOf(std::string_view text) {
@@ -65,7 +84,7 @@ std::vector<int> deckNumbersOf(const std::vector<std::string>& arguments) {
     const auto first = deckNumberOf(text.substr(0, dash));
     const auto last = dash == std::string_view::npos ? first : deckNumberOf(text.substr(dash + 1));
     if (!first || !last || *last < *first)
-      throw std::invalid_argument(quoted(argument) +
+      throw std::invalid_argument(cli::quoted(argument) +
                                   " is not a deck number or range of deck numbers (1 to " +
                                   std::to_string(kLastDeckNumber) + ", for example 12 or 12-40)");
     for (int number = *first; number <= *last; ++number)

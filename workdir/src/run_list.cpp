@@ -1,5 +1,6 @@
 #include "workdir/run_list.h"
 
+#include "cli/shown_text.h"
 #include "cli/text.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
@@ -43,7 +44,7 @@ std::vector<RunListEntry> parseRunList(std::string_view text, const std::string&
     const auto deck = deckOfScriptName(name);
     if (!deck)
       throw FileError(path, number,
-                      quoted(name) + " is not a run script name such as 0005.sh or 0005.bat");
+                      cli::quoted(name) + " is not a run script name such as 0005.sh or 0005.bat");
     long& first = listedOn[static_cast<std::size_t>(*deck)];
     if (first != 0)
       throw FileError(path, number,

@@ -2,6 +2,7 @@
 
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
+#include "workdir/process_table.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,33 +15,11 @@ namespace workdir {
 
 namespace {
 
-std::string firstLineOf(const std::string& path) {
-  try {
-    const std::string text = readInputFile(path, 4096);
-    return text.substr(0, text.find('\n'));
-  } catch (const FileError&) {
-    return "";
-  }
-}
-
-std::string bootId() {
-  return firstLineOf("/proc/sys/kernel/random/boot_id");
-}
-
-// The start time of a process (the 22nd field of /proc/PID/stat), empty
-// when there is no such process.
+// The start time of a process (clock ticks after boot, as /proc/PID/stat
+// gives it), empty when there is no such process.
 std::string startTimeOf(long pid) {
-  const std::string stat = firstLineOf("/proc/" + std::to_string(pid) + "/stat");
-  // The command name in parentheses may hold blanks; the fields follow it.
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos)
-    return "";
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22)
-      return field;
-  return "";
+  const auto entry = processEntryOf(static_cast<pid_t>(pid));
+  return entry ? std::to_string(entry->startTime) : "";
 }
 
 // The record in the lock file: "PID START BOOT".

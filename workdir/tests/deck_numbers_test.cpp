@@ -15,6 +15,25 @@ TEST(DeckNumbers, NamesAreFourDigitsAndASuffix) {
   EXPECT_EQ(workdir::scriptName(12), "0012.sh");
   EXPECT_EQ(workdir::batchScriptName(12), "0012.bat");
   EXPECT_EQ(workdir::outputName(1001), "1001.o");
+  EXPECT_EQ(workdir::mctalName(7), "0007.mctal");
+  EXPECT_EQ(workdir::mctalNames(7), (std::vector<std::string>{"0007.mctal", "0007.m"}));
+  // The parts of a deck run in parts.
+  EXPECT_EQ(workdir::stemName(5), "0005");
+  EXPECT_EQ(workdir::stemName(5, 12), "0005.12");
+  EXPECT_EQ(workdir::outputName(5, 2), "0005.2.o");
+  EXPECT_EQ(workdir::mctalName(5, 2), "0005.2.mctal");
+}
+
+TEST(DeckNumbers, DeckNamesOfDecksOnly) {
+  const struct {
+    const char* name;
+    int deck; // 0: none
+  } cases[] = {
+      {"0005.i", 5}, {"1001.i", 1001}, {"1002.i", 0},  {"0000.i", 0}, {"5.i", 0},
+      {"0005.o", 0}, {"0005.ii", 0},   {"0005.i ", 0}, {"x005.i", 0}, {"", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(workdir::deckOfDeckName(c.name).value_or(0), c.deck) << c.name;
 }
 
 TEST(DeckNumbers, RunScriptNamesOfDecksOnly) {

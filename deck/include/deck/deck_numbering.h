@@ -16,14 +16,14 @@ namespace deck {
 class DeckNumbering {
 public:
   // Gives `deckText` the next free deck number and returns it. Throws
-  // WriteError when all numbers are taken or the deck cannot be written.
+  // workdir::FileError when all numbers are taken or the deck cannot be written.
   int claimNext(std::string_view deckText);
 
 private:
   int nextCandidate_ = 1;
 };
 
-// Stops with WriteError when fewer than `decks` of the numbers 1 to 1001
+// Stops with workdir::FileError when fewer than `decks` of the numbers 1 to 1001
 // are free, so that a run that would run out of numbers writes nothing.
 void checkFreeDeckNumbers(int decks);
 

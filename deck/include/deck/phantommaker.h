@@ -34,7 +34,7 @@ struct WrittenDeck {
 // that a changed radius would put into the body), builds the deck, gives it the next free
 // number (it appears under its name complete) and then writes its run
 // script. Throws InputError for a file or value that cannot be used, before
-// any file of this deck exists, and WriteError when a file cannot be
+// any file of this deck exists, and workdir::FileError when a file cannot be
 // written; a deck whose run script cannot be written is removed again. The
 // deck and its script are not synced to disk one by one: the caller calls
 // workdir::syncFolder(".") before it writes the run list naming them.

@@ -22,7 +22,7 @@ struct CheckedRun {
 // Reads the run inputs and every file the deck writer will read, with the
 // same readers, and refuses values MCNP cannot read and transport options
 // it would stop on (particle_options_check.h), so that a bad file
-// stops the run with nothing changed (InputError); also stops (WriteError)
+// stops the run with nothing changed (InputError); also stops (workdir::FileError)
 // when too few deck numbers are free for the path. The deck writer still
 // reads its files again for every deck. The source positions are checked
 // apart (source_position_check.h).

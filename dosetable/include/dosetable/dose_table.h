@@ -77,7 +77,4 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
 // each producer with its decks. "no deck read" when none was.
 std::string tableProvenance(const DoseTable& table);
 
-// "0005" for deck 5.
-using workdir::numberText;
-
 } // namespace dosetable

@@ -82,7 +82,4 @@ CellMasses volumeCardMasses(const std::string& deckPath);
 EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const CellMasses& masses,
                             const RadiationWeights& weights);
 
-// The text reported with every effective dose.
-constexpr const char* kEffectiveDoseName = "effective dose, male phantom";
-
 } // namespace dosetable

@@ -67,10 +67,4 @@ PathDose integratePath(const std::vector<PathPosition>& positions,
 // with each producer's decks.
 std::string pathProvenance(const PathDose& path);
 
-// path_dose.csv: one row per position and quantity, then one total row per
-// quantity (deck "total", its producer the whole path's).
-std::string pathDoseCsv(const PathDose& path);
-// The same as a JSON object.
-std::string pathDoseJson(const PathDose& path);
-
 } // namespace dosetable

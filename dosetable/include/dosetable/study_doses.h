@@ -24,10 +24,6 @@ std::string inDirectory(const std::string& directory, const std::string& file);
 std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
                                                const std::string& deckDirectory = ".");
 
-// tissue_doses.csv: per deck every tissue, the remainder and the effective
-// dose, with their 1 sigma and notes.
-std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses);
-
 // The decks of the table in table order, each once.
 std::vector<int> decksOf(const DoseTable& table);
 
@@ -61,9 +57,5 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
                        const std::vector<int>& decksAsked,
                        const std::vector<std::optional<double>>& seconds,
                        double particlesPerSecond);
-
-// The summary lines of the study: the highest effective dose per source
-// particle and, with a path, the path's effective dose and its flags.
-std::string studySummaryText(const std::vector<EffectiveDose>& doses, const PathDose* path);
 
 } // namespace dosetable

@@ -1,6 +1,10 @@
 #pragma once
 
+// What dosetable says on its terminal about the table and the study.
+
 #include "dosetable/dose_table.h"
+#include "dosetable/effective_dose.h"
+#include "dosetable/path_dose.h"
 
 #include <array>
 #include <string>
@@ -26,5 +30,9 @@ std::string checkCountsText(const DoseTable& table);
 // organs with the highest dose, and how many values missed a statistical
 // check.
 std::string summaryText(const DoseTable& table);
+
+// The summary lines of the study: the highest effective dose per source
+// particle and, with a path, the path's effective dose and its flags.
+std::string studySummaryText(const std::vector<EffectiveDose>& doses, const PathDose* path);
 
 } // namespace dosetable

@@ -8,11 +8,6 @@
 
 namespace dosetable {
 
-// The records of a CSV text: fields split at commas, quoted fields (with
-// "" for a quote, and line breaks inside) unquoted. Throws FileError naming
-// the file and line of a quote that is never closed.
-std::vector<std::vector<std::string>> csvRecords(const std::string& text, const std::string& file);
-
 // Whether a text is a table of this program: its first column is "deck".
 bool isDeckTable(const std::string& text);
 

@@ -31,11 +31,6 @@ private:
   std::string problem_;
 };
 
-// Text from a file as a diagnostic quotes it: in single quotes, at most 80
-// characters (cut with "..."), control and non-ASCII bytes as \xNN; the one
-// quoting rule of every program's diagnostics.
-using cli::quoted;
-
 // The system's reason for the error number, "No space left on device".
 std::string systemReason(int errorNumber);
 

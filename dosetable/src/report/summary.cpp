@@ -1,5 +1,8 @@
 #include "dosetable/summary.h"
 
+#include "workdir/csv_table.h"
+#include "workdir/deck_numbers.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -47,7 +50,7 @@ std::string summaryText(const DoseTable& table) {
     text += "numbers from: " + tableProvenance(table) + "\n";
   for (const DeckReport& deck : table.decks)
     if (!deck.included)
-      text += "  left out " + numberText(deck.deck) +
+      text += "  left out " + workdir::numberText(deck.deck) +
               (deck.notRun ? " (not run)" : " (its problem is named above)") + "\n";
 
   // Each organ's highest dose over the path, highest first.
@@ -70,12 +73,47 @@ std::string summaryText(const DoseTable& table) {
     char line[160];
     std::snprintf(line, sizeof line, "  %-24s %.4e  deck %s at (%g, %g, %g)\n",
                   highest[i]->organ.c_str(), *highest[i]->dose,
-                  numberText(highest[i]->deck).c_str(), highest[i]->x, highest[i]->y,
+                  workdir::numberText(highest[i]->deck).c_str(), highest[i]->x, highest[i]->y,
                   highest[i]->z);
     text += line;
   }
 
   text += checkCountsText(table) + "\n";
+  return text;
+}
+
+std::string studySummaryText(const std::vector<EffectiveDose>& doses, const PathDose* path) {
+  std::string text;
+  const EffectiveDose* highest = nullptr;
+  for (const EffectiveDose& dose : doses)
+    if (dose.effective && (!highest || *dose.effective > *highest->effective))
+      highest = &dose;
+  if (highest) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%s (covers %.2f of the weights): highest %.4e Sv per source particle, deck "
+                  "%s\n",
+                  workdir::kEffectiveDoseName, highest->coveredWeight, *highest->effective,
+                  workdir::numberText(highest->deck).c_str());
+    text += line;
+  }
+  if (path)
+    for (const PathSeries& s : path->series) {
+      if (s.kind != workdir::kEffectiveDoseName)
+        continue;
+      double seconds = 0;
+      int coarse = 0;
+      for (const PathPosition& p : path->positions)
+        seconds += p.seconds;
+      for (bool flag : s.tooCoarse)
+        coarse += flag ? 1 : 0;
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "along the path (%g s): %s %.4e +- %.2e Sv; %d positions flagged \"%s\"\n",
+                    seconds, workdir::kEffectiveDoseName, s.total, s.totalSigma, coarse,
+                    kTooCoarse);
+      text += line;
+    }
   return text;
 }
 

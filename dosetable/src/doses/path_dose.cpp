@@ -6,6 +6,7 @@
 #include "dosetable/provenance.h"
 #include "dosetable/table_files.h"
 #include "mcnp/text_fields.h"
+#include "workdir/csv_table.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
@@ -21,16 +22,6 @@ double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
   return std::sqrt(std::pow(a[0] - b[0], 2) + std::pow(a[1] - b[1], 2) + std::pow(a[2] - b[2], 2));
 }
 
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
-std::string optionalNumber(const std::optional<double>& value) {
-  return value ? number(*value) : "";
-}
-
 // More than a factor 2 between two doses; a dose of zero beside one that is
 // not differs by more than any factor.
 bool differMoreThanTwice(double a, double b) {
@@ -38,10 +29,6 @@ bool differMoreThanTwice(double a, double b) {
   if (high <= 0)
     return false;
   return high > 2 * low;
-}
-
-std::string jsonNumber(const std::optional<double>& value) {
-  return value ? number(*value) : "null";
 }
 
 } // namespace
@@ -113,9 +100,11 @@ PathDose integratePath(const std::vector<PathPosition>& positions,
       if (!std::isfinite(out.total) || !std::isfinite(variance))
         throw workdir::FileError(workdir::outputName(positions[i].deck), 0,
                                  "the " + quantity.kind + " of " + quantity.name + ", " +
-                                     number(*quantity.value[i]) + " " + quantity.unit +
-                                     " per source particle, times " + number(particlesPerSecond) +
-                                     " particles per second and " + number(positions[i].seconds) +
+                                     cli::formatted("%.6g", *quantity.value[i]) + " " +
+                                     quantity.unit + " per source particle, times " +
+                                     cli::formatted("%.6g", particlesPerSecond) +
+                                     " particles per second and " +
+                                     cli::formatted("%.6g", positions[i].seconds) +
                                      " s, is beyond the range of a double");
     }
     out.totalSigma = std::sqrt(variance);
@@ -137,67 +126,6 @@ std::string pathProvenance(const PathDose& path) {
   for (const PathPosition& p : path.positions)
     producers.emplace_back(p.deck, p.producer);
   return provenanceOf(producers);
-}
-
-std::string pathDoseCsv(const PathDose& path) {
-  std::string text = "deck,x_cm,y_cm,z_cm,seconds,kind,name,unit,dose,dose_sigma,flag,producer\n";
-  for (std::size_t i = 0; i < path.positions.size(); ++i) {
-    const PathPosition& p = path.positions[i];
-    for (const PathSeries& s : path.series) {
-      text += std::to_string(p.deck) + "," + number(p.x) + "," + number(p.y) + "," + number(p.z) +
-              "," + number(p.seconds) + "," + csvField(s.kind) + "," + csvField(s.name) + "," +
-              s.unit + "," + optionalNumber(s.dose[i]) + "," + optionalNumber(s.sigma[i]) + "," +
-              (s.tooCoarse[i] ? kTooCoarse : "") + "," + csvField(p.producer) + "\n";
-    }
-  }
-  double seconds = 0;
-  for (const PathPosition& p : path.positions)
-    seconds += p.seconds;
-  const std::string provenance = csvField(pathProvenance(path));
-  for (const PathSeries& s : path.series) {
-    const std::string flag = s.positionsWithout > 0
-                                 ? std::to_string(s.positionsWithout) + " positions without a value"
-                                 : "";
-    text += "total,,,," + number(seconds) + "," + csvField(s.kind) + "," + csvField(s.name) + "," +
-            s.unit + "," + number(s.total) + "," + number(s.totalSigma) + "," + csvField(flag) +
-            "," + provenance + "\n";
-  }
-  return text;
-}
-
-std::string pathDoseJson(const PathDose& path) {
-  std::string text = "{\"producer\": " + jsonString(pathProvenance(path)) +
-                     ",\n \"particles_per_second\": " + number(path.particlesPerSecond) +
-                     ",\n \"positions\": [";
-  for (std::size_t i = 0; i < path.positions.size(); ++i) {
-    const PathPosition& p = path.positions[i];
-    text += std::string(i ? "," : "") + "\n  {\"deck\": " + std::to_string(p.deck) +
-            ", \"x_cm\": " + number(p.x) + ", \"y_cm\": " + number(p.y) +
-            ", \"z_cm\": " + number(p.z) + ", \"seconds\": " + number(p.seconds) +
-            ", \"producer\": " + jsonString(p.producer) + "}";
-  }
-  text += "],\n \"quantities\": [";
-  for (std::size_t k = 0; k < path.series.size(); ++k) {
-    const PathSeries& s = path.series[k];
-    text += std::string(k ? "," : "") + "\n  {\"kind\": " + jsonString(s.kind) +
-            ", \"name\": " + jsonString(s.name) + ", \"unit\": " + jsonString(s.unit) +
-            ", \"total\": " + number(s.total) + ", \"total_sigma\": " + number(s.totalSigma) +
-            ", \"positions_without_value\": " + std::to_string(s.positionsWithout) +
-            ",\n   \"dose\": [";
-    for (std::size_t i = 0; i < s.dose.size(); ++i)
-      text += std::string(i ? ", " : "") + jsonNumber(s.dose[i]);
-    text += "], \"sigma\": [";
-    for (std::size_t i = 0; i < s.sigma.size(); ++i)
-      text += std::string(i ? ", " : "") + jsonNumber(s.sigma[i]);
-    text += "], \"too_coarse\": [";
-    for (std::size_t i = 0; i < s.tooCoarse.size(); ++i)
-      text += std::string(i ? ", " : "") + (s.tooCoarse[i] ? "true" : "false");
-    text += "]}";
-  }
-  text += "],\n \"notes\": [";
-  for (std::size_t i = 0; i < path.notes.size(); ++i)
-    text += std::string(i ? ", " : "") + jsonString(path.notes[i]);
-  return text + "]}\n";
 }
 
 } // namespace dosetable

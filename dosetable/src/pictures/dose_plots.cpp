@@ -1,6 +1,7 @@
 #include "dosetable/dose_plots.h"
 
 #include "workdir/atomic_file.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -188,9 +189,7 @@ std::pair<double, double> decadeRange(const std::vector<PlotSeries>& series, boo
 // A position's label under the dose along the path, in two rows under its
 // own point: the deck, and under it the source position.
 std::string deckLabel(const PathDeck& deck) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", deck.deck);
-  return text;
+  return workdir::numberText(deck.deck);
 }
 std::string positionLabel(const PathDeck& deck) {
   char text[64];

@@ -1,7 +1,10 @@
 #include "dosetable/study_doses.h"
 
+#include "cli/text.h"
 #include "dosetable/icrp_tables.h"
 #include "dosetable/table_files.h"
+#include "workdir/csv_table.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -9,23 +12,7 @@
 #include <cstdio>
 
 namespace dosetable {
-
 namespace {
-
-std::string number(const std::optional<double>& value, const char* format = "%.5e") {
-  if (!value)
-    return "";
-  char text[40];
-  std::snprintf(text, sizeof text, format, *value);
-  return text;
-}
-
-std::string joinedNotes(const std::vector<std::string>& notes) {
-  std::string text;
-  for (const std::string& note : notes)
-    text += (text.empty() ? "" : "; ") + note;
-  return text;
-}
 
 // The first of a deck's tissue doses that a double cannot hold (its name),
 // "" when every one is finite.
@@ -38,7 +25,7 @@ std::string nonFiniteDose(const EffectiveDose& dose) {
   if (bad(dose.remainder) || bad(dose.remainderSigma))
     return "remainder";
   if (bad(dose.effective) || bad(dose.sigma))
-    return kEffectiveDoseName;
+    return workdir::kEffectiveDoseName;
   return "";
 }
 
@@ -65,7 +52,7 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     for (const DoseRow& row : table.rows)
       if (row.deck == deck)
         rows.push_back(row);
-    const std::string path = inDirectory(deckDirectory, numberText(deck) + ".i");
+    const std::string path = inDirectory(deckDirectory, workdir::deckName(deck));
     RadiationWeights weights;
     CellMasses masses;
     std::string problem;
@@ -97,28 +84,6 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     doses.push_back(std::move(dose));
   }
   return doses;
-}
-
-std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
-  std::string text = "deck,x_cm,y_cm,z_cm,tissue,tissue_weight,absorbed_gy,absorbed_sigma_gy,"
-                     "equivalent_sv,equivalent_sigma_sv,producer,note\n";
-  for (const EffectiveDose& dose : doses) {
-    const std::string position = numberText(dose.deck) + "," + number(dose.x, "%.3f") + "," +
-                                 number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
-    const std::string producer = csvField(dose.producer) + ",";
-    for (const TissueDose& tissue : dose.tissues)
-      text += position + csvField(tissue.tissue) + "," +
-              (tissue.remainder ? std::string("remainder") : number(tissue.weight, "%.2f")) + "," +
-              number(tissue.absorbed) + "," + number(tissue.absorbedSigma) + "," +
-              number(tissue.equivalent) + "," + number(tissue.equivalentSigma) + "," + producer +
-              csvField(tissue.note) + "\n";
-    text += position + "remainder," + number(kRemainderWeight, "%.2f") + ",,," +
-            number(dose.remainder) + "," + number(dose.remainderSigma) + "," + producer + "\n";
-    text += position + csvField(kEffectiveDoseName) + "," + number(dose.coveredWeight, "%.2f") +
-            ",,," + number(dose.effective) + "," + number(dose.sigma) + "," + producer +
-            csvField(joinedNotes(dose.notes)) + "\n";
-  }
-  return text;
 }
 
 std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
@@ -157,7 +122,7 @@ std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
     }
   }
   for (const EffectiveDose& dose : doses) {
-    PerParticleSeries& s = seriesFor(kEffectiveDoseName, "effective dose", "Sv");
+    PerParticleSeries& s = seriesFor(workdir::kEffectiveDoseName, "effective dose", "Sv");
     const std::size_t i = indexOf(dose.deck);
     if (i < decks.size() && dose.effective) {
       s.value[i] = dose.effective;
@@ -173,40 +138,6 @@ std::vector<PerParticleSeries> perParticleSeries(const DoseTable& table,
                               }),
                series.end());
   return series;
-}
-
-std::string studySummaryText(const std::vector<EffectiveDose>& doses, const PathDose* path) {
-  std::string text;
-  const EffectiveDose* highest = nullptr;
-  for (const EffectiveDose& dose : doses)
-    if (dose.effective && (!highest || *dose.effective > *highest->effective))
-      highest = &dose;
-  if (highest) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%s (covers %.2f of the weights): highest %.4e Sv per source particle, deck "
-                  "%s\n",
-                  kEffectiveDoseName, highest->coveredWeight, *highest->effective,
-                  numberText(highest->deck).c_str());
-    text += line;
-  }
-  if (path)
-    for (const PathSeries& s : path->series) {
-      if (s.kind != kEffectiveDoseName)
-        continue;
-      double seconds = 0;
-      int coarse = 0;
-      for (const PathPosition& p : path->positions)
-        seconds += p.seconds;
-      for (bool flag : s.tooCoarse)
-        coarse += flag ? 1 : 0;
-      char line[200];
-      std::snprintf(line, sizeof line,
-                    "along the path (%g s): %s %.4e +- %.2e Sv; %d positions flagged \"%s\"\n",
-                    seconds, kEffectiveDoseName, s.total, s.totalSigma, coarse, kTooCoarse);
-      text += line;
-    }
-  return text;
 }
 
 std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
@@ -235,7 +166,7 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
     for (std::size_t i = 0; i < decksAsked.size(); ++i) {
       try {
         const DeckFacts facts =
-            readDeckFacts(inDirectory(deckDirectory, numberText(decksAsked[i]) + ".i"));
+            readDeckFacts(inDirectory(deckDirectory, workdir::deckName(decksAsked[i])));
         positions.push_back({facts.x, facts.y, facts.z});
         index.push_back(i);
       } catch (const workdir::FileError&) {
@@ -246,9 +177,9 @@ std::vector<std::optional<double>> stayTimes(const PathTiming& timing,
     for (std::size_t k = 0; k < times.size(); ++k) {
       if (!std::isfinite(times[k]))
         throw workdir::FileError(
-            inDirectory(deckDirectory, numberText(decksAsked[index[k]]) + ".i"), 0,
+            inDirectory(deckDirectory, workdir::deckName(decksAsked[index[k]])), 0,
             "its source position is so far from its neighbours' that the stay at " +
-                number(timing.value, "%g") + " cm per second is beyond the range of a double");
+                cli::formatted("%g", timing.value) + " cm per second is beyond the range of a double");
       seconds[index[k]] = times[k];
     }
     break;
@@ -269,9 +200,10 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
     const auto dose = std::find_if(doses.begin(), doses.end(),
                                    [&](const EffectiveDose& d) { return d.deck == deck; });
     if (dose == doses.end()) {
-      notes.push_back("deck " + numberText(deck) + " is not in the table" +
-                      (seconds[i] ? ": its " + number(seconds[i], "%g") + " s are not in the totals"
-                                  : std::string()));
+      notes.push_back(
+          "deck " + workdir::numberText(deck) + " is not in the table" +
+          (seconds[i] ? ": its " + cli::formatted("%g", *seconds[i]) + " s are not in the totals"
+                      : std::string()));
       continue;
     }
     positions.push_back(
@@ -282,11 +214,11 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
       integratePath(positions, perParticleSeries(table, doses, decks), particlesPerSecond);
   path.notes = notes;
   for (const PathSeries& s : path.series)
-    if (s.kind == kEffectiveDoseName) {
+    if (s.kind == workdir::kEffectiveDoseName) {
       std::string flagged;
       for (std::size_t i = 0; i < s.tooCoarse.size(); ++i)
         if (s.tooCoarse[i])
-          flagged += (flagged.empty() ? "" : ", ") + numberText(path.positions[i].deck);
+          flagged += (flagged.empty() ? "" : ", ") + workdir::numberText(path.positions[i].deck);
       if (!flagged.empty())
         path.notes.push_back(std::string(kTooCoarse) + " (effective dose): decks " + flagged);
     }

@@ -5,6 +5,7 @@
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
 #include "mcnp/results.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/output_state.h"
 #include "workdir/records.h"
@@ -36,13 +37,6 @@ std::vector<std::string> printedBins(const mcnp::Tally& tally) {
   return keys;
 }
 
-std::string listed(const std::vector<std::string>& keys) {
-  std::string text;
-  for (const std::string& key : keys)
-    text += (text.empty() ? "" : ", ") + key;
-  return text;
-}
-
 // The output must be of this deck's problem: the same tallies, of the same
 // types, over the same bins.
 void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
@@ -68,8 +62,8 @@ void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
     if (outputBins != deckBins)
       throw workdir::FileError(output.file, printed->line,
                                "tally " + std::to_string(printed->number) + " has the bins " +
-                                   listed(outputBins) + ", in " + facts.file + " the bins " +
-                                   listed(deckBins));
+                                   cli::joined(outputBins, ", ") + ", in " + facts.file +
+                                   " the bins " + cli::joined(deckBins, ", "));
   }
   for (const mcnp::Tally& printed : output.tallies)
     if (facts.tally(printed.number) == nullptr)
@@ -285,14 +279,14 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
       const DeckFacts facts = readDeckFacts(deckName);
       if (access(outputName.c_str(), F_OK) != 0) {
         report.notRun = true;
-        throw workdir::FileError(outputName, 0, "missing: deck " + numberText(deck) + " not run");
+        throw workdir::FileError(outputName, 0,
+                                 "missing: deck " + workdir::numberText(deck) + " not run");
       }
       if (const auto objection = workdir::recordObjection(deck, record))
         throw workdir::FileError(outputName, 0, *objection);
       mcnp::McnpOutput output = mcnp::readMcnpOutput(outputName);
       // The values of the run's MCTAL file, when it has one.
-      for (const char* suffix : {".mctal", ".m"}) {
-        const std::string mctalName = numberText(deck) + suffix;
+      for (const std::string& mctalName : workdir::mctalNames(deck)) {
         if (access(mctalName.c_str(), F_OK) != 0)
           continue;
         if (output.finished())

@@ -8,6 +8,8 @@
 #include "dosetable/table_merge.h"
 #include "mcnp/text_fields.h"
 #include "workdir/atomic_file.h"
+#include "workdir/csv_table.h"
+#include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/records.h"
 
@@ -218,7 +220,7 @@ void drawPath(ReportPages& pages, const std::vector<EffectiveDose>& decks,
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, px(d.x) + 3, py(d.y) - 3);
-    cairo_show_text(cr, numberText(d.deck).c_str());
+    cairo_show_text(cr, workdir::numberText(d.deck).c_str());
   }
   cairo_restore(cr);
 }
@@ -293,7 +295,7 @@ std::string stayText(const PathDose& path) {
            std::to_string(path.positions.size()) + " positions";
   } else {
     for (const PathPosition& p : path.positions)
-      text += (text.empty() ? "" : ", ") + numberText(p.deck) + " " +
+      text += (text.empty() ? "" : ", ") + workdir::numberText(p.deck) + " " +
               cli::formatted("%.6g", p.seconds) + " s";
   }
   return text + ", " + cli::formatted("%.6g", seconds) + " s in all";
@@ -308,7 +310,7 @@ void writeAnswer(ReportPages& pages, const StudyReportInput& input) {
   if (input.path) {
     const PathDose& path = *input.path;
     for (const PathSeries& s : path.series)
-      if (s.kind == kEffectiveDoseName)
+      if (s.kind == workdir::kEffectiveDoseName)
         pages.line(
             "Effective dose along the path (male phantom): " + cli::formatted("%.4e", s.total) +
             " Sv +- " + cli::formatted("%.2e", s.totalSigma) + " Sv (1 sigma), covering " +
@@ -341,8 +343,8 @@ void writeAnswer(ReportPages& pages, const StudyReportInput& input) {
       pages.line("Highest effective dose (male phantom) per source particle: " +
                  cli::formatted("%.4e", *highest->effective) + " Sv +- " +
                  cli::formatted("%.2e", highest->sigma.value_or(0)) + " Sv (1 sigma) at deck " +
-                 numberText(highest->deck) + ", covering " + coveredWeights(input.effective) +
-                 " of the tissue weights");
+                 workdir::numberText(highest->deck) + ", covering " +
+                 coveredWeights(input.effective) + " of the tissue weights");
     pages.line(input.particlesPerSecond
                    ? "Source strength: " + cli::formatted("%.6g", *input.particlesPerSecond) +
                          " particles per second"
@@ -382,10 +384,10 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
              padded("energy", 20) + padded("histories", 10) + padded("made (runs.tsv)", 21) +
              "run (outputs.tsv)");
   for (const DeckReport& deck : input.table.decks) {
-    const std::string name = inDirectory(input.workingDirectory, numberText(deck.deck));
     std::string position = "-", particle = "-", energy = "-", histories = "-";
     try {
-      const DeckFacts facts = readDeckFacts(name + ".i");
+      const DeckFacts facts =
+          readDeckFacts(inDirectory(input.workingDirectory, workdir::deckName(deck.deck)));
       position = cli::formatted("%.3f", facts.x) + ", " + cli::formatted("%.3f", facts.y) + ", " +
                  cli::formatted("%.3f", facts.z);
       particle = facts.particle;
@@ -395,15 +397,15 @@ void writeParameters(ReportPages& pages, const StudyReportInput& input) {
     }
     const auto madeTime = made.find(deck.deck);
     const workdir::OutputRun* run = runs ? runs->latest(deck.deck) : nullptr;
-    pages.line(padded(numberText(deck.deck), 5) + padded(position, 26) + padded(particle, 9) +
-               padded(energy, 20) + padded(histories, 10) +
+    pages.line(padded(workdir::numberText(deck.deck), 5) + padded(position, 26) +
+               padded(particle, 9) + padded(energy, 20) + padded(histories, 10) +
                padded(madeTime == made.end() ? "-" : madeTime->second, 21) +
                (run ? run->time + (run->done ? "" : " failed") : "-"));
   }
   pages.line("-: not in the record (a deck made or run by other means); the output written "
              "at " +
              modificationTime(inDirectory(input.workingDirectory,
-                                          numberText(input.table.decks.front().deck) + ".o")) +
+                                          workdir::outputName(input.table.decks.front().deck))) +
              " for the first deck");
 }
 
@@ -413,7 +415,7 @@ void writeOrganTable(ReportPages& pages, const DoseTable& table) {
   pages.line(padded("deck", 6) + padded("organ", 36) + padded("dose_gy", 14) +
              padded("rel_error", 10) + "checks");
   for (const DoseRow& row : table.rows)
-    pages.line(padded(numberText(row.deck), 6) + padded(row.organ, 36) +
+    pages.line(padded(workdir::numberText(row.deck), 6) + padded(row.organ, 36) +
                padded(optional(row.dose, "%.5e"), 14) +
                padded(optional(row.depositionError, "%.4f"), 10) + row.verdict);
 }
@@ -425,16 +427,16 @@ void writeEffectiveDoses(ReportPages& pages, const std::vector<EffectiveDose>& d
   pages.line(padded("deck", 6) + padded("effective_sv", 14) + padded("sigma_sv", 14) +
              "covered weight");
   for (const EffectiveDose& dose : doses)
-    pages.line(padded(numberText(dose.deck), 6) + padded(optional(dose.effective, "%.5e"), 14) +
-               padded(optional(dose.sigma, "%.5e"), 14) +
-               cli::formatted("%.2f", dose.coveredWeight));
+    pages.line(
+        padded(workdir::numberText(dose.deck), 6) + padded(optional(dose.effective, "%.5e"), 14) +
+        padded(optional(dose.sigma, "%.5e"), 14) + cli::formatted("%.2f", dose.coveredWeight));
   pages.line("");
   pages.line(padded("deck", 6) + padded("tissue", 20) + padded("equivalent_sv", 14) +
              padded("sigma_sv", 14) + "note");
   for (const EffectiveDose& dose : doses)
     for (const TissueDose& tissue : dose.tissues)
       if (tissue.equivalent)
-        pages.line(padded(numberText(dose.deck), 6) + padded(tissue.tissue, 20) +
+        pages.line(padded(workdir::numberText(dose.deck), 6) + padded(tissue.tissue, 20) +
                    padded(optional(tissue.equivalent, "%.5e"), 14) +
                    padded(optional(tissue.equivalentSigma, "%.5e"), 14) + tissue.note);
 }
@@ -446,7 +448,7 @@ void writePath(ReportPages& pages, const PathDose& path) {
   std::string stays;
   double seconds = 0;
   for (const PathPosition& p : path.positions) {
-    stays += numberText(p.deck) + " " + cli::formatted("%.6g", p.seconds) + "   ";
+    stays += workdir::numberText(p.deck) + " " + cli::formatted("%.6g", p.seconds) + "   ";
     seconds += p.seconds;
   }
   pages.line(stays);
@@ -463,7 +465,7 @@ void writePath(ReportPages& pages, const PathDose& path) {
     for (const PathSeries& s : path.series)
       any = any || s.tooCoarse[i];
     if (any)
-      coarse += (coarse.empty() ? "" : ", ") + numberText(path.positions[i].deck);
+      coarse += (coarse.empty() ? "" : ", ") + workdir::numberText(path.positions[i].deck);
   }
   pages.line(coarse.empty() ? "no neighbouring positions differ by more than a factor 2"
                             : std::string(kTooCoarse) + " (some organ): decks " + coarse);
@@ -488,7 +490,7 @@ void writeChecks(ReportPages& pages, const DoseTable& table) {
   pages.line(checkCountsText(table));
   for (const DoseRow& row : table.rows)
     if (row.failedValues > 0)
-      pages.line(numberText(row.deck) + " " + row.organ + ": " + row.verdict);
+      pages.line(workdir::numberText(row.deck) + " " + row.organ + ": " + row.verdict);
 }
 
 void writeNotes(ReportPages& pages, const StudyReportInput& input) {
@@ -516,14 +518,14 @@ void writeNotes(ReportPages& pages, const StudyReportInput& input) {
                    common.end());
     }
     for (const std::string& part : common)
-      pages.line(numberText(deck.deck) + ", every organ: " + part);
+      pages.line(workdir::numberText(deck.deck) + ", every organ: " + part);
     for (const DoseRow* row : rows) {
       std::string own;
       for (const std::string& part : noteParts(row->note))
         if (std::find(common.begin(), common.end(), part) == common.end())
           own += (own.empty() ? "" : "; ") + part;
       if (!own.empty())
-        pages.line(numberText(row->deck) + " " + row->organ + ": " + own);
+        pages.line(workdir::numberText(row->deck) + " " + row->organ + ": " + own);
     }
   }
   // The same note of many decks once, with its decks.
@@ -533,9 +535,9 @@ void writeNotes(ReportPages& pages, const StudyReportInput& input) {
       auto found =
           std::find_if(notes.begin(), notes.end(), [&](const auto& n) { return n.first == note; });
       if (found == notes.end())
-        notes.emplace_back(note, numberText(dose.deck));
+        notes.emplace_back(note, workdir::numberText(dose.deck));
       else
-        found->second += " " + numberText(dose.deck);
+        found->second += " " + workdir::numberText(dose.deck);
     }
   for (const auto& [note, decks] : notes)
     pages.line("decks " + decks + ": " + note);
@@ -554,7 +556,7 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
   if (!input.effective.empty()) {
     try {
       phantom = phantomTopView(
-          inDirectory(input.workingDirectory, numberText(input.effective.front().deck) + ".i"),
+          inDirectory(input.workingDirectory, workdir::deckName(input.effective.front().deck)),
           input.effective.front().z, 2);
     } catch (const workdir::FileError&) {
       // The path is drawn without the phantom.

@@ -1,36 +1,36 @@
-#include "process_table.h"
+#include "workdir/process_table.h"
+
+#include "cli/text.h"
+#include "workdir/file_error.h"
+#include "workdir/input_file.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <string>
 #include <unistd.h>
 
-namespace deckrun {
+namespace workdir {
 
-namespace {
-
-// Parses /proc/PID/stat: the command name in parentheses may hold blanks
-// and parentheses itself, so the fields are counted after its last ')'.
-std::optional<ProcessEntry> entryOfStat(pid_t pid, const char* text) {
-  const char* close = std::strrchr(text, ')');
-  if (close == nullptr)
+std::optional<ProcessEntry> parseProcessStat(pid_t pid, std::string_view text) {
+  const std::size_t close = text.rfind(')');
+  if (close == std::string_view::npos)
     return std::nullopt;
+  const std::string fields(text.substr(close + 1));
   char state = 0;
   int parent = 0, group = 0;
   // After ")": state ppid pgrp session tty_nr tpgid flags minflt cminflt
   // majflt cmajflt utime stime cutime cstime priority nice num_threads
   // itrealvalue starttime.
   unsigned long long startTime = 0;
-  if (std::sscanf(close + 1,
+  if (std::sscanf(fields.c_str(),
                   " %c %d %d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
                   &state, &parent, &group, &startTime) != 4)
     return std::nullopt;
   return ProcessEntry{pid, parent, group, startTime, state == 'Z' || state == 'X'};
 }
-
-} // namespace
 
 std::optional<ProcessEntry> processEntryOf(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/stat";
@@ -38,12 +38,11 @@ std::optional<ProcessEntry> processEntryOf(pid_t pid) {
   if (fd < 0)
     return std::nullopt;
   char text[1024];
-  const ssize_t count = read(fd, text, sizeof text - 1);
+  const ssize_t count = read(fd, text, sizeof text);
   close(fd);
   if (count <= 0)
     return std::nullopt;
-  text[count] = '\0';
-  return entryOfStat(pid, text);
+  return parseProcessStat(pid, std::string_view(text, static_cast<std::size_t>(count)));
 }
 
 std::vector<ProcessEntry> processTable() {
@@ -72,4 +71,29 @@ std::vector<pid_t> processesOfGroupOrChildren(pid_t group, pid_t parent, pid_t s
   return found;
 }
 
-} // namespace deckrun
+std::string bootId() {
+  std::string id;
+  try {
+    id = readInputFile("/proc/sys/kernel/random/boot_id", 4096);
+  } catch (const FileError&) {
+    return "";
+  }
+  const std::string_view trimmed = cli::trimmed(id);
+  return trimmed.find_first_of(" \t") == std::string_view::npos ? std::string(trimmed) : "";
+}
+
+std::vector<pid_t> processTree(pid_t root) {
+  std::multimap<pid_t, pid_t> children;
+  for (const ProcessEntry& process : processTable())
+    if (!process.ended)
+      children.emplace(process.parent, process.pid);
+  std::vector<pid_t> tree = {root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const auto [first, last] = children.equal_range(tree[i]);
+    for (auto it = first; it != last; ++it)
+      tree.push_back(it->second);
+  }
+  return tree;
+}
+
+} // namespace workdir

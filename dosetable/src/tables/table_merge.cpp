@@ -1,8 +1,8 @@
 #include "dosetable/table_merge.h"
 
 #include "cli/text.h"
-#include "dosetable/table_files.h"
 #include "mcnp/text_fields.h"
+#include "workdir/csv_table.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -20,65 +20,7 @@ std::optional<long long> deckNumber(const std::string& field) {
   return mcnp::parseInteger(cli::trimmed(field));
 }
 
-std::string csvLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    line += (i ? "," : "") + csvField(fields[i]);
-  return line + "\n";
-}
-
 } // namespace
-
-std::vector<std::vector<std::string>> csvRecords(const std::string& text, const std::string& file) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> record;
-  std::string field;
-  bool quoted = false, any = false;
-  long line = 1, quoteLine = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        line += c == '\n';
-        field += c;
-      }
-      continue;
-    }
-    if (c == '"') {
-      quoted = true;
-      quoteLine = line;
-      any = true;
-    } else if (c == ',') {
-      record.push_back(field);
-      field.clear();
-      any = true;
-    } else if (c == '\n') {
-      if (!field.empty() && field.back() == '\r')
-        field.pop_back();
-      record.push_back(field);
-      records.push_back(record);
-      record.clear();
-      field.clear();
-      any = false;
-      ++line;
-    } else {
-      field += c;
-      any = true;
-    }
-  }
-  if (quoted)
-    throw workdir::FileError(file, quoteLine, "a quoted field is never closed");
-  if (any) {
-    record.push_back(field);
-    records.push_back(record);
-  }
-  return records;
-}
 
 bool isDeckTable(const std::string& text) {
   return text.compare(0, 5, "deck,") == 0 || text.compare(0, 5, "deck\n") == 0;
@@ -86,8 +28,8 @@ bool isDeckTable(const std::string& text) {
 
 std::string mergedTable(const std::string& oldText, const std::string& oldFile,
                         const std::string& newText, const std::vector<int>& replaced) {
-  const auto oldRecords = csvRecords(oldText, oldFile);
-  const auto newRecords = csvRecords(newText, "the new table");
+  const auto oldRecords = workdir::csvRecords(oldText, oldFile);
+  const auto newRecords = workdir::csvRecords(newText, "the new table");
   if (newRecords.empty())
     return newText;
   if (oldRecords.empty())
@@ -116,13 +58,14 @@ std::string mergedTable(const std::string& oldText, const std::string& oldFile,
       fields.push_back(column >= 0 && static_cast<std::size_t>(column) < record.size()
                            ? record[static_cast<std::size_t>(column)]
                            : "");
-    rows.push_back(Row{*deck, csvLine(fields)});
+    rows.push_back(Row{*deck, workdir::csvLine(fields)});
   }
   for (std::size_t r = 1; r < newRecords.size(); ++r)
-    rows.push_back(Row{deckNumber(newRecords[r].front()).value_or(0), csvLine(newRecords[r])});
+    rows.push_back(
+        Row{deckNumber(newRecords[r].front()).value_or(0), workdir::csvLine(newRecords[r])});
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.deck < b.deck; });
-  std::string text = csvLine(header);
+  std::string text = workdir::csvLine(header);
   for (const Row& row : rows)
     text += row.text;
   return text;

@@ -14,9 +14,7 @@ namespace dosetable {
 namespace {
 
 std::string numberText(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
+  return cli::formatted("%g", value);
 }
 
 std::string organOf(const std::string& comment, int number) {

@@ -1,5 +1,7 @@
 #include "dosetable/bin_listing.h"
 
+#include "workdir/csv_table.h"
+
 #include "dosetable/table_files.h"
 #include "mcnp/results.h"
 
@@ -17,19 +19,21 @@ std::string binListing(const mcnp::McnpOutput& output) {
   const std::string finished = output.finished() ? "yes" : "no";
   const std::string producer = mcnp::producerText(output.producer);
   for (const mcnp::Tally& tally : output.tallies) {
-    const std::string head = csvField(output.file) + "," + std::to_string(tally.number) + "," +
-                             std::to_string(tally.type) + "," + csvField(tally.particles) + "," +
-                             csvField(tally.units) + ",";
-    const std::string tail = "," + csvField(mcnp::checksVerdict(tally)) + "," +
+    const std::string head = workdir::csvField(output.file) + "," + std::to_string(tally.number) +
+                             "," + std::to_string(tally.type) + "," +
+                             workdir::csvField(tally.particles) + "," +
+                             workdir::csvField(tally.units) + ",";
+    const std::string tail = "," + workdir::csvField(mcnp::checksVerdict(tally)) + "," +
                              std::to_string(tally.histories) + "," + finished + "," +
-                             csvField(producer) + "\n";
+                             workdir::csvField(producer) + "\n";
     for (const mcnp::TallyBin& bin : tally.bins) {
       char numbers[64];
       std::snprintf(numbers, sizeof numbers, "%.5e,%.4f", bin.mean, bin.relativeError);
-      text += head + csvField(bin.label) + "," + (bin.uncollided ? "uncollided" : "") + "," +
-              csvField(bin.user) + "," + csvField(bin.segment) + "," + csvField(bin.multiplier) +
-              "," + csvField(bin.cosine) + "," + csvField(bin.energy) + "," + csvField(bin.time) +
-              "," + numbers + tail;
+      text += head + workdir::csvField(bin.label) + "," + (bin.uncollided ? "uncollided" : "") +
+              "," + workdir::csvField(bin.user) + "," + workdir::csvField(bin.segment) + "," +
+              workdir::csvField(bin.multiplier) + "," + workdir::csvField(bin.cosine) + "," +
+              workdir::csvField(bin.energy) + "," + workdir::csvField(bin.time) + "," + numbers +
+              tail;
     }
   }
   return text;

@@ -4,6 +4,7 @@
 #include "dosetable/icrp_tables.h"
 #include "geometry/data_cards.h"
 #include "geometry/deck_reader.h"
+#include "workdir/csv_table.h"
 #include "workdir/file_error.h"
 
 #include <algorithm>
@@ -347,7 +348,7 @@ EffectiveDose effectiveDose(const std::vector<ScoredRegion>& regions, const Cell
     absentAll.insert(absentAll.end(), absentRemainderTissues().begin(),
                      absentRemainderTissues().end());
     result.notes.push_back(
-        std::string(kEffectiveDoseName) + ": covers " +
+        std::string(workdir::kEffectiveDoseName) + ": covers " +
         cli::formatted("%.2f", result.coveredWeight) +
         " of the tissue weights; absent in the phantom: " + cli::joined(absentAll, ", ") +
         "; not ICRP 103's sex-averaged effective dose");
