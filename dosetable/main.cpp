@@ -152,7 +152,7 @@ std::optional<int> parseArguments(int argc, char** argv, Options& options) {
       return status;
   if (options.yield)
     if (const std::string hint = dosetable::yieldHint(*options.yield); !hint.empty())
-      reportProblem("warning: " + hint);
+      dosetable::reportProblem("warning: " + hint);
   options.report = given.has("--report");
   if (const auto dir = given.value("--outdir")) {
     if (dir->empty())
