@@ -4,10 +4,10 @@
 #include "deck/parameter_files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <csignal>
 #include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -160,7 +160,8 @@ void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds) {
 void writeRunScripts(const std::vector<std::string>& scripts) {
   // A reader that went away ends the display with one line, as it would end
   // cat; the program itself goes on.
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &saved);
   for (const std::string& script : scripts) {
@@ -170,6 +171,21 @@ void writeRunScripts(const std::vector<std::string>& scripts) {
       break;
     }
   }
+  ::sigaction(SIGPIPE, &saved, nullptr);
+}
+
+void writeRunScriptTexts(const std::vector<std::string>& texts) {
+  std::string display;
+  for (const std::string& text : texts)
+    display += text;
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &saved);
+  std::fflush(stdout);
+  if (const int error = writeOut(display.data(), display.size()))
+    std::fprintf(stderr, "run scripts cannot be shown: standard output: %s\n",
+                 std::strerror(error));
   ::sigaction(SIGPIPE, &saved, nullptr);
 }
 
