@@ -156,7 +156,7 @@ int run(const Arguments& args) {
       report = geometry::checkDeck(model, options);
       if (args.masses)
         masses = deckcheck::massTable(model, report);
-    } catch (const geometry::DeckError& error) {
+    } catch (const workdir::FileError& error) {
       unreadable = true;
       report.deck = args.decks[i];
       geometry::Finding finding;

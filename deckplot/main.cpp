@@ -10,7 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/shown_text.h"
-#include "geometry/deck_error.h"
+#include "workdir/file_error.h"
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   try {
     return plot(arguments);
-  } catch (const geometry::DeckError& error) {
+  } catch (const workdir::FileError& error) {
     std::fprintf(stderr, "deckplot: %s\n", error.what());
     return 2;
   } catch (const deckplot::RunListError& error) {

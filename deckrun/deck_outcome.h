@@ -14,6 +14,9 @@ struct Deck {
   std::string script;
   int part = 0;  // 1 to `parts`, or 0 for the whole deck
   int parts = 0; // K for a part of a split deck
+  // deckrun --mcnp: the program run in place of the one the script names
+  // (in the scratch copy of the script); "" the script as it is.
+  std::string program{};
 };
 
 // How the run of one deck ended.

@@ -34,7 +34,7 @@ std::optional<CheckFailure> geometryCheckOf(const Deck& deck, geometry::SurveyCa
     options.sourceCell = deck::kSourceCell;
     options.sourceSphereCells = deck::sourceSphereCells();
     report = geometry::checkDeck(model, options);
-  } catch (const geometry::DeckError& error) {
+  } catch (const workdir::FileError& error) {
     return CheckFailure{std::string("geometry check: ") + error.what(), {}};
   }
   if (!report.hasErrors())

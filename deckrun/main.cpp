@@ -7,12 +7,15 @@
 #include "options.h"
 #include "run_error.h"
 #include "run_plan.h"
+#include "run_program.h"
 #include "runner_dir.h"
 #include "scratch_run.h"
 #include "slurm_follow.h"
 #include "split_merge.h"
 #include "summary.h"
 
+#include "cli/shown_text.h"
+#include "deck/runfilegen.h"
 #include "geometry/threads.h"
 #include "workdir/records.h"
 #include "workdir/runner_lock.h"
@@ -91,7 +94,16 @@ int runDecks(const Options& options) {
     throw RunError("the Slurm array " + *job + " of this directory is still running " +
                    "(deckrun --status reports on it, scancel " + *job + " stops it)");
 
-  const RunPlan plan = planRun(options.deckNumbers, options.force, options.split);
+  RunPlan plan = planRun(options.deckNumbers, options.force, options.split);
+  // The program of every script must be one the shell can start, or the
+  // one given in its place is run.
+  if (!options.mcnp.empty()) {
+    for (std::vector<Deck>* decks : {&plan.toRun, &plan.splitDecks})
+      for (Deck& deck : *decks)
+        deck.program = options.mcnp;
+  } else if (const auto problem = unstartableProgram(plan.toRun, workingDirectory())) {
+    throw RunError(*problem);
+  }
   for (const Deck& deck : plan.broughtBack)
     std::printf("deckrun: %s: the complete output of an earlier run brought back\n",
                 stemOf(deck).c_str());
@@ -130,7 +142,8 @@ int runDecks(const Options& options) {
 // One task of a submitted array: the deck of its index, in its scratch
 // directory, exactly as a local run does it.
 int runSlurmTask(const Options& options) {
-  const Deck& deck = options.taskDecks[static_cast<std::size_t>(options.taskIndex)];
+  Deck deck = options.taskDecks[static_cast<std::size_t>(options.taskIndex)];
+  deck.program = options.mcnp;
   makeRunnerDir();
   StopSignals signals;
   if (const auto missing = missingFileOf(deck)) {
@@ -165,6 +178,9 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = optionsOf(command.arguments, geometry::usableThreads());
+    if (!options.mcnp.empty())
+      if (const std::string why = deck::whyNotStartable(options.mcnp); !why.empty())
+        throw UsageProblem("--mcnp " + cli::quoted(options.mcnp) + " cannot be started: " + why);
   } catch (const UsageProblem& problem) {
     return cli::usageError(program(), problem.what());
   }

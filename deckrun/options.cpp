@@ -39,10 +39,17 @@ const cli::ProgramInfo kProgram{
     "again, so running deckrun again resumes. Before any deck runs, the geometry\n"
     "engine checks it; a deck it cannot read or finds an error in (an undefined\n"
     "surface or cell, a source sphere reaching into the body or out of the world\n"
-    "box) is not started and is named in the summary.\n",
+    "box) is not started and is named in the summary. Before anything runs, the\n"
+    "program every run script starts must be one sh can start (present and\n"
+    "executable, or found on PATH); otherwise nothing runs, and one line names\n"
+    "mcnpath.tmp and the ways on (deckrun --mcnp PROGRAM is one).\n",
     {{"--jobs", "N", "run N decks at once (default: the number of cores)", false, "-j"},
      {"--force", "", "run done decks again"},
      {"--resume", "", "run only the decks not done (the default)"},
+     {"--mcnp", "PROGRAM",
+      "run each deck with PROGRAM in place of the program\n"
+      "its run script names (in the scratch copy of the\n"
+      "script; outputs.tsv notes it)"},
      {"--split", "K",
       "run each deck as K independent runs (their own rand\n"
       "card and nps/K histories, in the scratch copy only);\n"
@@ -86,6 +93,7 @@ Options optionsOf(const cli::Arguments& given, int cores) {
   if (const auto jobs = given.value("--jobs"))
     options.jobs = countOf("--jobs", *jobs, 1, kMostJobs);
   options.force = given.has("--force");
+  options.mcnp = given.value("--mcnp").value_or("");
   if (const auto parts = given.value("--split"))
     options.split = countOf("--split", *parts, 1, kMostParts);
   // --resume: running again is resuming, done decks are skipped anyway.

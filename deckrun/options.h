@@ -34,6 +34,7 @@ struct Options {
   bool force = false; // --force: run done decks again
   bool slurm = false; // --slurm
   int split = 1;      // --split K: each deck as K independent runs
+  std::string mcnp;   // --mcnp PROGRAM: run in place of the run scripts' program
   SlurmOptions slurmOptions;
   std::vector<int> deckNumbers; // from the command line; none: the run list
   int taskIndex = 0;            // for a Slurm task: which of taskDecks

@@ -4,6 +4,7 @@
 #include "deck_selection.h"
 #include "earlier_run.h"
 #include "run_error.h"
+#include "run_program.h"
 #include "split_deck.h"
 
 #include "workdir/atomic_file.h"
@@ -82,6 +83,10 @@ DeckOutcome failureOf(const Deck& deck, const std::string& reason, double second
 std::string recordRun(const Deck& deck, bool done, const std::string& reason) {
   if (deck.part > 0)
     return "";
+  std::string note = reason;
+  if (!deck.program.empty())
+    note += std::string(note.empty() ? "" : "; ") + "run with " + deck.program +
+            " (deckrun --mcnp) in place of the program of " + deck.script;
   const std::string copy = scratchDirOf(deck) + "/" + workdir::deckName(deck.number);
   std::string hash;
   try {
@@ -90,7 +95,7 @@ std::string recordRun(const Deck& deck, bool done, const std::string& reason) {
     // No copy, no hash: such an output never counts as the current deck's.
   }
   try {
-    workdir::recordOutputRun({"", deck.number, hash, done, reason});
+    workdir::recordOutputRun({"", deck.number, hash, done, note});
   } catch (const workdir::FileError& error) {
     return error.what();
   }
@@ -113,7 +118,7 @@ bool bringBack(int runner, int scratch, const Deck& deck) {
   const std::string number = numberText(deck.number);
   const std::string stem = stemOf(deck);
   const std::string output = number + ".o";
-  const std::vector<std::string> reserved = {number + ".i", "i", "sh", "bat", "o"};
+  const std::vector<std::string> reserved = {number + ".i", "i", "sh", "bat", "o", deck.script};
   for (const std::string& name : entriesIn(scratch)) {
     if (name == output || std::find(reserved.begin(), reserved.end(), name) != reserved.end())
       continue;
@@ -128,6 +133,8 @@ bool bringBack(int runner, int scratch, const Deck& deck) {
     throw RunError("cannot bring back " + output + ": " + systemMessage(errno));
 
   unlinkat(scratch, (number + ".i").c_str(), 0);
+  if (!deck.program.empty())
+    unlinkat(scratch, deck.script.c_str(), 0);
   if (unlinkat(runner, stem.c_str(), AT_REMOVEDIR) != 0)
     return false;
   unlinkat(runner, (stem + ".log").c_str(), 0);
@@ -177,6 +184,12 @@ void prepareScratch(const Deck& deck) {
   openFolderIn(runner.get(), stem, directory); // made just now, and no link
   try {
     workdir::writeFileAtomically(directory + "/" + deckName, text);
+    // With another program the script runs as a copy that starts it.
+    if (!deck.program.empty())
+      workdir::writeFileAtomically(
+          directory + "/" + deck.script,
+          scriptWithProgram(workdir::readInputFile(deck.script, workdir::kDeckLimit),
+                            deck.program));
   } catch (const workdir::FileError& error) {
     throw RunError(error.what());
   }
@@ -192,7 +205,8 @@ pid_t startInScratch(const Deck& deck, const std::string& workDir, const sigset_
   const Descriptor log(logFd);
 
   DeckCommand command;
-  command.script = workDir + "/" + deck.script;
+  command.script = deck.program.empty() ? workDir + "/" + deck.script
+                                        : workDir + "/" + scratchDirOf(deck) + "/" + deck.script;
   command.scratchDir = scratch.get();
   command.log = log.get();
   command.signalMask = signalMask;

@@ -106,6 +106,8 @@ ArrayRecord submitArray(const std::vector<Deck>& decks, const SlurmOptions& opti
                        "# Written by deckrun: task i of the array runs the i-th deck below.\n"
                        "exec " +
                        shellQuoted(runner) + " --slurm-task \"$SLURM_ARRAY_TASK_ID\"";
+  if (!decks.empty() && !decks.front().program.empty())
+    script += " --mcnp " + shellQuoted(decks.front().program);
   for (const Deck& deck : decks)
     script += " " + unitName(deck);
   writeWhole(kBatchScript, script + "\n");

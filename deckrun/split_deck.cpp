@@ -3,8 +3,12 @@
 #include "deck_selection.h"
 #include "run_error.h"
 
+#include "geometry/data_cards.h"
+#include "geometry/deck_cards.h"
+#include "workdir/file_error.h"
+
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <vector>
 
 namespace deckrun {
@@ -26,40 +30,16 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-bool isBlank(const std::string& line) {
-  return line.find_first_not_of(" \t\r") == std::string::npos;
-}
-
-// The name of the card a data-block line begins ("nps", "rand", "f4:p"),
-// lower case; empty for comment and continuation lines.
-std::string cardNameOf(const std::string& line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos || first >= 5)
-    return "";
-  std::string name;
-  for (std::size_t k = first; k < line.size() && !std::isspace(static_cast<unsigned char>(line[k]));
-       ++k)
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(line[k])));
-  if (name == "c")
-    return "";
-  return name;
-}
-
-// The history count of an nps card's line: one whole positive number, a
-// "$" comment allowed after it.
-long long historiesOf(const std::string& line) {
-  std::string rest = line.substr(line.find_first_not_of(' ') + 3);
-  rest = rest.substr(0, rest.find('$'));
-  const std::size_t first = rest.find_first_not_of(" \t\r");
-  if (first == std::string::npos)
-    return -1;
-  const std::size_t last = rest.find_last_not_of(" \t\r");
-  const std::string number = rest.substr(first, last - first + 1);
-  if (number.size() > 12 || !std::all_of(number.begin(), number.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-      }))
-    return -1;
-  return std::stoll(number);
+// The deck's data cards by the deck's one reader; a deck it cannot read
+// cannot be split either.
+geometry::DataCards dataCardsOf(const std::string& deck, const std::string& shown,
+                                geometry::DeckCards& cards) {
+  try {
+    cards = geometry::splitDeck(deck, shown);
+    return geometry::readDataCards(cards, shown);
+  } catch (const workdir::FileError& error) {
+    throw RunError(error.what());
+  }
 }
 
 } // namespace
@@ -99,36 +79,29 @@ std::optional<Deck> unitOfName(const std::string& name) {
 }
 
 std::string partDeckText(const std::string& deck, int part, int parts, const std::string& shown) {
-  const std::vector<std::string> lines = linesOf(deck);
-  // Title, cell cards, blank line, surface cards, blank line, data cards.
-  int blanks = 0;
-  std::size_t npsLine = lines.size();
-  for (std::size_t k = 1; k < lines.size() && blanks < 3; ++k) {
-    if (isBlank(lines[k])) {
-      ++blanks;
-      continue;
-    }
-    if (blanks != 2)
-      continue;
-    const std::string name = cardNameOf(lines[k]);
-    const std::string where = shown + ":" + std::to_string(k + 1);
-    if (name == "rand")
-      throw RunError(where, "--split gives each part its own rand card; the deck has one: refused");
-    if (name == "nps") {
-      if (npsLine != lines.size())
-        throw RunError(where, "a second nps card: --split cannot share the histories out");
-      npsLine = k;
-    }
-  }
-  if (npsLine == lines.size())
+  geometry::DeckCards split;
+  const geometry::DataCards cards = dataCardsOf(deck, shown, split);
+  if (cards.rand)
+    throw RunError(shown + ":" + std::to_string(cards.rand->line),
+                   "--split gives each part its own rand card; the deck has one: refused");
+  if (!cards.nps)
     throw RunError(shown, "no nps card in the data block: --split cannot share the histories out");
-  const long long histories = historiesOf(lines[npsLine]);
-  const std::string where = shown + ":" + std::to_string(npsLine + 1);
-  if (histories < 0)
-    throw RunError(where, "the nps card holds no whole number of histories: --split refused");
+  const geometry::Card* nps = nullptr;
+  for (const geometry::Card& card : split.blocks[2])
+    if (card.line == cards.nps->line)
+      nps = &card;
+  const std::string where = shown + ":" + std::to_string(cards.nps->line);
+  if (nps->words.size() > 2)
+    throw RunError(where, "the nps card holds no whole number of histories alone (a number "
+                          "for the MCTAL file too): --split refused");
+  const long long histories = cards.nps->histories;
   if (histories < parts)
     throw RunError(where, "nps " + std::to_string(histories) + " histories cannot go into " +
                               std::to_string(parts) + " parts");
+  // The lines of the nps card, its continuation lines with it.
+  const std::size_t npsLine = static_cast<std::size_t>(nps->line - 1);
+  const std::size_t npsEnd = static_cast<std::size_t>(nps->words.back().line);
+  const std::vector<std::string> lines = linesOf(deck);
 
   const long long share = histories / parts, extra = histories % parts;
   const long long earlier = part - 1;
@@ -136,6 +109,8 @@ std::string partDeckText(const std::string& deck, int part, int parts, const std
   const long long first = 1 + earlier * share + std::min(earlier, extra);
   std::string text;
   for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k > npsLine && k < npsEnd)
+      continue;
     if (k == npsLine) {
       text +=
           "rand gen=1 seed=" + std::string(kDefaultSeed) + " hist=" + std::to_string(first) + "\n";

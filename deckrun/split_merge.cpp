@@ -68,7 +68,12 @@ void mergeParts(const Deck& deck, int parts) {
   if (mctal)
     workdir::writeFileAtomically(numberText(deck.number) + ".mctal", mcnp::mctalText(*mctal, code));
   // Noted first, the output last: once it is there, the deck counts as done.
-  workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, ""});
+  const std::string note = deck.program.empty() ? ""
+                                                : "run with " + deck.program +
+                                                      " (deckrun --mcnp) in place of the "
+                                                      "program of " +
+                                                      deck.script;
+  workdir::recordOutputRun({"", deck.number, recordedHash(deck), true, note});
   workdir::writeFileAtomically(workdir::outputName(deck.number), mcnp::outputText(*output, code));
 }
 

@@ -35,9 +35,9 @@ namespace {
 
 const cli::ProgramInfo kProgram{
     "dosetable",
-    "[--json] [--source-rate S | --activity BQ --yield Y]\n"
-    "  [--dwell FILE | --dwell-seconds S | --speed CM_PER_S] [--report] [--outdir DIR]\n"
-    "  [--map ORGAN]... [--no-plots] [DECK | FIRST-LAST]...\n"
+    // One synopsis per line, each a whole command, so that the man page
+    // made from this text shows every one as a synopsis.
+    "[OPTION]... [DECK | FIRST-LAST]...\n"
     "  or:  dosetable --outputs FILE...\n"
     "  or:  dosetable --merge FILE FILE...",
     "Reads the MCNP outputs NNNN.o of the decks NNNN.i in the current directory (the decks\n"
@@ -61,7 +61,9 @@ const cli::ProgramInfo kProgram{
     "doses.csv and tissue_doses.csv keep the rows of decks not read this time.\n"
     "\n"
     "A deck's MCTAL file (NNNN.mctal or NNNN.m beside NNNN.o) gives its values when it\n"
-    "is there. Rows read from the MCNP stand-in's outputs say so in their note.\n",
+    "is there. Every table, JSON file, picture title, the summary and the report's first\n"
+    "page name what produced the numbers, per deck: MCNP (with the version its output\n"
+    "names), photon transport, not MCNP, or stand-in, not MCNP.\n",
     {{"--json", "", "also write doses.json"},
      {"--source-rate", "S", "source particles per second: adds the dose rate in Gy/h"},
      {"--activity", "BQ",
@@ -363,7 +365,11 @@ int drawPictures(const dosetable::DoseTable& table, const Options& options,
     if (std::find(organs.begin(), organs.end(), organ) != organs.end()) {
       maps.push_back(organ);
     } else {
-      reportProblem("--map " + organ + ": no such organ in the table");
+      std::string known;
+      for (const std::string& name : organs)
+        known += (known.empty() ? "" : ", ") + name;
+      reportProblem("--map " + cli::quoted(organ) +
+                    ": no such organ in the table; its organs: " + known);
       status = 1;
     }
   }

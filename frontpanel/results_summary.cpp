@@ -37,7 +37,7 @@ const QString kEffective = "effective dose, male phantom";
 } // namespace
 
 QString rowProvenance(const QStringList& header, const QStringList& row) {
-  const int column = header.indexOf("provenance");
+  const int column = header.indexOf("producer");
   if (column >= 0 && column < row.size() && !row[column].isEmpty()) {
     return row[column];
   }

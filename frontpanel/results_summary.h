@@ -46,8 +46,8 @@ ResultsSummary readResultsSummary();
 // the numbers came from and the checks.
 QString summaryText(const ResultsSummary& summary);
 
-// What produced a row of doses.csv, from its provenance column, or from its
-// note where it has none.
+// What produced a row of doses.csv, from its producer column, or from its
+// note where it has none (a table written before the column).
 QString rowProvenance(const QStringList& header, const QStringList& row);
 
 } // namespace frontpanel

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   geometry::Model model;
   try {
     model = geometry::parseDeck(text, "fuzz.i", geometry::ReadMode::lenient);
-  } catch (const geometry::DeckError& error) {
+  } catch (const workdir::FileError& error) {
     const std::string what = error.what();
     require(what.find('\n') == std::string::npos, "a reading error is one line");
     // The name, the line, the problem and at most 80 characters of a token.

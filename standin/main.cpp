@@ -15,7 +15,7 @@
 //   MCNP_STANDIN_LOG=FILE          where to add the output's name (default:
 //                                  mcnp-runs.log in the current directory)
 
-#include "geometry/deck_error.h"
+#include "cli/command_line.h"
 #include "mcnp/output_writer.h"
 #include "run_deck.h"
 #include "uncollided_model.h"
@@ -35,6 +35,27 @@
 namespace {
 
 const char* const kCode = "Quorvelin MCNP stand-in, not MCNP";
+
+const cli::ProgramInfo kProgram{
+    "mcnp-standin",
+    "i=DECK o=OUTPUT",
+    "Stands in for MCNP where MCNP is not installed, for tests and for trying a\n"
+    "study: takes i=DECK o=OUTPUT as MCNP does and writes a complete output in\n"
+    "MCNP's layout holding every tally of the deck, with values from a simple\n"
+    "uncollided model of its own and a title saying it is not MCNP (its ten\n"
+    "statistical checks are written as not computed); and a MCTAL file when\n"
+    "the deck's PRDMP card asks for one. Like MCNP it leaves a restart file\n"
+    "(runtpe, or runtpf ... runtpz) in its current directory.\n",
+    {},
+    "Switches in the environment (blank-separated deck names):\n"
+    "  MCNP_STANDIN_FAIL=DECKS        the run on these decks fails (status 1)\n"
+    "  MCNP_STANDIN_INCOMPLETE=DECKS  these runs leave an output without its end\n"
+    "  MCNP_STANDIN_SLEEP=SECONDS     every run takes at least this long\n"
+    "  MCNP_STANDIN_LOG=FILE          where to add the output's name\n"
+    "\n"
+    "Exit status: 0 the output was written; 1 the deck or a file failed; 2 a\n"
+    "bad command line.\n",
+    true};
 
 int fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "mcnp-standin: %s\n", message.c_str());
@@ -75,9 +96,11 @@ bool writeText(const std::string& path, const std::string& text, const char* mod
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  const cli::ParsedCommandLine command = cli::parseCommandLine(kProgram, argc, argv);
+  if (command.exitStatus)
+    return *command.exitStatus;
   std::string deck, out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
+  for (const std::string& argument : command.arguments.arguments()) {
     if (argument.rfind("i=", 0) == 0)
       deck = argument.substr(2);
     else if (argument.rfind("o=", 0) == 0)
@@ -105,7 +128,7 @@ int main(int argc, char** argv) {
     standin::RunDeck run;
     try {
       run = standin::readRunDeck(deckText, deck);
-    } catch (const geometry::DeckError& error) {
+    } catch (const workdir::FileError& error) {
       problem = error.what();
     }
     const mcnp::McnpOutput results = standin::modelRun(run, deckText, deck, problem);

@@ -27,12 +27,12 @@ struct RunDeck {
   geometry::Vec3 source;                // sdef pos
   double energy = 1;                    // sdef erg, MeV (1 when it is a distribution)
   long long histories = 0;              // nps
-  bool mctal = false;                   // the third entry of PRDMP is 1
+  bool mctal = false;                   // the third entry of PRDMP asks for a MCTAL file
   std::vector<std::string> sourceCards; // the sdef card lines as written
   std::vector<DeckTally> tallies;
 };
 
-// Throws geometry::DeckError naming the line of a card it cannot take.
+// Throws workdir::FileError naming the line of a card it cannot take.
 RunDeck readRunDeck(const std::string& text, const std::string& name);
 
 } // namespace standin

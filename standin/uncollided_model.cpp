@@ -1,11 +1,11 @@
 #include "uncollided_model.h"
 
-#include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
 #include "geometry/line_trace.h"
 #include "geometry/point_query.h"
 #include "geometry/surface.h"
 #include "mcnp/tally_kinds.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,7 +296,7 @@ mcnp::McnpOutput modelRun(const RunDeck& deck, const std::string& deckText, cons
   mcnp::McnpOutput run;
   run.file = name;
   run.title = std::string(mcnp::kStandInTitle) + " - " + deck.title.substr(0, 40);
-  run.fromStandIn = true;
+  run.producer = {mcnp::Producer::Kind::standIn, ""};
   run.historiesDone = deck.histories;
   run.terminated = run.computerTime = true;
   for (const std::string& card : deck.sourceCards)
@@ -306,7 +306,7 @@ mcnp::McnpOutput modelRun(const RunDeck& deck, const std::string& deckText, cons
   std::optional<geometry::Model> model;
   try {
     model = geometry::parseDeck(deckText, name);
-  } catch (const geometry::DeckError& error) {
+  } catch (const workdir::FileError& error) {
     problem = error.what();
   }
   std::vector<int> cells;
@@ -331,7 +331,9 @@ mcnp::McnpOutput modelRun(const RunDeck& deck, const std::string& deckText, cons
     tally.placeKind = tally.type == 5                        ? "detector"
                       : (tally.type == 1 || tally.type == 2) ? "surface"
                                                              : "cell";
-    tally.checks = std::array<bool, 10>{true, true, true, true, true, true, true, true, true, true};
+    // The model computes none of the ten statistical checks.
+    tally.checks.emplace();
+    tally.checks->fill(mcnp::Check::notComputed);
     for (std::size_t p = 0; p < deckTally.places.size(); ++p) {
       const std::string& label = deckTally.places[p];
       if (tally.type == 5) {

@@ -4,6 +4,9 @@
 #include "deck_runs.h"
 #include "program_run.h"
 
+#include "geometry/deck_reader.h"
+#include "workdir/file_error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +209,28 @@ TEST(DecksOfOneRun, DifferOnlyInSourceSphereAndSdefLines) {
       "sdef cel 1 par 2 erg    0.661 pos  -140.000    25.000   -80.000",
   };
   EXPECT_EQ(changed, expected);
+}
+
+// A probability of 1000 or more fills its 8.3 field: its line begins with
+// four blanks only and is no continuation for MCNP. The deck is written as
+// laid out all the same; reading it, every program stops at that line.
+TEST(SpectrumDeck, ALargeProbabilityIsWrittenWithFourBlanks) {
+  const std::vector<std::string> decks =
+      golden::programDecks("spectrum_m2", {{"pspc.tmp", "0.851\n1000"}}, 1);
+  ASSERT_EQ(decks.size(), 1u);
+  const std::vector<std::string> lines = linesOf(decks[0]);
+  const auto sp = std::find(lines.begin(), lines.end(), "sp1 d    0.851");
+  ASSERT_NE(sp, lines.end());
+  ASSERT_NE(sp + 1, lines.end());
+  EXPECT_EQ(*(sp + 1), "    1000.000");
+  const int line = static_cast<int>(sp - lines.begin()) + 2;
+  try {
+    geometry::parseDeck(decks[0], "0001.i");
+    ADD_FAILURE() << "read as a deck";
+  } catch (const workdir::FileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "0001.i:" + std::to_string(line) + ": '1000.000' is no card name");
+  }
 }
 
 } // namespace

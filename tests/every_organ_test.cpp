@@ -105,13 +105,24 @@ TEST(EveryOrgan, AllDecksPassTheGeometryCheck) {
 
 TEST(EveryOrgan, AbsentEmptyOrOtherWordsLeaveTheDeckAsToday) {
   const std::string today = golden::goldenDeck("default");
-  const std::vector<std::optional<std::string>> contents = {std::nullopt, "",    "\n",
-                                                            "none",       "ALL", "all organs"};
+  const std::vector<std::optional<std::string>> contents = {std::nullopt, "", "\n", "none",
+                                                            "all organs"};
   for (const auto& content : contents) {
     const std::vector<std::string> decks =
         golden::programDecks("default", {{"organs.tmp", content}}, 1);
     ASSERT_EQ(decks.size(), 1u);
     EXPECT_EQ(decks[0], today) << "organs.tmp: " << (content ? "'" + *content + "'" : "absent");
+  }
+}
+
+TEST(EveryOrgan, AllInAnyCaseAsksForEveryOrgan) {
+  const std::vector<std::string> every =
+      golden::programDecks("default", {{"organs.tmp", "all"}}, 1);
+  for (const char* content : {"All", "ALL", "aLl\n"}) {
+    const std::vector<std::string> decks =
+        golden::programDecks("default", {{"organs.tmp", content}}, 1);
+    ASSERT_EQ(decks.size(), 1u);
+    EXPECT_EQ(decks[0], every[0]) << "organs.tmp: '" << content << "'";
   }
 }
 

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,22 +96,70 @@ TEST(Study, EveryOrganDecksThroughTheStandInGiveTheEffectiveDoseAlongThePath) {
   EXPECT_EQ(path[3][0], "total");
   EXPECT_NEAR(std::stod(path[3][8]) / total, 1, 1e-4);
 
-  // The report says the outputs are the stand-in's.
+  // The report's first page is the answer: the path's effective dose with its
+  // 1 sigma and covered weights, the source and stays, that the numbers are
+  // the stand-in's, and that its checks were not computed (never "passed").
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   }
-  ASSERT_EQ(runCommand("pdftotext study_report.pdf report.txt").status, 0);
+  ASSERT_EQ(runCommand("pdftotext -f 1 -l 1 -layout study_report.pdf page1.txt").status, 0);
   std::string flat;
-  for (char c : readFile("report.txt")) {
+  for (char c : readFile("page1.txt")) {
     const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
     if (!blank || (!flat.empty() && flat.back() != ' ')) {
       flat += blank ? ' ' : c;
     }
   }
-  for (const char* deck : {"0001", "0002", "0003"}) {
-    EXPECT_NE(flat.find(std::string(deck) + ", every organ: stand-in, not MCNP"), std::string::npos)
-        << deck;
+  char effectiveLine[160];
+  std::snprintf(effectiveLine, sizeof effectiveLine,
+                "Effective dose along the path (male phantom): %.4e Sv +- %.2e Sv (1 sigma), "
+                "covering 0.87 of the tissue weights",
+                std::stod(path[3][8]), std::stod(path[3][9]));
+  // Values: the flux and deposition columns filled in doses.csv.
+  int values = 0;
+  for (const auto& line : linesOf(readFile("doses.csv"))) {
+    const auto row = fields(line);
+    if (row[0] != "deck") {
+      values += (row[6].empty() ? 0 : 1) + (row[9].empty() ? 0 : 1);
+    }
   }
+  const std::string expected[] = {
+      effectiveLine,
+      "Source strength: 3.145e+07 particles per second",
+      "Stay: 0001 1 s, 0002 2 s, 0003 1 s, 4 s in all",
+      "Numbers from: stand-in, not MCNP",
+      "the ten checks were not computed for " + std::to_string(values) + " of " +
+          std::to_string(values) + " values",
+  };
+  // The five highest tissues over the path, from tissue_doses.csv: each
+  // deck's equivalent dose times 3.7e7 * 0.85 per second times its stay.
+  std::map<std::string, double> overPath;
+  for (const auto& line : linesOf(readFile("tissue_doses.csv"))) {
+    const auto row = fields(line);
+    if (row[0] == "deck" || row[4] == "remainder" || row[4] == "effective dose, male phantom" ||
+        row[8].empty()) {
+      continue;
+    }
+    overPath[row[4]] += std::stod(row[8]) * 3.7e7 * 0.85 * seconds[std::stoi(row[0]) - 1];
+  }
+  std::vector<std::pair<double, std::string>> ranked;
+  for (const auto& [tissue, dose] : overPath) {
+    ranked.emplace_back(dose, tissue);
+  }
+  std::sort(ranked.rbegin(), ranked.rend());
+  std::string highest = "The 5 highest equivalent doses over the path (1 sigma):";
+  std::size_t at = flat.find(highest);
+  EXPECT_NE(at, std::string::npos) << flat;
+  for (std::size_t i = 0; i < 5 && at != std::string::npos; ++i) {
+    const std::size_t name = flat.find(" " + ranked[i].second + " ", at);
+    ASSERT_NE(name, std::string::npos) << ranked[i].second << " in " << flat;
+    at = name + ranked[i].second.size() + 2;
+    EXPECT_NEAR(std::stod(flat.substr(at)) / ranked[i].first, 1, 1e-3) << ranked[i].second;
+  }
+  for (const std::string& text : expected) {
+    EXPECT_NE(flat.find(text), std::string::npos) << text << "\nin: " << flat;
+  }
+  EXPECT_EQ(flat.find("passed all"), std::string::npos) << flat;
 }
 
 } // namespace

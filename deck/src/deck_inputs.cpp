@@ -1,5 +1,7 @@
 #include "deck/deck_inputs.h"
 
+#include <cctype>
+
 namespace deck {
 
 DeckInputs readDeckInputs(ParameterFiles& files, SourceType sourceType,
@@ -20,8 +22,29 @@ DeckInputs readDeckInputs(ParameterFiles& files, SourceType sourceType,
     inputs.energies = files.realList("espc.tmp", inputs.spectrumSize, "nspc.tmp");
     inputs.probabilities = files.realList("pspc.tmp", inputs.spectrumSize, "nspc.tmp");
   }
-  inputs.everyOrgan = files.optionalLine("organs.tmp") == "all";
+  inputs.organsLine = files.optionalLine("organs.tmp");
+  inputs.everyOrgan = everyOrganAsked(inputs.organsLine);
   return inputs;
+}
+
+namespace {
+
+std::string lowerCase(const std::string& text) {
+  std::string lower;
+  for (char c : text)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+} // namespace
+
+bool everyOrganAsked(const std::string& organsLine) {
+  return lowerCase(organsLine) == "all";
+}
+
+bool organsWordKnown(const std::string& organsLine) {
+  const std::string lower = lowerCase(organsLine);
+  return lower.empty() || lower == "all" || lower == "none";
 }
 
 } // namespace deck

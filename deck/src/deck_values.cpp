@@ -5,10 +5,15 @@
 #include "deck/value_text.h"
 #include "deck/world_box.h"
 
+#include "cli/shown_text.h"
+
 #include <algorithm>
 
 namespace deck {
 namespace {
+
+// Above this a photon or electron source energy (MeV) is taken for keV.
+constexpr float kHighestLikelyEnergy = 20.0f;
 
 // A w.d field of the deck.
 struct Field {
@@ -122,6 +127,24 @@ void checkDeckValues(const DeckInputs& deck, SourceType sourceType) {
 std::vector<std::string> valueWarnings(const RunInputs& run, const DeckInputs& deck,
                                        ParameterFiles& files) {
   std::vector<std::string> warnings;
+  // A photon or electron energy above 20 MeV is most likely keV written as
+  // MeV: the deck is still written, as asked.
+  const Particle particle = deck.transport.particle;
+  if (particle == Particle::photon || particle == Particle::electron) {
+    const auto energyWarning = [&](const std::string& where, float energy) {
+      if (energy > kHighestLikelyEnergy)
+        warnings.push_back(where + decimalText(energy) + " MeV; if you meant keV, write " +
+                           decimalText(energy / 1000.0f));
+    };
+    if (run.sourceType == SourceType::discrete)
+      energyWarning("energy.tmp: warning: ", run.energy);
+    for (std::size_t i = 0; i < deck.energies.size(); ++i)
+      energyWarning("espc.tmp: warning: line " + std::to_string(i + 1) + ": ", deck.energies[i]);
+  }
+  if (!organsWordKnown(deck.organsLine))
+    warnings.push_back("organs.tmp: warning: " + cli::quoted(deck.organsLine) +
+                       " is not \"all\": only the 14 standard organs are tallied (write all to "
+                       "tally every organ cell)");
   for (std::size_t i = 0; i < deck.probabilities.size(); ++i) {
     const float probability = deck.probabilities[i];
     if (probability > 0.0f && writtenAsZero(fixedField(probability, 8, 3))) {

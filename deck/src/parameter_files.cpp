@@ -5,11 +5,13 @@
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <fcntl.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -407,6 +409,26 @@ float ParameterFiles::real(const std::string& file) {
   return ValueReader(file, text(file)).readReal();
 }
 
+namespace {
+
+// The text is one non-blank line holding more than one word.
+bool valuesOnOneLine(const std::string& text) {
+  std::istringstream lines(text);
+  int filled = 0, words = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    int here = 0;
+    for (std::string word; in >> word;) {
+      ++here;
+    }
+    filled += here > 0 ? 1 : 0;
+    words = std::max(words, here);
+  }
+  return filled == 1 && words > 1;
+}
+
+} // namespace
+
 std::vector<float> ParameterFiles::realList(const std::string& file, std::int32_t count,
                                             const std::string& countFile) {
   std::vector<float> values;
@@ -419,9 +441,19 @@ std::vector<float> ParameterFiles::realList(const std::string& file, std::int32_
     throw InputError(countFile,
                      "cannot reserve a list of " + std::to_string(count) + " values for " + file);
   }
-  ValueReader reader(file, text(file));
-  for (std::int32_t i = 0; i < count; ++i) {
-    values.push_back(reader.readReal());
+  const std::string& content = text(file);
+  ValueReader reader(file, content);
+  try {
+    for (std::int32_t i = 0; i < count; ++i) {
+      values.push_back(reader.readReal());
+    }
+  } catch (const InputError& error) {
+    // A list written on one line ("-60 -40 0") reads as its first value.
+    if (count > 1 && valuesOnOneLine(content)) {
+      throw InputError(file, std::string(error.what()).substr(file.size() + 2) +
+                                 "; its values stand on one line: write one value per line");
+    }
+    throw;
   }
   return values;
 }

@@ -3,29 +3,15 @@
 #include "deck/input_error.h"
 #include "deck/parameter_files.h"
 
+#include "geometry/data_cards.h"
 #include "geometry/particle_check.h"
 
 namespace deck {
 namespace {
 
-struct ParticleNames {
-  Particle particle;
-  char designator;
-  const char* name;
-};
-constexpr ParticleNames kParticles[] = {
-    {Particle::neutron, 'n', "neutron"},
-    {Particle::photon, 'p', "photon"},
-    {Particle::electron, 'e', "electron"},
-};
-
-const ParticleNames& namesOf(Particle particle) {
-  for (const ParticleNames& names : kParticles) {
-    if (names.particle == particle) {
-      return names;
-    }
-  }
-  return kParticles[1];
+// The option's particle in the deck's one table: its number is MCNP's.
+const geometry::Particle& namesOf(Particle particle) {
+  return *geometry::findParticle(std::to_string(static_cast<int>(particle)));
 }
 
 std::vector<geometry::ParticleMismatch> mismatchesOf(const TransportOptions& options) {
@@ -62,7 +48,7 @@ void checkParticleOptions(const TransportOptions& options) {
   for (const geometry::ParticleMismatch& mismatch : mismatchesOf(options)) {
     switch (mismatch.kind) {
     case Kind::sourceNotInMode: {
-      const ParticleNames& source = namesOf(options.particle);
+      const geometry::Particle& source = namesOf(options.particle);
       throw InputError("part.tmp", std::string("the source particle ") + source.name + " (" +
                                        source.designator + ") is not in " + modeOf(options) +
                                        stops);

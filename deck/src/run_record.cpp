@@ -2,6 +2,7 @@
 
 #include "deck/value_text.h"
 
+#include "geometry/data_cards.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/records.h"
 
@@ -20,16 +21,9 @@ std::string utcTime(const char* format) {
   return text;
 }
 
+// The particle's name in the deck's one table ("photon"): its number is MCNP's.
 const char* particleName(Particle particle) {
-  switch (particle) {
-  case Particle::neutron:
-    return "neutron";
-  case Particle::photon:
-    return "photon";
-  case Particle::electron:
-    return "electron";
-  }
-  return "?";
+  return geometry::findParticle(std::to_string(static_cast<int>(particle)))->name;
 }
 
 } // namespace

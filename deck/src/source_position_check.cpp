@@ -53,8 +53,12 @@ SourceSphereCheck::SourceSphereCheck(const CheckedRun& run) : run_(run) {}
 const geometry::Model& SourceSphereCheck::model() const {
   if (!model_) {
     const RunInputs& in = run_.inputs;
+    // The source cards do not change the geometry, so it is read from the
+    // deck of a one-line source: a spectrum's lines may be written so that
+    // MCNP cannot read them (a probability of 1000 or more begins its line
+    // with four blanks, no continuation), and that is no geometry's fault.
     const std::string firstDeck = deckText({in.xs.at(0), in.ys.at(0), in.z}, run_.box,
-                                           in.sourceType, in.energy, run_.firstDeck);
+                                           SourceType::discrete, 1.0f, run_.firstDeck);
     // Without its source sphere the deck is the geometry of every deck of
     // the run (the source cell is allowed anyway), whose locator deckcheck
     // and deckrun keep in the working directory too.

@@ -199,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"tally_missing", {{"tally.tmp", std::nullopt}}, "tally.tmp", ""},
         BadInput{"imp_missing", {{"imp.tmp", std::nullopt}}, "imp.tmp", ""},
         BadInput{"part_names_no_particle", {{"part.tmp", "Photon"}}, "part.tmp", ""},
+        BadInput{"x_values_on_one_line",
+                 {{"x.tmp", "-100 -140"}},
+                 "x.tmp",
+                 "(value 2); its values stand on one line: write one value per line"},
         BadInput{"espc_two_values_on_one_line", spectrumWith({{"espc.tmp", "0.661 1.173"}}),
                  "espc.tmp", ""},
         BadInput{"pspc_short", spectrumWith({{"pspc.tmp", "0.851"}}), "pspc.tmp", ""}),
@@ -313,6 +317,63 @@ TEST(DeckmakerWarnings, ProbabilityWrittenAsZero) {
   EXPECT_EQ(run.err, "deckmaker: pspc.tmp: warning: line 2: probability 0.0004 is written as "
                      "0.000\n");
   EXPECT_NE(readFile("0001.i").find("sp1 d    0.851\n       0.000\n"), std::string::npos);
+}
+
+// Mistakes that change the result by orders of magnitude are written as
+// asked, with a warning that says what the deck holds.
+TEST(DeckmakerWarnings, EnergiesLikelyInKevAndOrganWordsOtherThanAll) {
+  struct Case {
+    const char* what;
+    ParameterChanges changes;
+    std::string warning;  // "" none
+    std::string deckText; // the deck still holds this
+    bool everyOrgan = false;
+  };
+  const Case cases[] = {
+      {"photon energy 662",
+       {{"energy.tmp", "662"}},
+       "deckmaker: energy.tmp: warning: 662 MeV; if you meant keV, write 0.662\n",
+       "erg  662.000 pos"},
+      {"electron energy 25",
+       {{"energy.tmp", "25"}, {"part.tmp", "electron"}, {"mode.tmp", "p e"}, {"imp.tmp", "p,e"}},
+       "deckmaker: energy.tmp: warning: 25 MeV; if you meant keV, write 0.025\n",
+       "erg   25.000"},
+      {"photon energy 20, the highest taken silently", {{"energy.tmp", "20"}}, "", "erg   20.000"},
+      {"neutron energy 25",
+       {{"energy.tmp", "25"},
+        {"part.tmp", "neutron"},
+        {"mode.tmp", "n p"},
+        {"imp.tmp", "n,p"},
+        {"tally.tmp", "n"}},
+       "",
+       "erg   25.000"},
+      {"spectrum line 1173", spectrumWith({{"espc.tmp", "0.661\n1173"}}),
+       "deckmaker: espc.tmp: warning: line 2: 1173 MeV; if you meant keV, write 1.173\n",
+       "1173.000"},
+      {"organs every",
+       {{"organs.tmp", "every"}},
+       "deckmaker: organs.tmp: warning: 'every' is not \"all\": only the 14 standard organs are "
+       "tallied (write all to tally every organ cell)\n",
+       "f136:p"},
+      {"organs yes",
+       {{"organs.tmp", "yes"}},
+       "deckmaker: organs.tmp: warning: 'yes' is not \"all\": only the 14 standard organs are "
+       "tallied (write all to tally every organ cell)\n",
+       "f136:p"},
+      {"organs All", {{"organs.tmp", "All"}}, "", "f336:p", true},
+      {"organs NONE, the window's word for the 14 organs", {{"organs.tmp", "NONE"}}, "", "f136:p"},
+      {"organs empty", {{"organs.tmp", ""}}, "", "f136:p"},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeParameters(c.changes);
+    const ProgramRun run = runDeckmaker();
+    ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err, c.warning) << c.what;
+    const std::string deck = readFile("0001.i");
+    EXPECT_NE(deck.find(c.deckText), std::string::npos) << c.what;
+    EXPECT_EQ(deck.find("\nf146:p") != std::string::npos, c.everyOrgan) << c.what;
+  }
 }
 
 TEST(DeckmakerBadInputs, CountTooLargeToReserveNamesTheReservation) {

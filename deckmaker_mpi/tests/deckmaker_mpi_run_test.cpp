@@ -347,6 +347,19 @@ TEST(JobStart, ProcessesReadingDifferentPathsStopBeforeWriting) {
   }
 }
 
+// An energy most likely meant in keV is written as asked, with one warning
+// for the whole job.
+TEST(JobWarnings, AnEnergyAbove20MevIsWrittenWithOneWarning) {
+  WorkDir dir;
+  writeParameters(path(2));
+  writeFile("energy.tmp", "662");
+  const ProgramRun run = runJob(2);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "deckmaker_mpi: energy.tmp: warning: 662 MeV; if you meant keV, write 0.662\n");
+  EXPECT_NE(readFile("0002.i").find("erg  662.000 pos"), std::string::npos);
+}
+
 // One row per deck in runs.tsv, in path order, with the job's one run id.
 TEST(JobRecord, RowsForEveryDeckInPathOrder) {
   WorkDir dir;

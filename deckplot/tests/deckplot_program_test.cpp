@@ -80,6 +80,7 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
   writeFile("sequence.dat", " 0001.sh\n ../x/0002.sh\n");
   mkdir("twice", 0755);
   writeFile("twice/sequence.dat", " 0001.sh\n 0001.sh\n");
+  mkdir("fresh", 0755);
   // 4000 levels of parentheses: a deck error, not a stack overflow.
   writeFile("deep.i", "deep\n1 0 " + std::string(4000, '(') + "-1" + std::string(4000, ')') +
                           " imp:p=1\n2 0 1 imp:p=0\n\n1 so 5\n\n");
@@ -94,6 +95,7 @@ TEST(Deckplot, RefusalsNameTheProblemAndWriteNothing) {
       {"missing.i", 2, "missing.i"},
       {".", 2, "sequence.dat:2:"},
       {"twice", 2, "twice/sequence.dat:2: deck 0001 is listed twice"},
+      {"fresh", 2, "deckplot: fresh/sequence.dat: no run list: generate the decks first\n"},
       {"--view back ball.i", 2, "unknown view"},
       {"--scale 0 ball.i", 2, "--scale"},
       {"--extent 1,0,0,1 ball.i", 2, "--extent"},

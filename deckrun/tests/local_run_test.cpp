@@ -64,7 +64,8 @@ TEST(LocalRun, BadInputGivesOneLineAndAStatusAndRunsNothingBroken) {
        {},
        {},
        1,
-       "/nonexistent/mcnp5: not found"},
+       "deckrun: mcnpath.tmp: '/nonexistent/mcnp5', the program the run scripts start (0001.sh), "
+       "cannot be started: not found; nothing is run."},
       {"folder in the way",
        [] {
          writeStudy(1);
@@ -98,6 +99,72 @@ TEST(LocalRun, BadInputGivesOneLineAndAStatusAndRunsNothingBroken) {
       EXPECT_FALSE(exists(".deckrun")) << c.name;
     }
   }
+}
+
+// A run script's program that sh cannot start stops the whole run before
+// any deck starts, with one line naming mcnpath.tmp and the ways on; with
+// --mcnp the decks run with the program given, their scripts untouched.
+TEST(LocalRun, AProgramTheShellCannotStartStopsTheRunAndMcnpIsTheWayOn) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    const char* program; // what the scripts name
+    const char* why;
+  } cases[] = {
+      {"missing file", [] {}, "/nonexistent/mcnp6", "not found"},
+      {"not on PATH", [] {}, "no-such-mcnp-here", "not found on PATH"},
+      {"not executable",
+       [] {
+         writeFile("mcnp6", "#!/bin/sh\n");
+         chmod("mcnp6", 0644);
+       },
+       "./mcnp6", "is not executable"},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir;
+    writeStudy(3);
+    c.prepare();
+    const std::string scripts[] = {"0001.sh", "0002.sh", "0003.sh"};
+    for (int i = 0; i < 3; ++i)
+      writeFile(scripts[i], std::string(c.program) + " i=000" + std::to_string(i + 1) + ".i o=000" +
+                                std::to_string(i + 1) + ".o\n");
+    const ProgramRun refused = runDeckrun({});
+    EXPECT_EQ(refused.status, 1) << c.name;
+    EXPECT_EQ(refused.err, std::string("deckrun: mcnpath.tmp: '") + c.program +
+                               "', the program the run scripts start (0001.sh and 2 more), "
+                               "cannot be started: " +
+                               c.why +
+                               "; nothing is run. Install it there, or put the right path in "
+                               "mcnpath.tmp and make the decks again; or run these decks with "
+                               "deckrun --mcnp PROGRAM\n")
+        << c.name;
+    EXPECT_FALSE(exists("0001.o")) << c.name;
+    EXPECT_FALSE(exists("outputs.tsv")) << c.name;
+
+    // The way on: the stand-in in place of the scripts' program.
+    const ProgramRun run = runDeckrun({"--mcnp", MCNP_STANDIN_PATH});
+    EXPECT_EQ(run.status, 0) << c.name << run.out << run.err;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(exists("000" + std::to_string(i + 1) + ".o")) << c.name;
+      EXPECT_EQ(readFile(scripts[i]), std::string(c.program) + " i=000" + std::to_string(i + 1) +
+                                          ".i o=000" + std::to_string(i + 1) + ".o\n");
+    }
+    const std::string record = readFile("outputs.tsv");
+    EXPECT_TRUE(contains(record, "\tdone\trun with " MCNP_STANDIN_PATH
+                                 " (deckrun --mcnp) in place of the program of 0002.sh\n"))
+        << record;
+    EXPECT_FALSE(exists(".deckrun/0001")) << c.name;
+    EXPECT_FALSE(exists("0001.0001.sh")) << c.name;
+  }
+  // A program given that cannot be started is a bad command line.
+  WorkDir dir;
+  writeStudy(1);
+  const ProgramRun bad = runDeckrun({"--mcnp", "/nonexistent/mcnp6"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(
+      contains(bad.err, "deckrun: --mcnp '/nonexistent/mcnp6' cannot be started: not found"))
+      << bad.err;
+  EXPECT_FALSE(exists(".deckrun"));
 }
 
 TEST(LocalRun, OnlyTheNamedDecksRunAndForceRunsDoneDecksAgain) {

@@ -43,7 +43,8 @@ TEST(SplitDeck, DecksWhoseHistoriesCannotBeSharedOutAreRefusedAtTheirLine) {
       {deckWith("f4:p 1\n"), "0001.i: no nps card in the data block"},
       {deckWith("nps 100\nnps 200\n"), "0001.i:10: a second nps card"},
       {deckWith("rand seed=5\nnps 100\n"), "0001.i:9: --split gives each part its own rand card"},
-      {deckWith("nps *********\n"), "0001.i:9: the nps card holds no whole number"},
+      {deckWith("nps *********\n"),
+       "0001.i:9: the history count '*********' is not a whole number"},
       {deckWith("nps 100 50\n"), "0001.i:9: the nps card holds no whole number"},
       {deckWith("nps 2\n"), "0001.i:9: nps 2 histories cannot go into 3 parts"},
       // An "nps" among the cells is no nps card.

@@ -9,20 +9,20 @@ namespace dosetable {
 
 std::string binListingHeader() {
   return "file,tally,type,particle,units,bin,part,user,segment,multiplier,cosine,energy,time,"
-         "mean,rel_error,checks,histories,finished,note\n";
+         "mean,rel_error,checks,histories,finished,producer\n";
 }
 
 std::string binListing(const mcnp::McnpOutput& output) {
   std::string text;
   const std::string finished = output.finished() ? "yes" : "no";
-  const std::string note = output.fromStandIn ? "stand-in, not MCNP" : "";
+  const std::string producer = mcnp::producerText(output.producer);
   for (const mcnp::Tally& tally : output.tallies) {
     const std::string head = csvField(output.file) + "," + std::to_string(tally.number) + "," +
                              std::to_string(tally.type) + "," + csvField(tally.particles) + "," +
                              csvField(tally.units) + ",";
     const std::string tail = "," + csvField(mcnp::checksVerdict(tally)) + "," +
                              std::to_string(tally.histories) + "," + finished + "," +
-                             csvField(note) + "\n";
+                             csvField(producer) + "\n";
     for (const mcnp::TallyBin& bin : tally.bins) {
       char numbers[64];
       std::snprintf(numbers, sizeof numbers, "%.5e,%.4f", bin.mean, bin.relativeError);

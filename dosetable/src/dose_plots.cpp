@@ -262,6 +262,16 @@ void drawBackground(plstream& pls, const MapBackground& background) {
   }
 }
 
+// What produced the numbers, across the top of the whole picture so that
+// even a long mixture of sources fits.
+void drawProvenance(plstream& pls, const DoseTable& table) {
+  pls.vpor(0, 1, 0, 1);
+  pls.wind(0, 1, 0, 1);
+  pls.col0(1);
+  pls.schr(0, 0.7);
+  pls.ptex(0.5, 0.975, 1, 0, 0.5, plotText("numbers from: " + tableProvenance(table)).c_str());
+}
+
 } // namespace
 
 SeriesStyle seriesStyle(int index) {
@@ -367,6 +377,7 @@ DrawnPlot plotDoseAlongPath(const DoseTable& table, const std::string& baseName,
   const double tickStep = std::max(1.0, std::ceil(count / kMostPositionLabels));
   return drawEach(baseName, formats, series, [&](plstream& pls) {
     pls.adv(0);
+    drawProvenance(pls, table);
     pls.vpor(0.09, 0.76, 0.14, 0.92);
     pls.wind(0.5, count + 0.5, low, high);
     pls.col0(1);
@@ -452,6 +463,7 @@ DrawnPlot plotDoseMap(const DoseTable& table, const std::string& organ, const st
   }
   return drawEach(baseName, formats, series, [&](plstream& pls) {
     pls.adv(0);
+    drawProvenance(pls, table);
     // Equal scales on both axes, so the positions sit as they are.
     pls.vpas(0.1, 0.8, 0.12, 0.9, (ymax - ymin) / (xmax - xmin));
     pls.wind(xmin, xmax, ymin, ymax);

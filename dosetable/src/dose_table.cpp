@@ -1,5 +1,6 @@
 #include "dosetable/dose_table.h"
 
+#include "geometry/data_cards.h"
 #include "mcnp/mctal.h"
 #include "mcnp/output.h"
 #include "mcnp/results.h"
@@ -27,7 +28,7 @@ struct BinValue {
 std::vector<std::string> printedBins(const mcnp::Tally& tally) {
   std::vector<std::string> keys;
   for (const mcnp::TallyBin& bin : tally.bins) {
-    const std::string key = binKey(bin.label);
+    const std::string key = geometry::binKey(bin.label);
     if (keys.empty() || keys.back() != key)
       keys.push_back(key);
   }
@@ -61,7 +62,7 @@ void checkSameProblem(const DeckFacts& facts, const mcnp::McnpOutput& output) {
                                    " of type " + std::to_string(deckType));
     std::vector<std::string> deckBins;
     for (const std::string& bin : deckTally.bins)
-      deckBins.push_back(binKey(bin));
+      deckBins.push_back(geometry::binKey(bin));
     const std::vector<std::string> outputBins = printedBins(*printed);
     if (outputBins != deckBins)
       throw workdir::FileError(output.file, printed->line,
@@ -105,7 +106,7 @@ std::optional<BinValue> binValue(const mcnp::Tally& tally, const std::string& ke
   const mcnp::TallyBin* only = nullptr;
   int count = 0;
   for (const mcnp::TallyBin& bin : tally.bins) {
-    if (binKey(bin.label) != key)
+    if (geometry::binKey(bin.label) != key)
       continue;
     if (bin.energy.empty() || bin.energy == "total")
       return BinValue{bin.mean, bin.relativeError};
@@ -176,8 +177,8 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
     for (const DeckTally* tally : {organ.deposition, organ.flux})
       if (tally)
         for (const std::string& bin : tally->bins)
-          if (std::find(keys.begin(), keys.end(), binKey(bin)) == keys.end())
-            keys.push_back(binKey(bin));
+          if (std::find(keys.begin(), keys.end(), geometry::binKey(bin)) == keys.end())
+            keys.push_back(geometry::binKey(bin));
     const bool oneRow = (!organ.flux || organ.flux->bins.size() == 1) &&
                         (!organ.deposition || organ.deposition->bins.size() == 1);
     if (oneRow)
@@ -195,12 +196,13 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
         if (!deckTally)
           return;
         const mcnp::Tally& printed = *output.tally(deckTally->number);
-        const std::string bin = oneRow ? binKey(deckTally->bins.front()) : key;
+        const std::string bin = oneRow ? geometry::binKey(deckTally->bins.front()) : key;
         const auto value = binValue(printed, bin);
         if (!value) {
           const bool tallied =
-              std::any_of(printed.bins.begin(), printed.bins.end(),
-                          [&](const mcnp::TallyBin& b) { return binKey(b.label) == bin; });
+              std::any_of(printed.bins.begin(), printed.bins.end(), [&](const mcnp::TallyBin& b) {
+                return geometry::binKey(b.label) == bin;
+              });
           addNote(row.note, tallied
                                 ? std::string(what) + " tally " + std::to_string(printed.number) +
                                       " has energy bins but no total"
@@ -210,19 +212,29 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
         number = deckTally->number;
         mean = value->mean;
         error = value->error;
-        if (value->error > kLargestTrustedError)
+        const bool largeError = value->error > kLargestTrustedError;
+        if (largeError)
           addNote(row.note, std::string(what) + " relative error above 0.10");
-        if (!mcnp::checksPassed(printed)) {
-          ++row.failedValues;
+        const mcnp::ChecksVerdict checks = mcnp::checksOverall(printed);
+        if (checks != mcnp::ChecksVerdict::passed)
           addNote(verdict, std::string(what) + " tally " + std::to_string(printed.number) + ": " +
                                mcnp::checksVerdict(printed));
-        }
+        if (largeError)
+          addNote(verdict, std::string(what) + " relative error above 0.10");
+        if (checks == mcnp::ChecksVerdict::missed || largeError)
+          ++row.failedValues;
+        row.largeErrorValues += largeError ? 1 : 0;
+        if (checks == mcnp::ChecksVerdict::notComputed)
+          ++row.uncomputedValues;
+        if (printed.checks)
+          for (std::size_t c = 0; c < 10; ++c)
+            row.missedChecks[c] += (*printed.checks)[c] == mcnp::Check::missed ? 1 : 0;
       };
       fill(organ.flux, row.fluxTally, row.flux, row.fluxError, "flux");
       fill(organ.deposition, row.depositionTally, row.deposition, row.depositionError,
            "deposition");
       if (row.deposition)
-        row.depositionBin = oneRow ? binKey(organ.deposition->bins.front()) : key;
+        row.depositionBin = oneRow ? geometry::binKey(organ.deposition->bins.front()) : key;
       if (row.deposition) {
         row.dose = *row.deposition * kGrayPerMevPerGram;
         if (sourceRate)
@@ -230,13 +242,20 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
         if (*row.deposition == 0)
           addNote(row.note, "no energy deposited");
       }
-      if (output.fromStandIn)
-        addNote(row.note, "stand-in, not MCNP");
+      row.producer = mcnp::producerText(output.producer);
       row.verdict = verdict.empty() ? "passed" : verdict;
       rows.push_back(std::move(row));
     }
   }
   return rows;
+}
+
+std::string tableProvenance(const DoseTable& table) {
+  std::vector<std::pair<int, std::string>> producers;
+  for (const DeckReport& deck : table.decks)
+    if (deck.included)
+      producers.emplace_back(deck.deck, deck.producer);
+  return provenanceOf(producers);
 }
 
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate) {
@@ -266,6 +285,7 @@ DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> so
         break;
       }
       std::vector<DoseRow> rows = doseRows(deck, facts, output, sourceRate);
+      report.producer = mcnp::producerText(output.producer);
       table.rows.insert(table.rows.end(), std::make_move_iterator(rows.begin()),
                         std::make_move_iterator(rows.end()));
       report.included = true;

@@ -180,12 +180,7 @@ std::vector<ScoredRegion> scoredRegions(const std::vector<DoseRow>& rows) {
 }
 
 CellMasses volumeCardMasses(const std::string& deckPath) {
-  geometry::Model model;
-  try {
-    model = geometry::readDeck(deckPath, geometry::ReadMode::lenient);
-  } catch (const geometry::DeckError& error) {
-    throw workdir::FileError(error.file(), error.line(), error.problem());
-  }
+  const geometry::Model model = geometry::readDeck(deckPath, geometry::ReadMode::lenient);
   CellMasses masses;
   for (std::size_t i = 0; i < model.cells.size() && i < model.volumes.size(); ++i) {
     const geometry::Cell& cell = model.cells[i];

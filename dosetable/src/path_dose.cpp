@@ -1,6 +1,7 @@
 #include "dosetable/path_dose.h"
 
 #include "cli/text.h"
+#include "dosetable/provenance.h"
 #include "dosetable/table_files.h"
 #include "mcnp/text_fields.h"
 #include "workdir/file_error.h"
@@ -120,39 +121,49 @@ PathDose integratePath(const std::vector<PathPosition>& positions,
   return path;
 }
 
+std::string pathProvenance(const PathDose& path) {
+  std::vector<std::pair<int, std::string>> producers;
+  for (const PathPosition& p : path.positions)
+    producers.emplace_back(p.deck, p.producer);
+  return provenanceOf(producers);
+}
+
 std::string pathDoseCsv(const PathDose& path) {
-  std::string text = "deck,x_cm,y_cm,z_cm,seconds,kind,name,unit,dose,dose_sigma,flag\n";
+  std::string text = "deck,x_cm,y_cm,z_cm,seconds,kind,name,unit,dose,dose_sigma,flag,producer\n";
   for (std::size_t i = 0; i < path.positions.size(); ++i) {
     const PathPosition& p = path.positions[i];
     for (const PathSeries& s : path.series) {
       text += std::to_string(p.deck) + "," + number(p.x) + "," + number(p.y) + "," + number(p.z) +
               "," + number(p.seconds) + "," + csvField(s.kind) + "," + csvField(s.name) + "," +
               s.unit + "," + optionalNumber(s.dose[i]) + "," + optionalNumber(s.sigma[i]) + "," +
-              (s.tooCoarse[i] ? kTooCoarse : "") + "\n";
+              (s.tooCoarse[i] ? kTooCoarse : "") + "," + csvField(p.producer) + "\n";
     }
   }
   double seconds = 0;
   for (const PathPosition& p : path.positions)
     seconds += p.seconds;
+  const std::string provenance = csvField(pathProvenance(path));
   for (const PathSeries& s : path.series) {
     const std::string flag = s.positionsWithout > 0
                                  ? std::to_string(s.positionsWithout) + " positions without a value"
                                  : "";
     text += "total,,,," + number(seconds) + "," + csvField(s.kind) + "," + csvField(s.name) + "," +
             s.unit + "," + number(s.total) + "," + number(s.totalSigma) + "," + csvField(flag) +
-            "\n";
+            "," + provenance + "\n";
   }
   return text;
 }
 
 std::string pathDoseJson(const PathDose& path) {
-  std::string text =
-      "{\"particles_per_second\": " + number(path.particlesPerSecond) + ",\n \"positions\": [";
+  std::string text = "{\"producer\": " + jsonString(pathProvenance(path)) +
+                     ",\n \"particles_per_second\": " + number(path.particlesPerSecond) +
+                     ",\n \"positions\": [";
   for (std::size_t i = 0; i < path.positions.size(); ++i) {
     const PathPosition& p = path.positions[i];
     text += std::string(i ? "," : "") + "\n  {\"deck\": " + std::to_string(p.deck) +
             ", \"x_cm\": " + number(p.x) + ", \"y_cm\": " + number(p.y) +
-            ", \"z_cm\": " + number(p.z) + ", \"seconds\": " + number(p.seconds) + "}";
+            ", \"z_cm\": " + number(p.z) + ", \"seconds\": " + number(p.seconds) +
+            ", \"producer\": " + jsonString(p.producer) + "}";
   }
   text += "],\n \"quantities\": [";
   for (std::size_t k = 0; k < path.series.size(); ++k) {

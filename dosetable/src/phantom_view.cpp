@@ -1,7 +1,6 @@
 #include "dosetable/phantom_view.h"
 
 #include "deck/phantom.h"
-#include "geometry/deck_error.h"
 #include "geometry/deck_reader.h"
 #include "geometry/point_query.h"
 #include "render/slice.h"
@@ -13,13 +12,9 @@ namespace dosetable {
 
 namespace {
 geometry::Model geometryOf(const std::string& deck) {
-  try {
-    geometry::Model model = geometry::readDeck(deck);
-    model.cacheDirectory = "."; // the working directory
-    return model;
-  } catch (const geometry::DeckError& error) {
-    throw workdir::FileError(error.file(), error.line(), error.problem());
-  }
+  geometry::Model model = geometry::readDeck(deck);
+  model.cacheDirectory = "."; // the working directory
+  return model;
 }
 
 } // namespace

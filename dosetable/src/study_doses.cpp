@@ -67,6 +67,7 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
     else if (problem.empty())
       dose.notes.push_back("cell masses: the vol card's volumes times the cells' densities");
     dose.deck = deck;
+    dose.producer = rows.front().producer;
     dose.x = rows.front().x;
     dose.y = rows.front().y;
     dose.z = rows.front().z;
@@ -77,20 +78,21 @@ std::vector<EffectiveDose> tableEffectiveDoses(const DoseTable& table,
 
 std::string tissueDoseCsv(const std::vector<EffectiveDose>& doses) {
   std::string text = "deck,x_cm,y_cm,z_cm,tissue,tissue_weight,absorbed_gy,absorbed_sigma_gy,"
-                     "equivalent_sv,equivalent_sigma_sv,note\n";
+                     "equivalent_sv,equivalent_sigma_sv,producer,note\n";
   for (const EffectiveDose& dose : doses) {
     const std::string position = numberText(dose.deck) + "," + number(dose.x, "%.3f") + "," +
                                  number(dose.y, "%.3f") + "," + number(dose.z, "%.3f") + ",";
+    const std::string producer = csvField(dose.producer) + ",";
     for (const TissueDose& tissue : dose.tissues)
       text += position + csvField(tissue.tissue) + "," +
               (tissue.remainder ? std::string("remainder") : number(tissue.weight, "%.2f")) + "," +
               number(tissue.absorbed) + "," + number(tissue.absorbedSigma) + "," +
-              number(tissue.equivalent) + "," + number(tissue.equivalentSigma) + "," +
+              number(tissue.equivalent) + "," + number(tissue.equivalentSigma) + "," + producer +
               csvField(tissue.note) + "\n";
     text += position + "remainder," + number(kRemainderWeight, "%.2f") + ",,," +
-            number(dose.remainder) + "," + number(dose.remainderSigma) + ",\n";
+            number(dose.remainder) + "," + number(dose.remainderSigma) + "," + producer + "\n";
     text += position + csvField(kEffectiveDoseName) + "," + number(dose.coveredWeight, "%.2f") +
-            ",,," + number(dose.effective) + "," + number(dose.sigma) + "," +
+            ",,," + number(dose.effective) + "," + number(dose.sigma) + "," + producer +
             csvField(joinedNotes(dose.notes)) + "\n";
   }
   return text;
@@ -243,7 +245,8 @@ PathDose studyPathDose(const DoseTable& table, const std::vector<EffectiveDose>&
                                   : std::string()));
       continue;
     }
-    positions.push_back(PathPosition{deck, dose->x, dose->y, dose->z, seconds[i].value_or(0)});
+    positions.push_back(
+        PathPosition{deck, dose->x, dose->y, dose->z, seconds[i].value_or(0), dose->producer});
     decks.push_back(deck);
   }
   PathDose path =

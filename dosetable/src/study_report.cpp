@@ -3,6 +3,7 @@
 #include "cli/text.h"
 #include "dosetable/phantom_view.h"
 #include "dosetable/study_doses.h"
+#include "dosetable/summary.h"
 #include "dosetable/table_files.h"
 #include "dosetable/table_merge.h"
 #include "mcnp/text_fields.h"
@@ -116,6 +117,12 @@ public:
   }
 
   cairo_t* context() { return cr_; }
+
+  // The rest goes on a new page.
+  void newPage() {
+    cairo_show_page(cr_);
+    y_ = kMargin;
+  }
 
   void finish() {
     cairo_show_page(cr_);
@@ -256,6 +263,110 @@ std::string modificationTime(const std::string& path) {
   return text;
 }
 
+// "0.87", or "0.67 to 0.87" when the decks cover different weights.
+std::string coveredWeights(const std::vector<EffectiveDose>& doses) {
+  double low = 1, high = 0;
+  for (const EffectiveDose& dose : doses)
+    if (dose.effective) {
+      low = std::min(low, dose.coveredWeight);
+      high = std::max(high, dose.coveredWeight);
+    }
+  if (high < low)
+    return "-";
+  return std::abs(high - low) < 0.005
+             ? cli::formatted("%.2f", high)
+             : cli::formatted("%.2f", low) + " to " + cli::formatted("%.2f", high);
+}
+
+// The stays of the path: "5 s at each of 12 positions, 60 s in all", or
+// each position's when they differ.
+std::string stayText(const PathDose& path) {
+  double seconds = 0;
+  bool same = true;
+  for (const PathPosition& p : path.positions) {
+    seconds += p.seconds;
+    same = same && p.seconds == path.positions.front().seconds;
+  }
+  std::string text;
+  if (same && !path.positions.empty()) {
+    text = cli::formatted("%.6g", path.positions.front().seconds) + " s at each of " +
+           std::to_string(path.positions.size()) + " positions";
+  } else {
+    for (const PathPosition& p : path.positions)
+      text += (text.empty() ? "" : ", ") + numberText(p.deck) + " " +
+              cli::formatted("%.6g", p.seconds) + " s";
+  }
+  return text + ", " + cli::formatted("%.6g", seconds) + " s in all";
+}
+
+// The first page: the answer. The effective dose along the path with the
+// weights it covers, the five highest tissues, the assumptions behind the
+// numbers, where they came from and how many failed which check.
+void writeAnswer(ReportPages& pages, const StudyReportInput& input) {
+  pages.heading("Result");
+  const std::string provenance = tableProvenance(input.table);
+  if (input.path) {
+    const PathDose& path = *input.path;
+    for (const PathSeries& s : path.series)
+      if (s.kind == kEffectiveDoseName)
+        pages.line(
+            "Effective dose along the path (male phantom): " + cli::formatted("%.4e", s.total) +
+            " Sv +- " + cli::formatted("%.2e", s.totalSigma) + " Sv (1 sigma), covering " +
+            coveredWeights(input.effective) + " of the tissue weights");
+    std::vector<const PathSeries*> tissues;
+    for (const PathSeries& s : path.series)
+      if (s.kind == "equivalent dose")
+        tissues.push_back(&s);
+    std::sort(tissues.begin(), tissues.end(),
+              [](const PathSeries* a, const PathSeries* b) { return a->total > b->total; });
+    if (tissues.size() > 5)
+      tissues.resize(5);
+    pages.line("");
+    pages.line("The " + std::to_string(tissues.size()) +
+               " highest equivalent doses over the path (1 sigma):");
+    for (const PathSeries* s : tissues)
+      pages.line("  " + padded(s->name, 24) + padded(cli::formatted("%.4e", s->total) + " Sv", 16) +
+                 "+- " + cli::formatted("%.2e", s->totalSigma) + " Sv");
+    pages.line("");
+    pages.line("Source strength: " + cli::formatted("%.6g", path.particlesPerSecond) +
+               " particles per second");
+    pages.line("Stay: " + stayText(path));
+  } else {
+    const EffectiveDose* highest = nullptr;
+    for (const EffectiveDose& dose : input.effective)
+      if (dose.effective && (!highest || *dose.effective > *highest->effective))
+        highest = &dose;
+    pages.line("No stay given (--dwell, --dwell-seconds or --speed): no dose along the path.");
+    if (highest)
+      pages.line("Highest effective dose (male phantom) per source particle: " +
+                 cli::formatted("%.4e", *highest->effective) + " Sv +- " +
+                 cli::formatted("%.2e", highest->sigma.value_or(0)) + " Sv (1 sigma) at deck " +
+                 numberText(highest->deck) + ", covering " + coveredWeights(input.effective) +
+                 " of the tissue weights");
+    pages.line(input.particlesPerSecond
+                   ? "Source strength: " + cli::formatted("%.6g", *input.particlesPerSecond) +
+                         " particles per second"
+                   : std::string("Source strength: not given (doses per source particle)"));
+  }
+  pages.line("Numbers from: " + provenance);
+  pages.line("");
+  const CheckCounts counts = checkCounts(input.table);
+  pages.line("Statistical checks: " + std::to_string(counts.failed) + " of " +
+             std::to_string(counts.values) +
+             " tally values failed a check (a relative error above 0.10 counts as failed)");
+  pages.line("  relative error above 0.10: " + std::to_string(counts.largeError));
+  for (std::size_t c = 0; c < 10; ++c)
+    if (counts.missed[c] > 0)
+      pages.line("  " + std::string(mcnp::kStatisticalCheckNames[c]) + ": " +
+                 std::to_string(counts.missed[c]));
+  if (counts.notComputed > 0)
+    pages.line("  the ten checks were not computed for " + std::to_string(counts.notComputed) +
+               " of " + std::to_string(counts.values) + " values: not counted as passed");
+  pages.line("");
+  pages.line("The details follow: run parameters, source path, organ doses, effective doses, "
+             "dose along the path, checks and notes.");
+}
+
 void writeParameters(ReportPages& pages, const StudyReportInput& input) {
   pages.heading("Run parameters");
   const auto made = deckMadeTimes(inDirectory(input.workingDirectory, workdir::kRunRecord));
@@ -360,13 +471,23 @@ void writePath(ReportPages& pages, const PathDose& path) {
 
 void writeChecks(ReportPages& pages, const DoseTable& table) {
   pages.heading("Statistical checks");
-  int passed = 0, missed = 0;
+  int passed = 0, failed = 0, uncomputed = 0;
+  for (const DoseRow& row : table.rows) {
+    if (row.failedValues > 0)
+      ++failed;
+    else if (row.uncomputedValues > 0)
+      ++uncomputed;
+    else
+      ++passed;
+  }
+  pages.line(std::to_string(passed) +
+             " rows passed all ten checks of their tallies with relative "
+             "errors up to 0.10, " +
+             std::to_string(failed) + " failed a check, " + std::to_string(uncomputed) +
+             " have checks that were not computed");
+  pages.line(checkCountsText(table));
   for (const DoseRow& row : table.rows)
-    (row.verdict == "passed" ? passed : missed) += 1;
-  pages.line(std::to_string(passed) + " rows passed all ten checks of their tallies, " +
-             std::to_string(missed) + " did not");
-  for (const DoseRow& row : table.rows)
-    if (row.verdict != "passed")
+    if (row.failedValues > 0)
       pages.line(numberText(row.deck) + " " + row.organ + ": " + row.verdict);
 }
 
@@ -450,7 +571,10 @@ void writeStudyReport(const std::string& file, const StudyReportInput& input) {
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
     pages.heading("Quorvelin study report");
     pages.line(std::string("written ") + when + "; " + std::to_string(input.table.decks.size()) +
-               " decks asked, " + std::to_string(input.effective.size()) + " in the table");
+               " decks asked, " + std::to_string(input.effective.size()) +
+               " in the table; numbers from: " + tableProvenance(input.table));
+    writeAnswer(pages, input);
+    pages.newPage();
     writeParameters(pages, input);
     pages.heading("Source path");
     pages.line("the source positions in path order over the phantom seen from above at the "

@@ -9,16 +9,46 @@ namespace {
 constexpr std::size_t kHighestShown = 3;
 }
 
+CheckCounts checkCounts(const DoseTable& table) {
+  CheckCounts counts;
+  for (const DoseRow& row : table.rows) {
+    counts.values += (row.flux ? 1 : 0) + (row.deposition ? 1 : 0);
+    counts.failed += row.failedValues;
+    counts.largeError += row.largeErrorValues;
+    counts.notComputed += row.uncomputedValues;
+    for (std::size_t c = 0; c < 10; ++c)
+      counts.missed[c] += row.missedChecks[c];
+  }
+  return counts;
+}
+
+std::string checkCountsText(const DoseTable& table) {
+  const CheckCounts counts = checkCounts(table);
+  std::string text = "statistical checks: " + std::to_string(counts.failed) + " of " +
+                     std::to_string(counts.values) + " values failed a check (" +
+                     std::to_string(counts.largeError) + " with a relative error above 0.10";
+  for (std::size_t c = 0; c < 10; ++c)
+    if (counts.missed[c] > 0)
+      text += ", " + std::to_string(counts.missed[c]) + " " + mcnp::kStatisticalCheckNames[c];
+  text += ")";
+  if (counts.notComputed > 0)
+    text += "; the ten checks were not computed for " + std::to_string(counts.notComputed) +
+            (counts.notComputed == counts.values ? " (all)" : "") + " values";
+  return text;
+}
+
 std::string summaryText(const DoseTable& table) {
   int read = 0;
   for (const DeckReport& deck : table.decks)
     read += deck.included ? 1 : 0;
   std::string text =
       "decks read: " + std::to_string(read) + " of " + std::to_string(table.decks.size()) + "\n";
+  if (read > 0)
+    text += "numbers from: " + tableProvenance(table) + "\n";
   for (const DeckReport& deck : table.decks)
     if (!deck.included)
-      text += "  left out " + numberText(deck.deck) + (deck.notRun ? " (not run)" : "") + ": " +
-              deck.problem + "\n";
+      text += "  left out " + numberText(deck.deck) +
+              (deck.notRun ? " (not run)" : " (its problem is named above)") + "\n";
 
   // Each organ's highest dose over the path, highest first.
   std::vector<const DoseRow*> highest;
@@ -45,16 +75,7 @@ std::string summaryText(const DoseTable& table) {
     text += line;
   }
 
-  int values = 0, failed = 0, uncertain = 0;
-  for (const DoseRow& row : table.rows) {
-    values += (row.flux ? 1 : 0) + (row.deposition ? 1 : 0);
-    failed += row.failedValues;
-    uncertain += (row.fluxError && *row.fluxError > kLargestTrustedError ? 1 : 0) +
-                 (row.depositionError && *row.depositionError > kLargestTrustedError ? 1 : 0);
-  }
-  text += "statistical checks: " + std::to_string(failed) + " of " + std::to_string(values) +
-          " values from tallies that missed a check; " + std::to_string(uncertain) +
-          " with a relative error above 0.10\n";
+  text += checkCountsText(table) + "\n";
   return text;
 }
 

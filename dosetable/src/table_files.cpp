@@ -58,7 +58,7 @@ std::string doseCsv(const DoseTable& table, bool withRate) {
   std::string text = "deck,x_cm,y_cm,z_cm,organ,flux_tally,flux_per_cm2,flux_rel_error,"
                      "deposition_tally,deposition_mev_per_g,deposition_rel_error,dose_gy";
   text += withRate ? ",dose_rate_gy_per_h" : "";
-  text += ",checks,note\n";
+  text += ",checks,producer,note\n";
   for (const DoseRow& row : table.rows) {
     text += numberText(row.deck) + "," + number(row.x, kPosition) + "," + number(row.y, kPosition) +
             "," + number(row.z, kPosition) + "," + csvField(row.organ) + "," +
@@ -68,20 +68,23 @@ std::string doseCsv(const DoseTable& table, bool withRate) {
             number(row.dose, kMean);
     if (withRate)
       text += "," + number(row.doseRate, kMean);
-    text += "," + csvField(row.verdict) + "," + csvField(row.note) + "\n";
+    text += "," + csvField(row.verdict) + "," + csvField(row.producer) + "," + csvField(row.note) +
+            "\n";
   }
   return text;
 }
 
 std::string doseJson(const DoseTable& table, bool withRate) {
-  std::string text = "{\n  \"decks\": [";
+  std::string text =
+      "{\n  \"producer\": " + jsonString(tableProvenance(table)) + ",\n  \"decks\": [";
   for (std::size_t i = 0; i < table.decks.size(); ++i) {
     const DeckReport& deck = table.decks[i];
     text += i ? ",\n    " : "\n    ";
     text += "{\"deck\": " + jsonString(numberText(deck.deck)) +
             ", \"included\": " + (deck.included ? "true" : "false") +
             ", \"not_run\": " + (deck.notRun ? "true" : "false") +
-            ", \"problem\": " + jsonString(deck.problem) + "}";
+            ", \"problem\": " + jsonString(deck.problem) +
+            ", \"producer\": " + jsonString(deck.producer) + "}";
   }
   text += table.decks.empty() ? "],\n" : "\n  ],\n";
   text += "  \"doses\": [";
@@ -101,8 +104,9 @@ std::string doseJson(const DoseTable& table, bool withRate) {
             ", \"dose_gy\": " + jsonNumber(row.dose, kMean);
     if (withRate)
       text += ", \"dose_rate_gy_per_h\": " + jsonNumber(row.doseRate, kMean);
-    text +=
-        ", \"checks\": " + jsonString(row.verdict) + ", \"note\": " + jsonString(row.note) + "}";
+    text += ", \"checks\": " + jsonString(row.verdict) +
+            ", \"producer\": " + jsonString(row.producer) + ", \"note\": " + jsonString(row.note) +
+            "}";
   }
   text += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return text;

@@ -121,13 +121,5 @@ TEST(SdefPosition, ReadsThePositionOfAnEchoedCard) {
   EXPECT_FALSE(sdefPosition("f4:p 8"));
 }
 
-TEST(BinKey, ComparesCellListsWhateverTheirSpacing) {
-  EXPECT_EQ(binKey("( 42  43 )"), "42 43");
-  EXPECT_EQ(binKey("(42 43)"), "42 43");
-  EXPECT_EQ(binKey("T"), "total");
-  EXPECT_EQ(binKey("total"), "total");
-  EXPECT_EQ(binKey(" 8 "), "8");
-}
-
 } // namespace
 } // namespace dosetable

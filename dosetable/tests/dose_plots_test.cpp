@@ -31,7 +31,7 @@ DoseTable threeDecks() {
       row.dose = *row.deposition * kGrayPerMevPerGram;
       table.rows.push_back(row);
     }
-    table.decks.push_back({deck + 4, true, false, ""});
+    table.decks.push_back({deck + 4, true, false, "", "MCNP"});
   }
   return table;
 }

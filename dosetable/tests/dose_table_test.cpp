@@ -46,25 +46,25 @@ TEST_F(ThreeDecks, GiveOneRowPerDeckAndOrganWithTheDoseInGray) {
   const std::vector<std::string> csv = lines(doseCsv(table, false));
   EXPECT_EQ(csv.front(), "deck,x_cm,y_cm,z_cm,organ,flux_tally,flux_per_cm2,flux_rel_error,"
                          "deposition_tally,deposition_mev_per_g,deposition_rel_error,dose_gy,"
-                         "checks,note");
+                         "checks,producer,note");
   EXPECT_EQ(csv.size(), 1u + 48u);
   // Values: bin j of tally i (card order) holds deck * (i + 1) * (j + 1) * 1e-6
   // MeV/g or 1/cm2; 1 MeV/g = 1.602176634e-10 Gy.
   const char* expected[] = {
       "0001,-100.000,0.000,-80.000,Rlung,4,1.00000e-06,0.0100,6,2.00000e-06,0.0100,3.20435e-16,"
-      "passed,",
+      "passed,MCNP (MCNP test output),",
       "0002,0.000,-100.000,-80.000,Rlung,4,2.00000e-06,0.0100,6,4.00000e-06,0.0100,6.40871e-16,"
-      "passed,",
+      "passed,MCNP (MCNP test output),",
       "0001,-100.000,0.000,-80.000,stomach (cell 11),44,9.00000e-06,0.0100,46,1.00000e-05,0.0100,"
-      "1.60218e-15,passed,",
+      "1.60218e-15,passed,MCNP (MCNP test output),",
       "0001,-100.000,0.000,-80.000,stomach (cell 12),,,,46,2.00000e-05,0.0100,3.20435e-15,"
-      "passed,no flux tally for this bin",
+      "passed,MCNP (MCNP test output),no flux tally for this bin",
       "0001,-100.000,0.000,-80.000,stomach (total),,,,46,3.00000e-05,0.0100,4.80653e-15,passed,"
-      "no flux tally for this bin",
+      "MCNP (MCNP test output),no flux tally for this bin",
       "0003,100.000,0.000,-80.000,skull,84,5.10000e-05,0.0100,86,5.40000e-05,0.0100,8.65175e-15,"
-      "passed,",
+      "passed,MCNP (MCNP test output),",
       "0003,100.000,0.000,-80.000,heart,134,8.10000e-05,0.0100,136,8.40000e-05,0.0100,"
-      "1.34583e-14,passed,",
+      "1.34583e-14,passed,MCNP (MCNP test output),",
   };
   for (const char* line : expected)
     EXPECT_TRUE(hasLine(csv, line)) << line;
@@ -79,8 +79,9 @@ TEST_F(ThreeDecks, SourceRateAddsTheDoseRatePerHour) {
   const std::vector<std::string> csv = lines(doseCsv(table, true));
   EXPECT_NE(csv.front().find(",dose_gy,dose_rate_gy_per_h,checks,"), std::string::npos);
   // 4e-6 MeV/g * 1.602176634e-10 Gy/(MeV/g) * 1e9 /s * 3600 s/h
-  EXPECT_TRUE(hasLine(csv, "0002,0.000,-100.000,-80.000,Rlung,4,2.00000e-06,0.0100,6,"
-                           "4.00000e-06,0.0100,6.40871e-16,2.30713e-03,passed,"));
+  EXPECT_TRUE(
+      hasLine(csv, "0002,0.000,-100.000,-80.000,Rlung,4,2.00000e-06,0.0100,6,"
+                   "4.00000e-06,0.0100,6.40871e-16,2.30713e-03,passed,MCNP (MCNP test output),"));
   const std::string json = doseJson(table, true);
   EXPECT_NE(json.find("\"dose_rate_gy_per_h\": 2.30713e-03"), std::string::npos);
 }
@@ -93,9 +94,14 @@ TEST_F(ThreeDecks, KeepsFailedChecksAndLargeErrorsBesideTheValue) {
   const DoseTable table = buildDoseTable({2}, std::nullopt);
   ASSERT_TRUE(table.complete());
   const DoseRow& lung = table.rows[0];
-  EXPECT_EQ(lung.verdict, "deposition tally 6: missed 1 of 10 (first: pdf slope)");
+  // The missed check and the large error both fail the deposition value: one
+  // value failed, the flux value passed.
+  EXPECT_EQ(lung.verdict, "deposition tally 6: missed 1 of 10 (first: pdf slope); deposition "
+                          "relative error above 0.10");
   EXPECT_EQ(lung.note, "deposition relative error above 0.10");
   EXPECT_EQ(lung.failedValues, 1);
+  EXPECT_EQ(lung.largeErrorValues, 1);
+  EXPECT_EQ(lung.missedChecks[9], 1);
   EXPECT_EQ(table.rows[1].verdict, "passed");
 }
 

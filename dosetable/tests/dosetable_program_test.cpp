@@ -116,6 +116,16 @@ TEST_F(Run, MissingOutputIsListedAsNotRunAndTheOthersStay) {
   EXPECT_FALSE(exists("dose_along_path.png"));
 }
 
+TEST_F(Run, AMapOfNoOrganOfTheTableListsTheOrgansItHas) {
+  const auto run = runCommand(kDosetable + " --map hart");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("dosetable: --map 'hart': no such organ in the table; its organs: Rlung, "
+                         "Llung, skin, liver, stomach (cell 11), stomach (cell 12)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(", heart\n"), std::string::npos) << run.err;
+}
+
 TEST_F(Run, NothingReadKeepsTheEarlierTable) {
   writeFile("doses.csv", "earlier table\n");
   const auto run = runCommand(kDosetable + " 9");
@@ -176,7 +186,7 @@ TEST(NoRun, WithoutRunListNamesItAndWritesNothing) {
   testing_support::WorkDir dir;
   const auto run = runCommand(kDosetable);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("dosetable: sequence.dat: cannot be opened", 0), 0u) << run.err;
+  EXPECT_EQ(run.err, "dosetable: sequence.dat: no run list: generate the decks first\n");
   EXPECT_FALSE(exists("doses.csv"));
 }
 
@@ -200,17 +210,20 @@ TEST(OutputMode, ListsEveryBinOfAnyOutput) {
   EXPECT_EQ(run.status, 1);
   const auto lines = linesOf(run.out);
   EXPECT_EQ(lines[0], "file,tally,type,particle,units,bin,part,user,segment,multiplier,cosine,"
-                      "energy,time,mean,rel_error,checks,histories,finished,note");
-  EXPECT_EQ(lines[1],
-            fixture + ",4,4,photons,1/cm**2,8,,,,,,,,4.44873e-05,0.0002,passed,1000000,yes,");
+                      "energy,time,mean,rel_error,checks,histories,finished,producer");
+  EXPECT_EQ(lines[1], fixture +
+                          ",4,4,photons,1/cm**2,8,,,,,,,,4.44873e-05,0.0002,passed,1000000,yes,"
+                          "MCNP (MCNP stand-in for the dose-table tests)");
   EXPECT_EQ(lines[8], fixture + ",46,6,photons,mev/gram,total,,,,,,,,1.06250e-06,0.0330,missed 3 "
-                                "of 10 (first: variance of the variance value),1000000,yes,");
+                                "of 10 (first: variance of the variance value),1000000,yes,"
+                                "MCNP (MCNP stand-in for the dose-table tests)");
   EXPECT_EQ(lines[9],
-            fixture +
-                ",84,4,photons,1/cm**2,(42 43),,,,,,,,3.00000e-07,0.0800,passed,1000000,yes,");
+            fixture + ",84,4,photons,1/cm**2,(42 43),,,,,,,,3.00000e-07,0.0800,passed,1000000,yes,"
+                      "MCNP (MCNP stand-in for the dose-table tests)");
   // The cut output: its 27 complete prints (29 bins), marked unfinished.
   ASSERT_EQ(lines.size(), 10u + 29u);
-  EXPECT_EQ(lines.back().substr(lines.back().size() - 4), ",no,");
+  const std::string unfinished = ",no,MCNP (MCNP test output)";
+  EXPECT_EQ(lines.back().substr(lines.back().size() - unfinished.size()), unfinished);
   const auto errors = linesOf(run.err);
   ASSERT_EQ(errors.size(), 2u) << run.err;
   EXPECT_EQ(errors[0].rfind("dosetable: cut.o:", 0), 0u);

@@ -28,7 +28,7 @@ TEST(PathDose, ActivityYieldAndStayTimesWithTheirSigma) {
   // 1e6 Bq, 0.85 particles per decay; 1.5, 3.5 and 2 s at the positions.
   const double rate = 1e6 * 0.85;
   const std::vector<PathPosition> positions = {
-      {1, 0, 0, 0, 1.5}, {2, 30, 0, 0, 3.5}, {3, 30, 40, 0, 2.0}};
+      {1, 0, 0, 0, 1.5, ""}, {2, 30, 0, 0, 3.5, ""}, {3, 30, 40, 0, 2.0, ""}};
   const PerParticleSeries liver{"absorbed dose",
                                 "liver",
                                 "Gy",
@@ -59,7 +59,7 @@ TEST(PathDose, ActivityYieldAndStayTimesWithTheirSigma) {
 
 TEST(PathDose, NeighboursMoreThanTwiceApartAreFlagged) {
   const std::vector<PathPosition> positions = {
-      {1, 0, 0, 0, 1}, {2, 1, 0, 0, 1}, {3, 2, 0, 0, 1}, {4, 3, 0, 0, 1}};
+      {1, 0, 0, 0, 1, ""}, {2, 1, 0, 0, 1, ""}, {3, 2, 0, 0, 1, ""}, {4, 3, 0, 0, 1, ""}};
   struct Case {
     const char* what;
     std::vector<std::optional<double>> values;
@@ -78,7 +78,7 @@ TEST(PathDose, NeighboursMoreThanTwiceApartAreFlagged) {
     EXPECT_EQ(path.series[0].tooCoarse, c.flagged) << c.what;
   }
   // Long and short stays beside each other are no sign of a coarse path.
-  const std::vector<PathPosition> uneven = {{1, 0, 0, 0, 1}, {2, 1, 0, 0, 100}};
+  const std::vector<PathPosition> uneven = {{1, 0, 0, 0, 1, ""}, {2, 1, 0, 0, 100, ""}};
   const PerParticleSeries even{"absorbed dose", "skin", "Gy", {1, 1}, {0, 0}};
   EXPECT_EQ(dosetable::integratePath(uneven, {even}, 1).series[0].tooCoarse,
             (std::vector<bool>{false, false}));

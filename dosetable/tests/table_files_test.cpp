@@ -22,8 +22,8 @@ TEST(DoseJson, EscapesTextAndWritesMissingValuesAsNull) {
   row.dose = 1e-6 * kGrayPerMevPerGram;
   row.verdict = "passed";
   table.rows.push_back(row);
-  table.decks.push_back({3, true, false, ""});
-  table.decks.push_back({4, false, true, "0004.o: missing: deck 0004 not run"});
+  table.decks.push_back({3, true, false, "", "MCNP"});
+  table.decks.push_back({4, false, true, "0004.o: missing: deck 0004 not run", ""});
   const std::string json = doseJson(table, false);
   EXPECT_NE(json.find("\"organ\": \"a \\\"quoted\\\" organ\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"flux_tally\": null, \"flux_per_cm2\": null"), std::string::npos) << json;

@@ -41,7 +41,7 @@ private slots:
   // The answer over the path comes from path_dose.csv's total rows, the
   // covered weights from the effective dose's row of tissue_doses.csv; the
   // tissues are listed highest first; provenance is each row's own (its
-  // column, or its note), a mix said so; a check missed or not computed
+  // producer column, or its note in an older table), a mix said so; a check missed or not computed
   // and an error above 0.10 are counted, whatever the checks column says.
   void summaryOverThePath() {
     put("path_dose.csv",
@@ -59,11 +59,13 @@ private slots:
         "0002,100,0,47,\"effective dose, male phantom\",0.67,,,1.8e-17,1e-18,\"covers 0.67\"\n");
     put("doses.csv",
         "deck,x_cm,y_cm,z_cm,organ,flux_tally,flux_per_cm2,flux_rel_error,deposition_tally,"
-        "deposition_mev_per_g,deposition_rel_error,dose_gy,dose_rate_gy_per_h,checks,note\n"
-        "0001,-100,0,47,Rlung,4,1e-5,0.05,6,2e-7,0.05,3e-17,,passed,\"stand-in, not MCNP\"\n"
-        "0001,-100,0,47,Llung,14,1e-5,0.05,16,2e-7,0.17,3e-17,,passed,\"stand-in, not MCNP\"\n"
+        "deposition_mev_per_g,deposition_rel_error,dose_gy,dose_rate_gy_per_h,checks,producer,"
+        "note\n"
+        "0001,-100,0,47,Rlung,4,1e-5,0.05,6,2e-7,0.05,3e-17,,passed,\"stand-in, not MCNP\",\n"
+        "0001,-100,0,47,Llung,14,1e-5,0.05,16,2e-7,0.17,3e-17,,passed,,"
+        "\"stand-in, not MCNP\"\n"
         "0002,100,0,47,Rlung,4,1e-5,0.05,6,2e-7,0.05,3e-17,,missed 1 of 10 (first: pdf slope),"
-        "\"photon transport, not MCNP\"\n");
+        "\"photon transport, not MCNP\",\n");
     const frontpanel::ResultsSummary summary = frontpanel::readResultsSummary();
     QVERIFY(summary.effectiveOverPath.has_value());
     QCOMPARE(summary.effectiveOverPath->dose, 2.2e-07);

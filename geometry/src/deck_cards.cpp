@@ -1,7 +1,7 @@
 #include "geometry/deck_cards.h"
 
 #include "cli/text.h"
-#include "geometry/deck_error.h"
+#include "workdir/file_error.h"
 
 namespace geometry {
 namespace {
@@ -73,7 +73,7 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
   }
   deck.lineCount = static_cast<int>(lines.size());
   if (lines.empty())
-    throw DeckError(name, 0, "empty deck, no title line");
+    throw workdir::FileError(name, 0, "empty deck, no title line");
   deck.title = std::string(cli::trimmed(lines[0]));
 
   int block = 0;
@@ -83,7 +83,7 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
     std::string_view line = lines[i];
     if (cli::isBlankLine(line)) {
       if (continued)
-        throw DeckError(name, lineNumber, "blank line where the card above continues");
+        throw workdir::FileError(name, lineNumber, "blank line where the card above continues");
       ++block;
       continue;
     }
@@ -111,7 +111,7 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
       line.remove_suffix(1);
 
     if (continuation && cards.empty())
-      throw DeckError(name, lineNumber, "continuation line with no card before it");
+      throw workdir::FileError(name, lineNumber, "continuation line with no card before it");
     if (!continuation) {
       cards.push_back({{}, {}, lineNumber});
       cards.back().literal = literal;
@@ -123,10 +123,12 @@ DeckCards splitDeck(std::string_view text, const std::string& name) {
     continued = continues;
   }
   if (continued)
-    throw DeckError(name, deck.lineCount, "the last card continues past the end of the deck");
+    throw workdir::FileError(name, deck.lineCount,
+                             "the last card continues past the end of the deck");
   if (block == 0)
-    throw DeckError(name, deck.lineCount,
-                    "the deck ends inside its cell block (no blank line, no surface cards)");
+    throw workdir::FileError(
+        name, deck.lineCount,
+        "the deck ends inside its cell block (no blank line, no surface cards)");
   return deck;
 }
 

@@ -1,9 +1,12 @@
 #include "geometry/deck_reader.h"
 
 #include "cli/shown_text.h"
+#include "cli/text.h"
 
+#include "geometry/data_cards.h"
 #include "geometry/deck_cards.h"
 #include "geometry/particle_check.h"
+#include "largest_entry.h"
 #include "region_parser.h"
 #include "surface_kinds.h"
 #include "workdir/file_error.h"
@@ -23,24 +26,13 @@
 namespace geometry {
 namespace {
 
-std::string lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// Coordinates and coefficients beyond this in magnitude are refused: the
-// surveys cut space into boxes down to 0.01 cm (at 1e15 cm some 60 halvings)
-// and a double holds 15 to 16 digits, so nothing beyond it is geometry.
-constexpr double kLargestEntry = 1e15;
+using cli::lower;
 
 bool parseNumber(const std::string& text, double& value) {
-  if (text.empty())
-    return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+  const auto parsed = geometry::parseNumber(text);
+  if (parsed)
+    value = *parsed;
+  return parsed.has_value();
 }
 
 bool parseInteger(const std::string& text, int& value) {
@@ -69,8 +61,7 @@ public:
       readCell(card);
     for (const Card& card : deck.blocks[1])
       readSurface(card);
-    for (const Card& card : deck.blocks[2])
-      readDataCard(card);
+    readDataCards(deck);
     resolveReferences();
     applyTransformations();
     return std::move(model_);
@@ -78,7 +69,7 @@ public:
 
 private:
   [[noreturn]] void fail(int line, const std::string& problem) const {
-    throw DeckError(name_, line, problem);
+    throw workdir::FileError(name_, line, problem);
   }
 
   double number(const Word& word, const char* what) const {
@@ -225,49 +216,55 @@ private:
 
   // --- data cards ---------------------------------------------------------
 
-  void readDataCard(const Card& card) {
-    const std::string name = lower(card.words[0].text);
-    bool degrees = false;
-    std::string trName = name;
-    if (!trName.empty() && trName[0] == '*') {
-      degrees = true;
-      trName.erase(0, 1);
+  // What the checks need of the data block, taken from the one reader of
+  // data cards.
+  void readDataCards(const DeckCards& deck) {
+    model_.cards = geometry::readDataCards(deck, name_);
+    const DataCards& cards = model_.cards;
+    for (const TransformationCard& tr : cards.transformations)
+      readTransformation(tr);
+    if (cards.volumes) {
+      model_.volumes = cards.volumes->volumes;
+      model_.volumeLine = cards.volumes->line;
     }
-    int number = 0;
-    if (trName.size() > 2 && trName.compare(0, 2, "tr") == 0 &&
-        parseInteger(trName.substr(2), number)) {
-      readTransformation(card, number, degrees);
-    } else if (name == "vol") {
-      readVolumes(card);
-    } else if (name == "sdef") {
-      readSource(card);
-    } else if (name == "mode") {
-      std::string list;
-      for (std::size_t i = 1; i < card.words.size(); ++i)
-        list += " " + card.words[i].text;
-      model_.mode = ParticleList{particleDesignators(list), card.line, 0};
-    } else if (name.compare(0, 4, "imp:") == 0) {
-      // imp:n 1 1 0 ...: importances of every cell for these particles.
+    if (cards.source) {
+      SourceDefinition source;
+      source.cell = cards.source->cell;
+      source.position = cards.source->position;
+      source.particle = cards.source->particle;
+      source.line = cards.source->line;
+      model_.source = source;
+    }
+    if (cards.mode)
+      model_.mode = ParticleList{cards.mode->particles, cards.mode->line, 0};
+    for (const ImportanceCard& imp : cards.importances)
       for (Cell& cell : model_.cells)
-        cell.importanceParticles = particleDesignators(cell.importanceParticles + name.substr(4));
-    } else if (name[0] == 'f' || (name[0] == '*' && name.size() > 1 && name[1] == 'f')) {
-      readTally(card, name);
+        cell.importanceParticles = particleDesignators(cell.importanceParticles + imp.particles);
+    for (const TallyCard& tally : cards.tallies) {
+      if (!tally.particles.empty())
+        model_.tallyParticles.push_back({tally.particles, tally.line, tally.number});
+      if (tally.type != 4 && tally.type != 6 && tally.type != 7 && tally.type != 8)
+        continue;
+      Tally cellTally;
+      cellTally.number = tally.number;
+      cellTally.line = tally.line;
+      for (const TallyBin& bin : tally.bins) {
+        if (bin.kind == TallyBin::Kind::total)
+          cellTally.total = true;
+        else
+          cellTally.groups.push_back(bin.numbers);
+      }
+      model_.tallies.push_back(std::move(cellTally));
     }
   }
 
   // TRn o1 o2 o3 [b1 .. b9 [m]]: with six b entries the third axis is the
   // cross product of the first two; m = -1 gives the origin of the main frame
   // in the primed frame instead. *TRn gives the b entries as angles (deg).
-  void readTransformation(const Card& card, int number, bool degrees) {
-    const std::vector<Word>& w = card.words;
-    if (number <= 0 || number > 999)
-      fail(card.line, "transformation number " + std::to_string(number) + " out of range");
-    if (!transformationIndex_.emplace(number, static_cast<int>(model_.transformations.size()))
-             .second)
-      fail(card.line, "transformation " + std::to_string(number) + " defined twice");
-    std::vector<double> e;
-    for (std::size_t i = 1; i < w.size(); ++i)
-      e.push_back(entry(w[i], ("tr" + std::to_string(number) + " entry").c_str()));
+  void readTransformation(const TransformationCard& card) {
+    const int number = card.number;
+    const std::vector<double>& e = card.entries;
+    transformationIndex_.emplace(number, static_cast<int>(model_.transformations.size()));
     if (e.size() != 3 && e.size() != 9 && e.size() != 12 && e.size() != 13)
       fail(card.line, "tr" + std::to_string(number) + " takes 3, 9, 12 or 13 entries, not " +
                           std::to_string(e.size()));
@@ -279,7 +276,7 @@ private:
       double b[9];
       for (std::size_t i = 0; i < 9; ++i) {
         const double v = i + 3 < e.size() ? e[i + 3] : 0;
-        b[i] = degrees ? std::cos(v * M_PI / 180) : v;
+        b[i] = card.degrees ? std::cos(v * M_PI / 180) : v;
       }
       tr.axes[0] = {b[0], b[1], b[2]};
       tr.axes[1] = {b[3], b[4], b[5]};
@@ -302,129 +299,12 @@ private:
     }
     model_.transformations.push_back(tr);
   }
+
   // A coordinate or coefficient: a number no larger than kLargestEntry.
   double entry(const Word& word, const char* what) const {
     const double value = number(word, what);
-    if (std::abs(value) > kLargestEntry)
-      fail(word.line, std::string(what) + " " + cli::quoted(word.text) +
-                          " is beyond 1e15 in magnitude (no geometry is that large)");
+    checkLargestEntry(word, value, name_, what);
     return value;
-  }
-
-  // vol v1 v2 ... with "j" (no value) and "nj" (n times no value); "no"
-  // first is passed over.
-  void readVolumes(const Card& card) {
-    if (model_.volumeLine != 0)
-      fail(card.line, "second vol card");
-    model_.volumeLine = card.line;
-    const std::vector<Word>& w = card.words;
-    std::size_t i = 1;
-    if (i < w.size() && lower(w[i].text) == "no")
-      ++i;
-    for (; i < w.size(); ++i) {
-      const std::string entry = lower(w[i].text);
-      int repeat = 0;
-      if (entry == "j") {
-        model_.volumes.emplace_back();
-      } else if (entry.size() > 1 && entry.back() == 'j' &&
-                 parseInteger(entry.substr(0, entry.size() - 1), repeat) && repeat > 0 &&
-                 repeat <= 100000) {
-        model_.volumes.insert(model_.volumes.end(), static_cast<std::size_t>(repeat), std::nullopt);
-      } else {
-        double value;
-        if (!parseNumber(w[i].text, value))
-          fail(w[i].line,
-               "vol entry " + cli::quoted(w[i].text) + " not supported (a number, j or nj)");
-        if (value < 0)
-          fail(w[i].line, "vol entry " + cli::quoted(w[i].text) + " is negative");
-        model_.volumes.emplace_back(value);
-      }
-    }
-    if (model_.volumes.size() != model_.cells.size())
-      fail(card.line, "vol card has " + std::to_string(model_.volumes.size()) + " entries for " +
-                          std::to_string(model_.cells.size()) + " cells");
-  }
-
-  // sdef keyword[=]value ...: the source cell (cel) and position (pos).
-  void readSource(const Card& card) {
-    std::vector<std::string> items;
-    for (std::size_t i = 1; i < card.words.size(); ++i) {
-      std::string text = card.words[i].text;
-      std::replace(text.begin(), text.end(), '=', ' ');
-      std::istringstream in(text);
-      for (std::string piece; in >> piece;)
-        items.push_back(piece);
-    }
-    SourceDefinition source;
-    source.line = card.line;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const std::string key = lower(items[i]);
-      int cell;
-      double x, y, z;
-      if (key == "cel" && i + 1 < items.size() && parseInteger(items[i + 1], cell)) {
-        source.cell = cell;
-      } else if (key == "par" && i + 1 < items.size()) {
-        source.particle = sourceParticle(items[i + 1]);
-      } else if (key == "pos" && i + 3 < items.size() && parseNumber(items[i + 1], x) &&
-                 parseNumber(items[i + 2], y) && parseNumber(items[i + 3], z)) {
-        source.position = Vec3{x, y, z};
-      }
-    }
-    model_.source = source;
-  }
-
-  // Fn:p cells, n ending in 4, 6, 7 or 8: single cells and "(a b ...)" unions;
-  // "t" (the total) is passed over. Other forms are not checked.
-  void readTally(const Card& card, const std::string& name) {
-    const std::size_t colon = name.find(':');
-    const std::size_t start = name[0] == '*' ? 2 : 1;
-    int number;
-    if (colon == std::string::npos || !parseInteger(name.substr(start, colon - start), number) ||
-        number <= 0)
-      return;
-    model_.tallyParticles.push_back(
-        {particleDesignators(name.substr(colon + 1)), card.line, number});
-    const int kind = number % 10;
-    if (kind != 4 && kind != 6 && kind != 7 && kind != 8)
-      return;
-    std::string text;
-    for (std::size_t i = 1; i < card.words.size(); ++i)
-      text += " " + card.words[i].text;
-    for (char& c : text)
-      if (c == '(' || c == ')')
-        c = c == '(' ? '[' : ']';
-    Tally tally;
-    tally.number = number;
-    tally.line = card.line;
-    std::vector<int>* group = nullptr;
-    std::string token;
-    std::istringstream in([&] {
-      std::string spaced;
-      for (char c : text)
-        spaced += c == '[' || c == ']' ? std::string(" ") + c + " " : std::string(1, c);
-      return spaced;
-    }());
-    bool inGroup = false;
-    while (in >> token) {
-      int cell;
-      if (token == "[") {
-        if (inGroup)
-          return; // nested levels: not checked
-        inGroup = true;
-        tally.groups.emplace_back();
-        group = &tally.groups.back();
-      } else if (token == "]") {
-        inGroup = false;
-      } else if (parseInteger(token, cell) && cell > 0) {
-        if (inGroup)
-          group->push_back(cell);
-        else
-          tally.groups.push_back({cell});
-      } else if (lower(token) != "t") {
-        return;
-      }
-    }
-    model_.tallies.push_back(std::move(tally));
   }
 
   // --- after all cards ----------------------------------------------------
@@ -575,13 +455,7 @@ Model parseDeck(std::string_view text, const std::string& name, ReadMode mode) {
 Model readDeck(const std::string& path, ReadMode mode) {
   // Read as every input file is: a regular file of at most 64 MiB, so that
   // a FIFO, a device or a huge file is refused at once.
-  std::string text;
-  try {
-    text = workdir::readInputFile(path, workdir::kDeckLimit);
-  } catch (const workdir::FileError& error) {
-    throw DeckError(path, 0, error.problem());
-  }
-  return parseDeck(text, path, mode);
+  return parseDeck(workdir::readInputFile(path, workdir::kDeckLimit), path, mode);
 }
 
 } // namespace geometry

@@ -16,6 +16,8 @@ void include(Box& box, bool& any, Vec3 p) {
   box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
 }
 
+} // namespace
+
 // The box of the ellipsoid q <= 0 when q's quadratic part is positive
 // definite: centre -M^-1 g / 2, half extent sqrt(-q(centre) (M^-1)_ii).
 bool ellipsoidBox(const Quadric& q, Box& out) {
@@ -47,8 +49,6 @@ bool ellipsoidBox(const Quadric& q, Box& out) {
   out = {c - h, c + h};
   return true;
 }
-
-} // namespace
 
 Box modelBounds(const Model& model) {
   Box box{{-1, -1, -1}, {1, 1, 1}};

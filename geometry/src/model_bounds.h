@@ -14,6 +14,10 @@ namespace geometry {
 
 Box modelBounds(const Model& model);
 
+// The box of the ellipsoid q <= 0, when q's quadratic part is positive
+// definite (false otherwise).
+bool ellipsoidBox(const Quadric& q, Box& out);
+
 // For each cell, the indices of the surfaces its region depends on,
 // through "#n" complements too (ascending, no repeats).
 std::vector<std::vector<int>> cellSurfaces(const Model& model);

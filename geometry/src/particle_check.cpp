@@ -1,5 +1,7 @@
 #include "geometry/particle_check.h"
 
+#include "geometry/data_cards.h"
+
 #include <cctype>
 
 namespace geometry {
@@ -23,17 +25,11 @@ std::string alsoIn(const std::string& particles, const std::string& set) {
   return filtered(particles, set, true);
 }
 
+// "p (photon)"; the designator alone for one the table does not hold.
 std::string particleName(char designator) {
-  switch (designator) {
-  case 'n':
-    return "n (neutron)";
-  case 'p':
-    return "p (photon)";
-  case 'e':
-    return "e (electron)";
-  default:
-    return std::string(1, designator);
-  }
+  const Particle* particle = findParticle(std::string(1, designator));
+  return particle == nullptr ? std::string(1, designator)
+                             : std::string(1, designator) + " (" + particle->name + ")";
 }
 
 std::string particleNames(const std::string& particles) {
@@ -81,18 +77,6 @@ std::string particleDesignators(std::string_view list) {
       designators += p;
   }
   return designators;
-}
-
-std::optional<char> sourceParticle(std::string_view par) {
-  if (par == "1")
-    return 'n';
-  if (par == "2")
-    return 'p';
-  if (par == "3")
-    return 'e';
-  if (par.size() == 1 && std::isdigit(static_cast<unsigned char>(par[0])) == 0)
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(par[0])));
-  return std::nullopt;
 }
 
 bool stopsMcnp(const ParticleMismatch& mismatch) {

@@ -45,48 +45,48 @@ double bracketedRoot(const double* c, int degree, double a, double b, double fa)
 
 } // namespace
 
-void realRoots(const double* c, int degree, double lo, double hi, std::vector<double>& roots) {
+int realRoots(const double* c, int degree, double lo, double hi, double* roots) {
+  if (degree <= 2) {
+    const double padded[3] = {c[0], degree >= 1 ? c[1] : 0, degree == 2 ? c[2] : 0};
+    return quadraticRoots(padded, lo, hi, roots);
+  }
   // Drop leading coefficients that are zero compared with the rest.
   double scale = 0;
   for (int i = 0; i <= degree; ++i)
     scale = std::max(scale, std::abs(c[i]));
-  while (degree > 0 && std::abs(c[degree]) <= 1e-14 * scale)
+  while (degree > 2 && std::abs(c[degree]) <= 1e-14 * scale)
     --degree;
-  if (degree == 0 || lo > hi)
-    return;
-  if (degree == 1) {
-    const double t = -c[0] / c[1];
-    if (t >= lo && t <= hi)
-      roots.push_back(t);
-    return;
+  if (degree <= 2) {
+    const double padded[3] = {c[0], c[1], c[2]};
+    return quadraticRoots(padded, lo, hi, roots);
   }
-  if (degree == 2) {
-    const double disc = c[1] * c[1] - 4 * c[2] * c[0];
-    if (disc <= 0)
-      return;
-    const double q = -0.5 * (c[1] + std::copysign(std::sqrt(disc), c[1]));
-    double t1 = q / c[2], t2 = q != 0 ? c[0] / q : t1;
-    if (t1 > t2)
-      std::swap(t1, t2);
-    for (double t : {t1, t2})
-      if (t >= lo && t <= hi)
-        roots.push_back(t);
-    return;
-  }
-  double d[4];
+  if (lo > hi)
+    return 0;
+  double d[4] = {};
   for (int i = 1; i <= degree; ++i)
     d[i - 1] = i * c[i];
-  std::vector<double> points{lo};
-  realRoots(d, degree - 1, lo, hi, points);
-  points.push_back(hi);
+  // The ends and the derivative's roots between them cut [lo, hi] into
+  // pieces on which p is monotone.
+  double points[kMaxRoots + 2];
+  points[0] = lo;
+  const int inner = realRoots(d, degree - 1, lo, hi, points + 1);
+  points[inner + 1] = hi;
+  int count = 0;
   double a = points[0], fa = evaluate(c, degree, a);
-  for (std::size_t i = 1; i < points.size(); ++i) {
+  for (int i = 1; i <= inner + 1; ++i) {
     const double b = points[i], fb = evaluate(c, degree, b);
     if (b > a && ((fa < 0 && fb > 0) || (fa > 0 && fb < 0)))
-      roots.push_back(bracketedRoot(c, degree, a, b, fa));
+      roots[count++] = bracketedRoot(c, degree, a, b, fa);
     a = b;
     fa = fb;
   }
+  return count;
+}
+
+void realRoots(const double* c, int degree, double lo, double hi, std::vector<double>& roots) {
+  double found[kMaxRoots];
+  const int count = realRoots(c, degree, lo, hi, found);
+  roots.insert(roots.end(), found, found + count);
 }
 
 } // namespace geometry

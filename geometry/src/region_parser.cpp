@@ -2,7 +2,7 @@
 
 #include "cli/shown_text.h"
 
-#include "geometry/deck_error.h"
+#include "workdir/file_error.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +24,7 @@ public:
 
   ParsedRegion parse() {
     if (tokens_.empty())
-      throw DeckError(file_, lastLine_, "cell card without geometry");
+      throw workdir::FileError(file_, lastLine_, "cell card without geometry");
     result_.region.root = parseUnion();
     if (pos_ < tokens_.size())
       fail("unexpected ')' in the cell geometry");
@@ -33,7 +33,8 @@ public:
 
 private:
   [[noreturn]] void fail(const std::string& problem) const {
-    throw DeckError(file_, pos_ < tokens_.size() ? tokens_[pos_].line : lastLine_, problem);
+    throw workdir::FileError(file_, pos_ < tokens_.size() ? tokens_[pos_].line : lastLine_,
+                             problem);
   }
   bool at(char kind) const { return pos_ < tokens_.size() && tokens_[pos_].kind == kind; }
   bool atFactor() const { return at('n') || at('#') || at('('); }
@@ -152,16 +153,16 @@ ParsedRegion parseRegion(const std::vector<Word>& words, std::size_t begin, std:
       while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
         ++j;
       if (j == digits) {
-        throw DeckError(file, line,
-                        "unexpected " + cli::quoted(text.substr(i)) + " in the cell geometry");
+        throw workdir::FileError(
+            file, line, "unexpected " + cli::quoted(text.substr(i)) + " in the cell geometry");
       }
       if (j < text.size() && text[j] == '.')
-        throw DeckError(file, line,
-                        "macrobody facet " + cli::quoted(text.substr(i)) +
-                            " in the cell geometry not supported");
+        throw workdir::FileError(file, line,
+                                 "macrobody facet " + cli::quoted(text.substr(i)) +
+                                     " in the cell geometry not supported");
       if (j - digits > 8)
-        throw DeckError(file, line,
-                        "surface number " + cli::quoted(text.substr(i, j - i)) + " too large");
+        throw workdir::FileError(
+            file, line, "surface number " + cli::quoted(text.substr(i, j - i)) + " too large");
       const long value = std::stol(text.substr(digits, j - digits));
       tokens.push_back({'n', c == '-' ? -value : value, line});
       i = j;

@@ -34,7 +34,7 @@ struct ParsedRegion {
   int levels = 0; // the deepest nesting of groups
 };
 
-// Parses words [begin, end) of the card. Throws DeckError.
+// Parses words [begin, end) of the card. Throws workdir::FileError.
 ParsedRegion parseRegion(const std::vector<Word>& words, std::size_t begin, std::size_t end,
                          const std::string& file);
 

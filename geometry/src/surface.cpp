@@ -8,29 +8,41 @@
 namespace geometry {
 namespace {
 
-void quadricCrossings(const Surface& s, Vec3 o, Vec3 d, double tMin, double tMax,
-                      std::vector<double>& out) {
+// The line's polynomial c0 + c1 t + c2 t^2 = f(o + t d); a root is rising
+// where the derivative there is positive. An origin on the surface has c0 =
+// 0 exactly, so that its root is t = 0 exactly and is left out.
+int quadricRoots(const Surface& s, Vec3 o, Vec3 d, double tMin, double tMax, bool onSurface,
+                 SurfaceRoot* out) {
   const Quadric& q = s.quadric;
-  const double c[3] = {q.value(o), dot(q.gradient(o), d),
+  const double c[3] = {onSurface ? 0.0 : q.value(o), dot(q.gradient(o), d),
                        q.a * d.x * d.x + q.b * d.y * d.y + q.c * d.z * d.z + q.d * d.x * d.y +
                            q.e * d.y * d.z + q.f * d.z * d.x};
-  const std::size_t first = out.size();
-  realRoots(c, 2, tMin, tMax, out);
-  if (s.sheet) {
+  double t[kMaxRoots];
+  const int found = quadraticRoots(c, tMin, tMax, t);
+  int count = 0;
+  bool skippedOrigin = false;
+  for (int i = 0; i < found; ++i) {
+    if (onSurface && t[i] == 0 && !skippedOrigin) {
+      skippedOrigin = true;
+      continue;
+    }
     // Crossings of the other nappe are no crossings of this surface.
-    out.erase(
-        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                       [&](double t) { return dot(o + t * d - s.sheet->apex, s.sheet->axis) < 0; }),
-        out.end());
+    if (s.sheet && dot(o + t[i] * d - s.sheet->apex, s.sheet->axis) < 0)
+      continue;
+    out[count++] = {t[i], c[1] + 2 * c[2] * t[i] > 0};
   }
+  return count;
 }
 
 // (rho^2 + k u^2 + A^2 - C^2)^2 - 4 A^2 rho^2 = 0 with k = C^2/B^2, along the
 // line written about its point nearest the centre (small, well-scaled
 // coefficients); roots with rho^2 + k u^2 + A^2 - C^2 < 0 belong to the
-// mirror factor and are dropped.
-void torusCrossings(const Torus& torus, Vec3 o, Vec3 d, double tMin, double tMax,
-                    std::vector<double>& out) {
+// mirror factor and are dropped. On the kept factor the quartic has the
+// sign of the torus function, so its derivative tells a rising root. For an
+// origin on the surface the root nearest t = 0 is left out when it lies
+// within rounding of it.
+int torusRoots(const Torus& torus, Vec3 o, Vec3 d, double tMin, double tMax, bool onSurface,
+               SurfaceRoot* out) {
   const double A = torus.a, B = torus.b, C = torus.c;
   const double k = C * C / (B * B);
   const double tc = -dot(o - torus.centre, d);
@@ -38,28 +50,42 @@ void torusCrossings(const Torus& torus, Vec3 o, Vec3 d, double tMin, double tMax
   const double bound2 = (A + C) * (A + C) + B * B;
   const double miss2 = dot(r, r);
   if (miss2 >= bound2)
-    return;
+    return 0;
   const double half = std::sqrt(bound2 - miss2);
   const double lo = std::max(tMin - tc, -half), hi = std::min(tMax - tc, half);
   if (lo > hi)
-    return;
+    return 0;
   const double u0 = dot(r, torus.axis), du = dot(d, torus.axis);
   // The tube lies within |u| <= B: a line that stays outside that slab over
   // the range misses it.
   const double uLo = u0 + std::min(lo * du, hi * du), uHi = u0 + std::max(lo * du, hi * du);
   if (uLo > B || uHi < -B)
-    return;
+    return 0;
   const double r2 = dot(r, r) - u0 * u0, rd = dot(r, d) - u0 * du, dd = 1 - du * du;
   const double p0 = r2 + k * u0 * u0 + A * A - C * C, p1 = 2 * rd + 2 * k * u0 * du,
                p2 = dd + k * du * du;
   const double a2 = 4 * A * A;
   const double q[5] = {p0 * p0 - a2 * r2, 2 * p0 * p1 - 2 * a2 * rd,
                        p1 * p1 + 2 * p0 * p2 - a2 * dd, 2 * p1 * p2, p2 * p2};
-  std::vector<double> roots;
-  realRoots(q, 4, lo, hi, roots);
-  for (double s : roots)
-    if (p0 + s * (p1 + s * p2) >= 0 && s + tc > tMin && s + tc < tMax)
-      out.push_back(s + tc);
+  double roots[kMaxRoots];
+  const int found = realRoots(q, 4, lo, hi, roots);
+  int skip = -1;
+  if (onSurface) {
+    const double tolerance = 1e-9 * (std::abs(tc) + A + B + C);
+    for (int i = 0; i < found; ++i)
+      if (std::abs(roots[i] + tc) <= tolerance &&
+          (skip < 0 || std::abs(roots[i] + tc) < std::abs(roots[skip] + tc)))
+        skip = i;
+  }
+  int count = 0;
+  for (int i = 0; i < found; ++i) {
+    const double s = roots[i];
+    if (i == skip || p0 + s * (p1 + s * p2) < 0 || !(s + tc > tMin && s + tc < tMax))
+      continue;
+    const double slope = q[1] + s * (2 * q[2] + s * (3 * q[3] + s * 4 * q[4]));
+    out[count++] = {s + tc, slope > 0};
+  }
+  return count;
 }
 
 struct Interval {
@@ -129,12 +155,35 @@ int torusSign(const Torus& t, Vec3 c, Vec3 h) {
 
 } // namespace
 
+int surfaceRoots(const Surface& surface, Vec3 origin, Vec3 direction, double tMin, double tMax,
+                 bool onSurface, SurfaceRoot* out) {
+  if (surface.shape == Surface::Shape::torus)
+    return torusRoots(surface.torus, origin, direction, tMin, tMax, onSurface, out);
+  return quadricRoots(surface, origin, direction, tMin, tMax, onSurface, out);
+}
+
 void surfaceCrossings(const Surface& surface, Vec3 origin, Vec3 direction, double tMin, double tMax,
                       std::vector<double>& out) {
-  if (surface.shape == Surface::Shape::torus)
-    torusCrossings(surface.torus, origin, direction, tMin, tMax, out);
-  else
-    quadricCrossings(surface, origin, direction, tMin, tMax, out);
+  SurfaceRoot roots[kMaxSurfaceRoots];
+  const int count = surfaceRoots(surface, origin, direction, tMin, tMax, false, roots);
+  for (int i = 0; i < count; ++i)
+    out.push_back(roots[i].t);
+}
+
+Vec3 surfaceGradient(const Surface& surface, Vec3 p) {
+  if (surface.shape == Surface::Shape::quadric)
+    return surface.quadric.gradient(p);
+  // f = u^2/B^2 + (rho - A)^2/C^2 - 1: along the axis 2u/B^2, away from it
+  // 2 (rho - A)/C^2 (none on the axis itself).
+  const Torus& t = surface.torus;
+  const Vec3 r = p - t.centre;
+  const double u = dot(r, t.axis);
+  const Vec3 radial = r - u * t.axis;
+  const double rho = norm(radial);
+  Vec3 g = (2 * u / (t.b * t.b)) * t.axis;
+  if (rho > 0)
+    g += (2 * (rho - t.a) / (t.c * t.c * rho)) * radial;
+  return g;
 }
 
 int signOverBox(const Surface& surface, const Box& box) {

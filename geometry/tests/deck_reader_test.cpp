@@ -118,7 +118,7 @@ TEST(DeckCards, DataCardsFollowMcnpContinuationAndCommentRules) {
       cards.push_back(std::to_string(card.line - 5) + ": " + card.text());
     EXPECT_EQ(cards, c.cards) << c.name;
   }
-  EXPECT_THROW(splitDeck("t\n1 0 -1\n\n1 so 1\n\n     nps 5\n", "d.i"), DeckError);
+  EXPECT_THROW(splitDeck("t\n1 0 -1\n\n1 so 1\n\n     nps 5\n", "d.i"), workdir::FileError);
 }
 
 TEST(DeckReader, ReportsCardTextPastColumn80) {
@@ -156,7 +156,7 @@ TEST_P(BadInput, IsOneClearLineNamingFileAndLine) {
   try {
     parseDeck(bad.text, "bad.i");
     FAIL() << "no error for " << bad.what;
-  } catch (const DeckError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_EQ(std::string(error.what()).rfind(bad.message, 0), 0u) << error.what();
     EXPECT_LT(std::string(error.what()).size(), 200u);
     EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
@@ -257,7 +257,7 @@ TEST(DeckReader, GarbageIsAnErrorNotACrash) {
   try {
     readDeck("garbage.i");
     FAIL() << "garbage read as a deck";
-  } catch (const DeckError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_EQ(error.file(), "garbage.i");
     EXPECT_GT(error.line(), 0);
   }
@@ -267,7 +267,7 @@ TEST(DeckReader, MissingFileNamesIt) {
   try {
     readDeck("/nonexistent/deck.i");
     FAIL();
-  } catch (const DeckError& error) {
+  } catch (const workdir::FileError& error) {
     EXPECT_STREQ(error.what(), "/nonexistent/deck.i: cannot be opened: No such file or directory");
   }
 }

@@ -106,9 +106,6 @@ TEST(ParticleDesignators, ListsAsTheCardsWriteThem) {
   EXPECT_EQ(particleDesignators(" n,P , n "), "np");
   EXPECT_EQ(particleDesignators("p       "), "p");
   EXPECT_EQ(particleDesignators(""), "");
-  EXPECT_EQ(sourceParticle("2"), 'p');
-  EXPECT_EQ(sourceParticle("N"), 'n');
-  EXPECT_EQ(sourceParticle("d1"), std::nullopt);
 }
 
 } // namespace

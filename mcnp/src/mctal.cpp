@@ -79,6 +79,7 @@ private:
 
   McnpOutput output_;
   long lines_ = 0;
+  std::string codeLine_; // the header's code and version
   Expect expect_ = Expect::header;
   long long tallyCount_ = 0;
   std::vector<int> tallyNumbers_;
@@ -113,12 +114,16 @@ void MctalParser::line(std::string_view text) {
       fail("the history count of the header " + workdir::quoted(words[words.size() - 2]) +
            " is not a whole number");
     output_.historiesDone = *histories;
+    // The code and its version: the words before date, time, dump,
+    // histories and random numbers.
+    for (std::size_t i = 0; i + 5 < words.size() || i == 0; ++i)
+      codeLine_ += (i > 0 ? " " : "") + std::string(words[i]);
     expect_ = Expect::title;
     return;
   }
   case Expect::title:
     output_.title = std::string(t.substr(0, 80));
-    output_.fromStandIn = output_.title.find(kStandInTitle) != std::string::npos;
+    output_.producer = producerOf(codeLine_, output_.title);
     expect_ = Expect::ntal;
     return;
   case Expect::ntal: {

@@ -111,7 +111,7 @@ McnpOutput mergeRuns(const std::vector<McnpOutput>& runs) {
   merged.historiesDone = 0;
   for (const McnpOutput& run : runs) {
     merged.historiesDone += run.historiesDone > 0 ? run.historiesDone : 0;
-    merged.fromStandIn = merged.fromStandIn || run.fromStandIn;
+    merged.producer = combinedProducer(merged.producer, run.producer);
   }
   std::vector<RunValue> values(runs.size());
   for (std::size_t i = 0; i < merged.tallies.size(); ++i) {
@@ -127,20 +127,24 @@ McnpOutput mergeRuns(const std::vector<McnpOutput>& runs) {
       tally.bins[j].mean = mergedMean(values);
       tally.bins[j].relativeError = mergedRelativeError(values);
     }
-    // A check passes when it passed in every run.
+    // A check passes when it passed in every run; it is missed when any run
+    // missed it, and not computed when any run did not compute it.
     bool known = true;
-    std::array<bool, 10> passed;
-    passed.fill(true);
+    std::array<Check, 10> merged10;
+    merged10.fill(Check::passed);
     for (const McnpOutput& run : runs) {
       const auto& checks = run.tallies[i].checks;
       if (!checks) {
         known = false;
         break;
       }
-      for (std::size_t c = 0; c < 10; ++c)
-        passed[c] = passed[c] && (*checks)[c];
+      for (std::size_t c = 0; c < 10; ++c) {
+        const Check check = (*checks)[c];
+        if (check == Check::missed || (check == Check::notComputed && merged10[c] == Check::passed))
+          merged10[c] = check;
+      }
     }
-    tally.checks = known ? std::optional<std::array<bool, 10>>(passed) : std::nullopt;
+    tally.checks = known ? std::optional<std::array<Check, 10>>(merged10) : std::nullopt;
     tally.checkStatus.clear();
     tally.chart.clear();
   }

@@ -258,6 +258,7 @@ struct McnpOutputParser::State {
   std::vector<std::uint32_t> timeIds;   // their numbers in read.time, kNoId before their first bin
   bool awaitingTimeValues = false;      // a "time:" row without energies, its values not yet
   int checksTally = 0;
+  std::string codeLine;          // the code name and version the output gives
   std::vector<int> chartTallies; // the tallies of the chart's columns
 
   explicit State(std::string file) { output.file = std::move(file); }
@@ -416,6 +417,14 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
         return;
       }
     }
+    // "1mcnp     version 6     ld=..." names the version when no
+    // "Code Name & Version" line came before it.
+    if (cli::startsWith(text, "1mcnp") && codeLine.empty()) {
+      std::string_view rest = text.substr(1);
+      const std::string_view code = cli::nextWord(rest), word = cli::nextWord(rest);
+      if (word == "version")
+        codeLine = std::string(code) + " version " + std::string(cli::nextWord(rest));
+    }
     if (cli::startsWith(text, "1status of the statistical checks")) {
       mode = Mode::statusTable;
       return;
@@ -426,6 +435,12 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
     }
   }
   switch (t[0]) {
+  case 'C':
+    if (cli::startsWith(t, "Code Name & Version =") && output.tallies.empty()) {
+      codeLine = std::string(cli::trimmed(t.substr(21)));
+      return;
+    }
+    break;
   case 'r':
     if (cli::startsWith(t, "results of 10 statistical checks")) {
       std::string_view rest = t;
@@ -446,17 +461,17 @@ void McnpOutputParser::State::outsideLine(std::string_view text, std::string_vie
   case 'p':
     if (mode == Mode::checks && cli::startsWith(t, "passed?")) {
       std::string_view rest = t.substr(7);
-      std::array<bool, 10> passed{};
+      std::array<Check, 10> passed{};
       mode = Mode::outside;
-      for (bool& p : passed) {
+      for (Check& p : passed) {
         const std::string_view word = cli::nextWord(rest);
-        if (word != "yes" && word != "no") {
+        if (word != "yes" && word != "no" && word != "n/a") {
           warn(checksTally, "tally " + std::to_string(checksTally) +
-                                ": expected ten yes or no on the \"passed?\" row, found " +
+                                ": expected ten yes, no or n/a on the \"passed?\" row, found " +
                                 workdir::quoted(word) + "; its checks are not known");
           return;
         }
-        p = word == "yes";
+        p = word == "yes" ? Check::passed : word == "no" ? Check::missed : Check::notComputed;
       }
       if (!cli::nextWord(rest).empty()) {
         warn(checksTally, "tally " + std::to_string(checksTally) +
@@ -534,7 +549,6 @@ void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t
     card.remove_prefix(1);
   if (t.substr(0, dash) == "1" && output.title.empty()) {
     output.title = std::string(cli::trimmed(card).substr(0, 80));
-    output.fromStandIn = output.title.find(kStandInTitle) != std::string::npos;
   }
   const std::string_view name = card.substr(0, 5);
   if (name.size() == 5 && (name[4] == ' ' || name[4] == '\t') &&
@@ -882,6 +896,7 @@ McnpOutput McnpOutputParser::finish() {
     }
   }
   s.mode = State::Mode::outside;
+  s.output.producer = producerOf(s.codeLine, s.output.title);
   return std::move(s.output);
 }
 

@@ -197,8 +197,10 @@ std::string checksText(const Tally& tally) {
   std::string text = "           results of 10 statistical checks for the estimated answer for "
                      "the tally fluctuation chart (tfc) bin of tally" +
                      count(tally.number, 9) + "\n\n passed?";
-  for (bool passed : *tally.checks)
-    text += passed ? "        yes" : "         no";
+  for (Check check : *tally.checks)
+    text += check == Check::passed   ? "        yes"
+            : check == Check::missed ? "         no"
+                                     : "        n/a";
   return text + "\n\n";
 }
 
@@ -207,9 +209,13 @@ std::string statusLine(const Tally& tally) {
     return tally.checkStatus;
   if (!tally.checks)
     return "the statistical checks are not known";
-  int missed = 0;
-  for (bool passed : *tally.checks)
-    missed += passed ? 0 : 1;
+  int missed = 0, notComputed = 0;
+  for (Check check : *tally.checks) {
+    missed += check == Check::missed ? 1 : 0;
+    notComputed += check == Check::notComputed ? 1 : 0;
+  }
+  if (missed == 0 && notComputed > 0)
+    return kChecksNotComputed;
   if (missed == 0)
     return "passed the 10 statistical checks for the tally fluctuation chart bin result";
   return "missed " + count(missed, 2) + " of 10 tfc bin checks";
@@ -220,10 +226,28 @@ long long historiesOf(const McnpOutput& results, const Tally& tally) {
                              : (results.historiesDone > 0 ? results.historiesDone : 0);
 }
 
+// The code line: the name the caller gives, with the words that keep the
+// producer when the name alone does not (a merge of photon transport runs
+// stays one; a merge of MCNP runs keeps the version).
+std::string codeLine(const McnpOutput& results, const std::string& code) {
+  const Producer named = producerOf(code, results.title);
+  if (named.kind == results.producer.kind) {
+    if (named.kind == Producer::Kind::mcnp && !results.producer.version.empty() &&
+        code.find(results.producer.version) == std::string::npos)
+      return code + " of " + results.producer.version;
+    return code;
+  }
+  if (results.producer.kind == Producer::Kind::mcnp)
+    return code;
+  const char* words =
+      results.producer.kind == Producer::Kind::standIn ? kStandInTitle : kPhotonTransportCode;
+  return std::string(words) + " - " + code;
+}
+
 } // namespace
 
 std::string outputText(const McnpOutput& results, const std::string& code) {
-  std::string text = "          Code Name & Version = " + code + "\n";
+  std::string text = "          Code Name & Version = " + codeLine(results, code) + "\n";
   text += "1mcnp     version 6     ld=quorvelin\n\n";
   text += "    1-       " + results.title + "\n";
   int echoed = 2;
@@ -282,7 +306,7 @@ std::string mctalAxis(char letter, const std::vector<std::string>& labels, bool 
 } // namespace
 
 std::string mctalText(const McnpOutput& results, const std::string& code) {
-  std::string text = code + "   6     01/01/26 00:00:00     1" +
+  std::string text = codeLine(results, code) + "   6     01/01/26 00:00:00     1" +
                      count(std::max<long long>(results.historiesDone, 0), 16) +
                      "               0\n";
   text += " " + results.title + "\n";

@@ -20,6 +20,8 @@ const std::array<const char*, 10> kStatisticalCheckNames = {
 };
 
 const char* const kStandInTitle = "Quorvelin MCNP stand-in, not MCNP";
+const char* const kPhotonTransportCode = "Quorvelin photon transport, not MCNP";
+const char* const kChecksNotComputed = "the statistical checks were not computed";
 
 std::string McnpOutput::unfinishedReason() const {
   if (fatalLine != 0)
@@ -57,36 +59,88 @@ std::string warningText(const McnpOutput& output, const Warning& warning) {
   return workdir::FileError(output.file, warning.line, warning.problem).what();
 }
 
-bool checksPassed(const Tally& tally) {
+ChecksVerdict checksOverall(const Tally& tally) {
   if (tally.checks) {
-    for (bool passed : *tally.checks)
-      if (!passed)
-        return false;
-    return true;
+    bool all = true;
+    for (Check check : *tally.checks) {
+      if (check == Check::missed)
+        return ChecksVerdict::missed;
+      all = all && check == Check::passed;
+    }
+    return all ? ChecksVerdict::passed : ChecksVerdict::notComputed;
   }
-  return cli::startsWith(tally.checkStatus, "passed the 10 statistical checks");
+  if (cli::startsWith(tally.checkStatus, "passed the 10 statistical checks"))
+    return ChecksVerdict::passed;
+  if (cli::startsWith(tally.checkStatus, "missed"))
+    return ChecksVerdict::missed;
+  return ChecksVerdict::notComputed;
+}
+
+bool checksPassed(const Tally& tally) {
+  return checksOverall(tally) == ChecksVerdict::passed;
 }
 
 std::string checksVerdict(const Tally& tally) {
   if (tally.checks) {
-    int missed = 0, first = -1;
+    int missed = 0, first = -1, notComputed = 0;
     for (int i = 0; i < 10; ++i) {
-      if (!(*tally.checks)[static_cast<std::size_t>(i)]) {
-        ++missed;
-        if (first < 0)
-          first = i;
-      }
+      const Check check = (*tally.checks)[static_cast<std::size_t>(i)];
+      if (check == Check::notComputed)
+        ++notComputed;
+      if (check == Check::missed && missed++ == 0)
+        first = i;
     }
-    if (missed == 0)
+    if (missed == 0 && notComputed == 0)
       return "passed";
+    if (missed == 0)
+      return notComputed == 10 ? "not computed"
+                               : std::to_string(notComputed) + " of 10 not computed";
     return "missed " + std::to_string(missed) +
-           " of 10 (first: " + kStatisticalCheckNames[static_cast<std::size_t>(first)] + ")";
+           " of 10 (first: " + kStatisticalCheckNames[static_cast<std::size_t>(first)] + ")" +
+           (notComputed > 0 ? ", " + std::to_string(notComputed) + " not computed" : "");
   }
   if (checksPassed(tally))
     return "passed";
   if (!tally.checkStatus.empty())
     return tally.checkStatus;
   return "not found";
+}
+
+Producer producerOf(std::string_view codeLine, std::string_view title) {
+  const auto names = [&](const char* words) {
+    return codeLine.find(words) != std::string_view::npos ||
+           title.find(words) != std::string_view::npos;
+  };
+  if (names(kStandInTitle))
+    return {Producer::Kind::standIn, ""};
+  if (names(kPhotonTransportCode))
+    return {Producer::Kind::photonTransport, ""};
+  return {Producer::Kind::mcnp, std::string(cli::trimmed(codeLine))};
+}
+
+std::string producerText(const Producer& producer) {
+  switch (producer.kind) {
+  case Producer::Kind::standIn:
+    return "stand-in, not MCNP";
+  case Producer::Kind::photonTransport:
+    return "photon transport, not MCNP";
+  case Producer::Kind::mcnp:
+    break;
+  }
+  return producer.version.empty() ? "MCNP" : "MCNP (" + producer.version + ")";
+}
+
+Producer combinedProducer(const Producer& a, const Producer& b) {
+  if (a == b)
+    return a;
+  if (a.kind == Producer::Kind::mcnp && b.kind == Producer::Kind::mcnp)
+    return {Producer::Kind::mcnp, ""}; // versions differ: MCNP, no one version
+  const auto rank = [](const Producer& p) {
+    return p.kind == Producer::Kind::standIn           ? 2
+           : p.kind == Producer::Kind::photonTransport ? 1
+                                                       : 0;
+  };
+  return rank(a) >= rank(b) ? a : b;
 }
 
 } // namespace mcnp

@@ -1,8 +1,8 @@
 #include "mcnp/merge.h"
 
 #include "mcnp/mctal.h"
-#include "mcnp/results_file.h"
 #include "mcnp/output_writer.h"
+#include "mcnp/results_file.h"
 #include "results_text.h"
 #include "work_dir.h"
 
@@ -65,8 +65,8 @@ TEST(Merge, ThreeRunsGiveTheHistoryWeightedMeanAndTheErrorOfOneRunOfAllHistories
   EXPECT_NEAR(tally.bins[1].relativeError, 0.0687184, 1e-6);
   // A check passes when it passed in every run.
   ASSERT_TRUE(tally.checks);
-  EXPECT_FALSE((*tally.checks)[5]);
-  EXPECT_TRUE((*tally.checks)[4]);
+  EXPECT_EQ((*tally.checks)[5], mcnp::Check::missed);
+  EXPECT_EQ((*tally.checks)[4], mcnp::Check::passed);
 }
 
 TEST(Merge, RunsOfAnotherDeckOrLayoutAreRefusedWithOneLine) {

@@ -42,7 +42,7 @@ TEST(StandIn, WritesEveryTallyOfTheDeckInMcnpsLayoutAndTheMctalFileOfTheSameRun)
   const mcnp::McnpOutput output = mcnp::readMcnpOutput("0001.o");
   EXPECT_TRUE(output.finished()) << output.unfinishedReason();
   EXPECT_TRUE(output.warnings.empty());
-  EXPECT_TRUE(output.fromStandIn);
+  EXPECT_EQ(output.producer.kind, mcnp::Producer::Kind::standIn);
   EXPECT_NE(output.title.find("not MCNP"), std::string::npos) << output.title;
   EXPECT_EQ(output.historiesDone, 1000000);
   ASSERT_EQ(output.tallies.size(), 29u);
@@ -64,12 +64,15 @@ TEST(StandIn, WritesEveryTallyOfTheDeckInMcnpsLayoutAndTheMctalFileOfTheSameRun)
   EXPECT_NEAR(detector.bins[19].mean, 1 / (4 * 3.14159265358979 * 900), 1e-10);
   EXPECT_TRUE(detector.bins[20].uncollided);
   EXPECT_EQ(detector.bins[39].mean, detector.bins[19].mean);
-  for (const mcnp::Tally& tally : output.tallies)
-    EXPECT_TRUE(mcnp::checksPassed(tally)) << tally.number;
+  // The model computes no statistical checks: none of them may read as passed.
+  for (const mcnp::Tally& tally : output.tallies) {
+    EXPECT_EQ(mcnp::checksOverall(tally), mcnp::ChecksVerdict::notComputed) << tally.number;
+    EXPECT_EQ(mcnp::checksVerdict(tally), "not computed") << tally.number;
+  }
 
   ASSERT_TRUE(exists("mctal"));
   const mcnp::McnpOutput mctal = mcnp::readMctal("mctal");
-  EXPECT_TRUE(mctal.fromStandIn);
+  EXPECT_EQ(mctal.producer.kind, mcnp::Producer::Kind::standIn);
   const mcnp::McnpOutput combined = mcnp::withMctalValues(output, mctal);
   for (std::size_t t = 0; t < output.tallies.size(); ++t)
     for (std::size_t b = 0; b < output.tallies[t].bins.size(); ++b) {
@@ -109,6 +112,13 @@ TEST(StandIn, KeepsItsSwitchesAndNeedsNoMctalUnlessAsked) {
   EXPECT_FALSE(exists("mctal"));
   EXPECT_EQ(readFile("mcnp-runs.log"), "0002.o\n0002.o\n");
   EXPECT_EQ(runCommand(kStandIn + " i=0002.i").status, 2);
+  // It answers --help and --version as every program does, touching nothing.
+  for (const char* option : {" --help", " --version"}) {
+    const auto answer = runCommand(kStandIn + option);
+    EXPECT_EQ(answer.status, 0) << option;
+    EXPECT_NE(answer.out.find("mcnp-standin"), std::string::npos) << option;
+    EXPECT_EQ(answer.err, "") << option;
+  }
   EXPECT_EQ(runCommand(kStandIn + " i=0009.i o=0009.o").err,
             "mcnp-standin: 0009.i: no such deck\n");
 }

@@ -5,7 +5,9 @@
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
+#include <cerrno>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace workdir {
 
@@ -24,6 +26,10 @@ template <typename Take> void forEachLine(std::string_view text, Take take) {
 } // namespace
 
 std::vector<RunListEntry> readRunList(const std::string& path) {
+  // No run list yet: the decks were never generated here.
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT)
+    throw FileError(path, 0, "no run list: generate the decks first");
   return parseRunList(readInputFile(path, kRunListLimit), path);
 }
 

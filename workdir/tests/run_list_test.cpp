@@ -70,7 +70,7 @@ TEST(RunList, AnythingButOneRunScriptPerDeckIsRefusedNamingFileAndLine) {
 
 TEST(RunList, OnlyARegularFileIsRead) {
   WorkDir dir;
-  EXPECT_EQ(errorOf(), "sequence.dat: cannot be opened: No such file or directory");
+  EXPECT_EQ(errorOf(), "sequence.dat: no run list: generate the decks first");
   mkfifo("sequence.dat", 0644);
   EXPECT_EQ(errorOf(), "sequence.dat: a FIFO, not a regular file");
 }

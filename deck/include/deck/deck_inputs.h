@@ -23,10 +23,17 @@ struct DeckInputs {
   // from espc.tmp and their probabilities from pspc.tmp.
   std::int32_t spectrumSize = 0;
   std::vector<float> energies, probabilities;
-  // organs.tmp holding "all": a flux and a deposition tally for every organ
-  // cell besides the 14 organs' tallies.
+  // organs.tmp holding "all" (in any case): a flux and a deposition tally
+  // for every organ cell besides the 14 organs' tallies.
   bool everyOrgan = false;
+  std::string organsLine; // organs.tmp's first line as read; "" when absent or empty
 };
+
+// organs.tmp's first line asks for every organ: "all" in any case.
+bool everyOrganAsked(const std::string& organsLine);
+// organs.tmp's first line says what it means: empty, "all" or "none" (the
+// control window's word for the 14 organs), in any case.
+bool organsWordKnown(const std::string& organsLine);
 
 // Reads, in this order: nspc.tmp (spectrum only), smat.tmp, matx.tmp, nps.tmp,
 // r.tmp, sden.tmp, mcnpath.tmp, mode.tmp, tally.tmp, imp.tmp and part.tmp

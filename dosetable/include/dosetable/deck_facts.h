@@ -15,7 +15,7 @@ namespace dosetable {
 struct DeckTally {
   int number = 0;                // the N of fN: N ending in 4 flux, in 6 energy deposition
   std::string particles;         // after the colon: "p", "n,p"
-  std::vector<std::string> bins; // one per bin: "8", "(42 43)", "total"
+  std::vector<std::string> bins; // one per bin: "8", "(42 43)", "total"; detectors "1", "2"
   std::string comment;           // the text of its fcN card
   std::string organ;             // what the comment names after " in ", or "tally N"
   long line = 0;                 // line of its fN card
@@ -42,9 +42,5 @@ DeckFacts readDeckFacts(const std::string& path);
 // The pos of an sdef card's text ("sdef cel 1 par 2 erg 0.661 pos -100 0 -80"),
 // nothing when it is no sdef card or has no readable pos.
 std::optional<std::array<double, 3>> sdefPosition(std::string_view card);
-
-// The cells of a bin label in a form that compares across deck and output:
-// "(42 43)" and "( 42  43 )" both give "42 43"; "t" and "total" give "total".
-std::string binKey(std::string_view label);
 
 } // namespace dosetable

@@ -4,10 +4,13 @@
 // deposition its tallies give per source particle, and the absorbed dose.
 
 #include "dosetable/deck_facts.h"
+#include "dosetable/provenance.h"
 #include "mcnp/results.h"
+
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +33,16 @@ struct DoseRow {
   std::string depositionBin;                         // its cells, "42 43", or "total"
   std::optional<double> dose;                        // Gy per source particle
   std::optional<double> doseRate;                    // Gy/h at the source rate
-  std::string verdict;                               // "passed", or which tally missed which checks
-  int failedValues = 0;                              // values of the row whose tally missed a check
+  // "passed", or which value failed which check: a tally that missed one of
+  // its ten checks, a relative error above 0.10, or checks not computed.
+  std::string verdict;
+  // Values of the row (flux, deposition) that failed a check: their tally
+  // missed one of the ten, or their relative error is above 0.10.
+  int failedValues = 0;
+  int largeErrorValues = 0;           // of those, with a relative error above 0.10
+  std::array<int, 10> missedChecks{}; // per check, the values whose tally missed it
+  int uncomputedValues = 0;           // values whose tally's checks were not computed
+  std::string producer;               // what produced the numbers: "MCNP (MCNP6, 6.2)", ...
   std::string note;
 };
 
@@ -39,8 +50,9 @@ struct DoseRow {
 struct DeckReport {
   int deck = 0;
   bool included = false;
-  bool notRun = false; // its output is missing
-  std::string problem; // one diagnostic line when it was left out
+  bool notRun = false;  // its output is missing
+  std::string problem;  // one diagnostic line when it was left out
+  std::string producer; // of its output, when it was read
 };
 
 struct DoseTable {
@@ -59,6 +71,11 @@ std::vector<DoseRow> doseRows(int deck, const DeckFacts& facts, const mcnp::Mcnp
 // deck changed since, or its latest run failed: workdir/output_state.h), is
 // left out with its problem; the others go on.
 DoseTable buildDoseTable(const std::vector<int>& decks, std::optional<double> sourceRate);
+
+// What produced the numbers of the decks read: one producer's words when
+// they all agree ("stand-in, not MCNP"), otherwise "mixed sources: " and
+// each producer with its decks. "no deck read" when none was.
+std::string tableProvenance(const DoseTable& table);
 
 // "0005" for deck 5.
 using workdir::numberText;

@@ -53,6 +53,7 @@ struct EffectiveDose {
   std::optional<double> remainder, remainderSigma; // Sv per source particle
   std::optional<double> effective, sigma;          // Sv per source particle
   double coveredWeight = 0;                        // the sum of the weights of the tissues in it
+  std::string producer;                            // what produced the deck's numbers
   std::vector<std::string> notes;
 };
 

@@ -44,6 +44,7 @@ struct PathPosition {
   int deck = 0;
   double x = 0, y = 0, z = 0;
   double seconds = 0;
+  std::string producer; // what produced the numbers of the position's deck
 };
 
 struct PathDose {
@@ -62,8 +63,12 @@ constexpr const char* kTooCoarse = "path too coarse here";
 PathDose integratePath(const std::vector<PathPosition>& positions,
                        const std::vector<PerParticleSeries>& series, double particlesPerSecond);
 
+// What produced the numbers of the path: one producer, or "mixed sources:"
+// with each producer's decks.
+std::string pathProvenance(const PathDose& path);
+
 // path_dose.csv: one row per position and quantity, then one total row per
-// quantity (deck "total").
+// quantity (deck "total", its producer the whole path's).
 std::string pathDoseCsv(const PathDose& path);
 // The same as a JSON object.
 std::string pathDoseJson(const PathDose& path);

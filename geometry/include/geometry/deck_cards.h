@@ -35,7 +35,7 @@ struct DeckCards {
   int lineCount = 0;
 };
 
-// Splits the text into cards; throws DeckError for a card continued past
+// Splits the text into cards; throws workdir::FileError for a card continued past
 // the end of its block or a continuation line with no card to continue.
 DeckCards splitDeck(std::string_view text, const std::string& name);
 

@@ -5,11 +5,11 @@
 // cell tallies, the sdef card, the mode card, imp cards and every tally's
 // particles (other data cards are passed over).
 // Continuation by "&" and by five leading blanks, "c" comment lines and "$"
-// comments are understood. Anything the reader cannot take throws DeckError
+// comments are understood. Anything the reader cannot take throws workdir::FileError
 // naming the file and line.
 
-#include "geometry/deck_error.h"
 #include "geometry/model.h"
+#include "workdir/file_error.h"
 
 #include <string>
 #include <string_view>

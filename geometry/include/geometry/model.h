@@ -4,6 +4,7 @@
 // transformations, and the data cards the checks need (volumes, tallies,
 // source definition).
 
+#include "geometry/data_cards.h"
 #include "geometry/surface.h"
 #include "geometry/vec3.h"
 
@@ -59,10 +60,12 @@ struct Transformation {
 };
 
 // A cell tally (F4, F6, F7, F8): each group is one bin, a union of cells
-// written "(42 43)" or a single cell.
+// written "(42 43)" or a single cell; `total` when the card adds the total
+// bin "T" (the sum of the groups).
 struct Tally {
   int number = 0;
   std::vector<std::vector<int>> groups; // cell numbers
+  bool total = false;
   int line = 0;
 };
 
@@ -144,6 +147,9 @@ struct Model {
   std::optional<SourceDefinition> source;
   std::optional<ParticleList> mode;         // none: no mode card (MCNP then runs neutrons)
   std::vector<ParticleList> tallyParticles; // every tally with a particle designator
+
+  // The data block as read, every card.
+  DataCards cards;
 
   // Lines whose card text (before any "$") passes column 80.
   std::vector<int> longLines;

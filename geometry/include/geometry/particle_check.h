@@ -21,11 +21,6 @@ namespace geometry {
 // suffix ("n,p") writes them: lower case, each once, in their order.
 std::string particleDesignators(std::string_view list);
 
-// The designator of an sdef "par" value: 1, 2 and 3 are n, p and e, a
-// single designator stands for itself; none for anything else (a
-// distribution, say).
-std::optional<char> sourceParticle(std::string_view par);
-
 // What a deck says of its particles, as designators.
 struct ParticleCards {
   std::string mode;           // the mode card's

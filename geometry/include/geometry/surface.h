@@ -84,6 +84,27 @@ struct Surface {
 void surfaceCrossings(const Surface& surface, Vec3 origin, Vec3 direction, double tMin, double tMax,
                       std::vector<double>& out);
 
+// A crossing of a line with a surface: its parameter t and whether the
+// surface function rises there (the line passes from the negative to the
+// positive side).
+struct SurfaceRoot {
+  double t;
+  bool rising;
+};
+constexpr int kMaxSurfaceRoots = 4;
+
+// The crossings of origin + t * direction with tMin < t < tMax (tMin <= t
+// <= tMax for the quadrics), ascending, into `out` (room for
+// kMaxSurfaceRoots), without allocating; returns how many. With
+// `onSurface`, the origin lies on the surface and the root at the origin
+// itself is left out.
+int surfaceRoots(const Surface& surface, Vec3 origin, Vec3 direction, double tMin, double tMax,
+                 bool onSurface, SurfaceRoot* out);
+
+// The gradient of the surface function at a point (its normal on the
+// surface, pointing to the positive side; not normalised).
+Vec3 surfaceGradient(const Surface& surface, Vec3 point);
+
 // The sign of the surface over a whole box: -1 all negative, +1 all positive,
 // 0 when the surface may pass through the box (a safe, not tight, answer).
 int signOverBox(const Surface& surface, const Box& box);

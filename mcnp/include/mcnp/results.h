@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mcnp {
@@ -42,6 +43,10 @@ struct Detector {
   double x = 0, y = 0, z = 0;
 };
 
+// One of the ten statistical checks of a tally. A check the program did not
+// compute is never counted as passed.
+enum class Check { passed, missed, notComputed };
+
 struct Tally {
   int number = 0;
   int type = 0;                    // 1, 2, 4, 5, 6, 7, 8 (the * and + forms the same)
@@ -56,8 +61,8 @@ struct Tally {
   std::vector<TallyBin> bins;      // t varying fastest, then e, c, m, s, u, uncollided, place
   std::vector<ChartLine> chart;    // the fluctuation chart of its tfc bin
   long line = 0;                   // line of the print's "1tally" (MCTAL: of "tally")
-  std::optional<std::array<bool, 10>> checks; // the "passed?" row of its ten checks
-  std::string checkStatus;                    // its line of the status table, after the number
+  std::optional<std::array<Check, 10>> checks; // the "passed?" row of its ten checks
+  std::string checkStatus;                     // its line of the status table, after the number
 };
 
 // A block that could not be read: the reader steps over it and goes on.
@@ -67,10 +72,24 @@ struct Warning {
   std::string problem;
 };
 
+// The program that wrote a run's results.
+struct Producer {
+  enum class Kind { mcnp, photonTransport, standIn };
+  Kind kind = Kind::mcnp;
+  // MCNP: the code and version its output names ("MCNP6, 6.2", from the
+  // "Code Name & Version" line; "mcnp6 6" from a MCTAL header), "" when
+  // the file names none.
+  std::string version;
+  bool operator==(const Producer& other) const {
+    return kind == other.kind && version == other.version;
+  }
+  bool operator!=(const Producer& other) const { return !(*this == other); }
+};
+
 struct McnpOutput {
   std::string file;
   std::string title;          // the problem's title (the deck's first line)
-  bool fromStandIn = false;   // written by Quorvelin's MCNP stand-in, not by MCNP
+  Producer producer;          // from the code line and the title
   std::vector<Tally> tallies; // in order of first print; a later print replaces an earlier one
   std::vector<Warning> warnings;
   long lines = 0;
@@ -104,14 +123,37 @@ struct McnpOutput {
 // The names of the ten statistical checks, in the order of the "passed?" row.
 extern const std::array<const char*, 10> kStatisticalCheckNames;
 
-// "passed", "missed 2 of 10 (first: pdf slope)", the status table's words
-// when the "passed?" row is missing, or "not found".
+// The verdict of a tally's checks as a whole: passed when all ten passed,
+// missed when any was missed, not computed otherwise (some or all not
+// computed, or no checks in the file at all).
+enum class ChecksVerdict { passed, missed, notComputed };
+ChecksVerdict checksOverall(const Tally& tally);
+
+// "passed", "missed 2 of 10 (first: pdf slope)", "not computed", the status
+// table's words when the "passed?" row is missing, or "not found".
 std::string checksVerdict(const Tally& tally);
 bool checksPassed(const Tally& tally);
 
-// The words of the stand-in's title: an output or MCTAL file whose title
-// holds them is no MCNP result.
-extern const char* const kStandInTitle;
+// The status table's words for a tally whose checks were not computed.
+extern const char* const kChecksNotComputed;
+
+// The words that mark Quorvelin's own programs: an output or MCTAL file whose
+// title or code line holds them is no MCNP result.
+extern const char* const kStandInTitle;        // "Quorvelin MCNP stand-in, not MCNP"
+extern const char* const kPhotonTransportCode; // "Quorvelin photon transport, not MCNP"
+
+// The producer a file's code line (its "Code Name & Version" text, or a
+// MCTAL header's code and version) and title name.
+Producer producerOf(std::string_view codeLine, std::string_view title);
+
+// How the results name their producer: "MCNP (MCNP6, 6.2)", "MCNP",
+// "photon transport, not MCNP" or "stand-in, not MCNP".
+std::string producerText(const Producer& producer);
+
+// The producer of runs merged or tabulated together: their own when they
+// agree; otherwise the one furthest from MCNP (stand-in, then photon
+// transport), so that a mixture is never passed off as MCNP.
+Producer combinedProducer(const Producer& a, const Producer& b);
 
 // One warning as a diagnostic line: "FILE:LINE: problem".
 std::string warningText(const McnpOutput& output, const Warning& warning);
