@@ -247,7 +247,8 @@ mcnp::McnpOutput layoutResults(const Layout& layout) {
     tally.type = std::string(layout.placeKind) == "surface" ? 2 : 4;
     tally.placeKind = layout.placeKind;
     tally.particles = "photons";
-    tally.checks = std::array<bool, 10>{true, true, true, true, true, true, true, true, true, true};
+    tally.checks = std::array<mcnp::Check, 10>{};
+    tally.checks->fill(mcnp::Check::passed);
     for (int p = 1; p <= layout.places; ++p) {
       for (int e = 1; e <= std::max(layout.energies, 1) + (layout.energies > 0); ++e) {
         for (int t = 1; t <= std::max(layout.times, 1) + (layout.times > 0); ++t) {
