@@ -322,15 +322,23 @@ void ParameterFiles::lookForChanges() {
       at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
       if (notice->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
         // Notices were lost, or the folder is gone from under its name:
-        // every file is checked by stat from now on.
-        files_.clear();
+        // every file is read again, and checked by stat from now on.
+        for (auto& [name, known] : files_) {
+          known.watched = false;
+          known.settled = false;
+        }
         absent_.clear();
         stopWatch();
         return;
       }
       if (notice->len > 0) {
+        // Read again at its next read; the text kept so far stays valid
+        // until then.
         const std::string name(notice->name);
-        files_.erase(name);
+        if (const auto known = files_.find(name); known != files_.end()) {
+          known->second.watched = false;
+          known->second.settled = false;
+        }
         absent_.erase(name);
       }
     }
