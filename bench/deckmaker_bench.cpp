@@ -12,6 +12,9 @@
 // Target: deckmaker within 1.5x of the floor for 10, 100 and 1000 decks.
 //
 // Usage: deckmaker_bench [ROUNDS] (default 15).
+//        deckmaker_bench --prepare DIRECTORY N: only the working directory of
+//        a path of N points, for counting a run's system calls by hand
+//        (strace -c -f deckmaker --no-pause in it).
 
 #include "bench_dir.h"
 #include "parameter_set.h"
@@ -151,6 +154,10 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--prepare") {
+    prepareDirectory(argv[2], std::atoi(argv[3]));
+    return 0;
+  }
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
   if (rounds < 1)
     fail("rounds must be 1 or more");

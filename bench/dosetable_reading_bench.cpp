@@ -9,6 +9,7 @@
 
 #include "output_text.h"
 
+#include "mcnp/line_reader.h"
 #include "mcnp/mctal.h"
 #include "mcnp/merge.h"
 #include "mcnp/output.h"
@@ -215,6 +216,112 @@ void BM_MergeRuns(benchmark::State& state) {
   }
 }
 
+// The layouts of the reference of MCNP's prints, each as one output written
+// by the output writer: a place slowest, then energy, then time. `filler`
+// bytes of input echo go before the tallies, as in a real output.
+struct Layout {
+  const char* name;
+  const char* placeKind;
+  int places, energies, times; // 0: no such axis
+};
+
+constexpr Layout kLayouts[] = {
+    {"energy bins, 28 cells of 20", "cell", 28, 20, 0},
+    {"time bins, 20 surfaces of 15", "surface", 20, 0, 15},
+    {"energy x time, one shell, 100 x 15", "surface", 1, 100, 15},
+    {"energy x time, 30 nested shells, 20 x 15", "surface", 30, 20, 15},
+    {"neutron tally, 4000 energy bins", "cell", 1, 4000, 0},
+};
+
+std::string boundLabel(int k) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4E", 0.05 * k);
+  return text;
+}
+
+mcnp::McnpOutput layoutResults(const Layout& layout) {
+  mcnp::McnpOutput results;
+  results.title = "layout benchmark";
+  results.historiesDone = 1000000;
+  for (int number : {1, 11}) { // two tallies of the layout
+    mcnp::Tally tally;
+    tally.number = number;
+    tally.type = std::string(layout.placeKind) == "surface" ? 2 : 4;
+    tally.placeKind = layout.placeKind;
+    tally.particles = "photons";
+    tally.checks = std::array<mcnp::Check, 10>{};
+    tally.checks->fill(mcnp::Check::passed);
+    for (int p = 1; p <= layout.places; ++p) {
+      for (int e = 1; e <= std::max(layout.energies, 1) + (layout.energies > 0); ++e) {
+        for (int t = 1; t <= std::max(layout.times, 1) + (layout.times > 0); ++t) {
+          mcnp::TallyBin bin;
+          bin.label = std::to_string(p);
+          if (layout.energies > 0)
+            bin.energy = e > layout.energies ? "total" : boundLabel(e);
+          if (layout.times > 0)
+            bin.time = t > layout.times ? "total" : boundLabel(t);
+          bin.mean = 1e-6 * p * e + 1e-8 * t;
+          bin.relativeError = 0.0123;
+          tally.bins.push_back(bin);
+        }
+      }
+    }
+    results.tallies.push_back(tally);
+  }
+  return results;
+}
+
+// The layout's output, in memory: with 1 MB of input echo before it (arg 1)
+// or nothing but the tally prints (arg 0), beside the floor of splitting
+// the same bytes into lines.
+void BM_ParseLayout(benchmark::State& state) {
+  const Layout& layout = kLayouts[state.range(0)];
+  const mcnp::McnpOutput written = layoutResults(layout);
+  std::string text = mcnp::outputText(written, "layout bench");
+  if (state.range(1) == 1)
+    text = text.substr(0, text.find("1tally")) + fillerOf(kMegabyte) +
+           text.substr(text.find("1tally"));
+  std::size_t bins = 0;
+  for (const mcnp::Tally& tally : written.tallies)
+    bins += tally.bins.size();
+  for (auto _ : state) {
+    const mcnp::McnpOutput output = mcnp::parseMcnpOutput(text, "layout.o");
+    benchmark::DoNotOptimize(output.tallies.data());
+    if (!output.finished() || output.tallies.size() != 2 ||
+        output.tallies[0].bins.size() + output.tallies[1].bins.size() != bins)
+      state.SkipWithError("the layout was not read whole");
+  }
+  state.SetLabel(layout.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["bins"] = static_cast<double>(bins);
+}
+
+// The floor of BM_ParseLayout: the same text split into lines and each
+// line's first byte looked at.
+void BM_SplitLayout(benchmark::State& state) {
+  const Layout& layout = kLayouts[state.range(0)];
+  std::string text = mcnp::outputText(layoutResults(layout), "layout bench");
+  if (state.range(1) == 1)
+    text = text.substr(0, text.find("1tally")) + fillerOf(kMegabyte) +
+           text.substr(text.find("1tally"));
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    mcnp::forEachLineOf(text, [&](std::string_view line) { sum += line.empty() ? 0 : line[0]; });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetLabel(layout.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void layoutArgs(benchmark::internal::Benchmark* b) {
+  for (int filler : {0, 1})
+    for (int layout = 0; layout < static_cast<int>(std::size(kLayouts)); ++layout)
+      b->Args({layout, filler});
+}
+
+BENCHMARK(BM_ParseLayout)->Apply(layoutArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitLayout)->Apply(layoutArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOutputFiles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOutputInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDenseTallies)->Unit(benchmark::kMillisecond);

@@ -50,7 +50,7 @@ void printWarnings(const std::vector<std::string>& warnings) {
 }
 
 void run(bool pause) {
-  deck::ParameterFiles files;
+  deck::ParameterFiles files(deck::ParameterFiles::Watch::folder);
   const deck::DeckVariant variant = deck::fileDrivenVariant();
   workdir::checkReplaceable(workdir::kRunList);
   workdir::checkReplaceable(workdir::kMasterScript);
@@ -68,12 +68,13 @@ void run(bool pause) {
 
   const std::string runId = deck::newRunId();
   deck::DeckNumbering numbering;
-  std::vector<std::string> scripts, rows;
+  std::vector<std::string> scripts, scriptTexts, rows;
   for (std::size_t i = 0; i < inputs.xs.size(); ++i) {
     const deck::SourcePoint point{inputs.xs[i], inputs.ys[i], inputs.z};
     const deck::WrittenDeck written = deck::phantommaker(
         point, checked.box, inputs.sourceType, inputs.energy, variant, numbering, files, &spheres);
     scripts.push_back(written.scriptName);
+    scriptTexts.push_back(written.scriptText);
     rows.push_back(deck::runRecordRow(runId, written, point, inputs.sourceType, inputs.energy));
   }
   // The decks and run scripts reach the disk before the lists naming them;
@@ -86,7 +87,7 @@ void run(bool pause) {
   if (pause)
     deck::showRunScripts(scripts, 1);
   else
-    deck::writeRunScripts(scripts);
+    deck::writeRunScriptTexts(scriptTexts);
 }
 
 } // namespace

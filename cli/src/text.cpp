@@ -4,10 +4,6 @@
 
 namespace cli {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 bool isBlankLine(std::string_view text) {
   for (char c : text)
     if (!isBlank(c))

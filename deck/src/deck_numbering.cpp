@@ -41,7 +41,7 @@ int DeckNumbering::claimNext(std::string_view deckText) {
   if (nextCandidate_ > kLastDeckNumber)
     throw allTaken();
   // Synced with the run's other decks before the run list names them.
-  workdir::AtomicFile deck(deckName(nextCandidate_), workdir::Sync::later);
+  workdir::AtomicFile deck(folder(), deckName(nextCandidate_), workdir::Sync::later);
   deck.write(deckText);
   for (int candidate = nextCandidate_; candidate <= kLastDeckNumber; ++candidate) {
     if (deck.commitIfAbsent(deckName(candidate))) {
@@ -51,6 +51,12 @@ int DeckNumbering::claimNext(std::string_view deckText) {
   }
   nextCandidate_ = kLastDeckNumber + 1;
   throw allTaken();
+}
+
+const workdir::Folder& DeckNumbering::folder() {
+  if (!folder_)
+    folder_.emplace(".");
+  return *folder_;
 }
 
 } // namespace deck

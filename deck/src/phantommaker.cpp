@@ -34,6 +34,7 @@ std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType s
 WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
                          float energy, const DeckVariant& variant, DeckNumbering& numbering,
                          ParameterFiles& files, const SourceSphereCheck* spheres) {
+  files.lookForChanges();
   DeckInputs inputs = readDeckInputs(files, sourceType, variant);
   checkDeckValues(inputs, sourceType);
   checkParticleOptions(inputs.transport);
@@ -41,14 +42,15 @@ WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceTy
     spheres->checkDeck(point, inputs.radius);
   }
   const int number = numbering.claimNext(deckText(point, box, sourceType, energy, inputs));
-  std::string scriptName;
+  std::string scriptName, scriptText;
   try {
-    scriptName = runfilegen(number, workdir::deckName(number), inputs.program, variant.runScript);
+    scriptName = runfilegen(numbering.folder(), number, workdir::deckName(number), inputs.program,
+                            variant.runScript, &scriptText);
   } catch (...) {
     ::unlink(workdir::deckName(number).c_str()); // a deck without its run script is unfinished
     throw;
   }
-  return WrittenDeck{number, scriptName, std::move(inputs)};
+  return WrittenDeck{number, scriptName, std::move(scriptText), std::move(inputs)};
 }
 
 } // namespace deck

@@ -20,11 +20,19 @@ std::string runScriptLine(const std::string& programLine, const std::string& dec
 
 std::string runfilegen(int deckNumber, const std::string& deckName, const std::string& programLine,
                        const RunScriptForm& form) {
+  const workdir::Folder here(".");
+  return runfilegen(here, deckNumber, deckName, programLine, form);
+}
+
+std::string runfilegen(const workdir::Folder& folder, int deckNumber, const std::string& deckName,
+                       const std::string& programLine, const RunScriptForm& form,
+                       std::string* text) {
   const std::string scriptName = workdir::numberText(deckNumber) + form.suffix;
+  const std::string line = runScriptLine(programLine, deckName, workdir::outputName(deckNumber));
   // Synced with the run's other files before the run list names it.
-  workdir::writeFileAtomically(
-      scriptName, runScriptLine(programLine, deckName, workdir::outputName(deckNumber)),
-      workdir::Sync::later);
+  workdir::writeFileAtomically(folder, scriptName, line, workdir::Sync::later);
+  if (text)
+    *text = line;
   return scriptName;
 }
 

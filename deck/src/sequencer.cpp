@@ -175,4 +175,19 @@ void writeRunScripts(const std::vector<std::string>& scripts) {
   ::sigaction(SIGPIPE, &saved, nullptr);
 }
 
+void writeRunScriptTexts(const std::vector<std::string>& texts) {
+  std::string display;
+  for (const std::string& text : texts)
+    display += text;
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &saved);
+  std::fflush(stdout);
+  if (const int error = writeOut(display.data(), display.size()))
+    std::fprintf(stderr, "run scripts cannot be shown: standard output: %s\n",
+                 std::strerror(error));
+  ::sigaction(SIGPIPE, &saved, nullptr);
+}
+
 } // namespace deck

@@ -27,9 +27,10 @@ std::string cellList(const geometry::Model& model, const std::vector<int>& cells
 
 // What the sphere reaches, as the end of a diagnostic; empty when it stays
 // in the air around the body.
-std::string sphereProblem(const geometry::Model& model, const SourcePoint& point, float radius) {
-  const geometry::SphereReach reach = geometry::sourceSphereReach(
-      model, {{point.x, point.y, point.z}, radius}, sourceSphereCells());
+std::string sphereProblem(const geometry::Model& model, const geometry::SourceSphereSearch& search,
+                          const SourcePoint& point, float radius) {
+  const geometry::SphereReach reach =
+      search.reach({{point.x, point.y, point.z}, radius}, sourceSphereCells());
   std::string problem;
   if (!reach.cells.empty()) {
     problem += " reaches into cell" + std::string(reach.cells.size() > 1 ? "s " : " ") +
@@ -70,12 +71,18 @@ const geometry::Model& SourceSphereCheck::model() const {
   return *model_;
 }
 
+const geometry::SourceSphereSearch& SourceSphereCheck::search() const {
+  if (!search_)
+    search_ = std::make_shared<const geometry::SourceSphereSearch>(model());
+  return *search_;
+}
+
 void SourceSphereCheck::checkPath() const {
   const RunInputs& in = run_.inputs;
   const float radius = run_.firstDeck.radius;
   for (std::size_t i = 0; i < in.xs.size(); ++i) {
     const SourcePoint point{in.xs[i], in.ys[i], in.z};
-    const std::string problem = sphereProblem(model(), point, radius);
+    const std::string problem = sphereProblem(model(), search(), point, radius);
     if (!problem.empty()) {
       throw InputError("x.tmp/y.tmp", "position " + std::to_string(i + 1) + " " +
                                           coordinates(point) + ": the source sphere of radius " +
@@ -90,7 +97,7 @@ void SourceSphereCheck::checkDeck(const SourcePoint& point, float radius) const 
   if (radius == run_.firstDeck.radius) {
     return; // checked with the path
   }
-  const std::string problem = sphereProblem(model(), point, radius);
+  const std::string problem = sphereProblem(model(), search(), point, radius);
   if (!problem.empty()) {
     throw InputError("r.tmp", "source radius " + decimalText(radius) +
                                   " (changed during the run): the source sphere at " +

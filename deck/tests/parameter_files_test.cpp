@@ -256,6 +256,73 @@ TEST(ParameterFiles, SeesEveryChangeOfAFile) {
   EXPECT_FLOAT_EQ(files.real("r.tmp"), 4.5f);
 }
 
+// A watching reader takes a file as kept between the folder's change
+// notices; every way of changing it must still be seen at the first read
+// after the next look for changes, the ways the folder gives no notice of
+// (a link's target elsewhere, another name of the same file) among them.
+struct WatchedChange {
+  const char* name;
+  void (*prepare)(); // makes r.tmp holding "1"
+  void (*change)();  // makes r.tmp read "2"
+};
+
+class WatchedChanges : public testing::TestWithParam<WatchedChange> {};
+
+TEST_P(WatchedChanges, AreSeenAtTheNextLook) {
+  WorkDir dir;
+  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  GetParam().prepare();
+  deck::ParameterFiles files(deck::ParameterFiles::Watch::folder);
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
+  files.lookForChanges();
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
+  GetParam().change();
+  files.lookForChanges();
+  EXPECT_FLOAT_EQ(files.real("r.tmp"), 2);
+  EXPECT_EQ(files.textLine("r.tmp")[0], '2');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParameterFiles, WatchedChanges,
+    testing::Values(WatchedChange{"RewrittenInPlace", [] { writeFile("r.tmp", "1"); },
+                                  [] { writeFile("r.tmp", "2"); }},
+                    WatchedChange{"ReplacedByRename", [] { writeFile("r.tmp", "1"); },
+                                  [] {
+                                    writeFile("new.tmp", "2");
+                                    ASSERT_EQ(std::rename("new.tmp", "r.tmp"), 0);
+                                  }},
+                    WatchedChange{"RemovedAndWrittenAgain", [] { writeFile("r.tmp", "1"); },
+                                  [] {
+                                    std::remove("r.tmp");
+                                    writeFile("r.tmp", "2");
+                                  }},
+                    WatchedChange{"LinkTargetInAnotherFolder",
+                                  [] {
+                                    writeFile("elsewhere/r", "1");
+                                    ASSERT_EQ(symlink("elsewhere/r", "r.tmp"), 0);
+                                  },
+                                  [] { writeFile("elsewhere/r", "2"); }},
+                    WatchedChange{"HardLinkInAnotherFolder",
+                                  [] {
+                                    writeFile("r.tmp", "1");
+                                    ASSERT_EQ(link("r.tmp", "elsewhere/r"), 0);
+                                  },
+                                  [] { writeFile("elsewhere/r", "2"); }}),
+    [](const testing::TestParamInfo<WatchedChange>& info) { return info.param.name; });
+
+// An optional file found absent is seen once it is made.
+TEST(ParameterFiles, WatchedOptionalFileSeenOnceMade) {
+  WorkDir dir;
+  deck::ParameterFiles files(deck::ParameterFiles::Watch::folder);
+  files.lookForChanges();
+  EXPECT_EQ(files.optionalLine("organs.tmp"), "");
+  files.lookForChanges();
+  EXPECT_EQ(files.optionalLine("organs.tmp"), "");
+  writeFile("organs.tmp", " all \n");
+  files.lookForChanges();
+  EXPECT_EQ(files.optionalLine("organs.tmp"), "all");
+}
+
 // A file read a while after its last change is kept; a rewrite of the same
 // size that sets the modification time back (as touch -d or a copy keeping
 // times does) still changes the change time and is read.

@@ -33,17 +33,24 @@ PointCells classifyPoints(const Model& model, const std::vector<Vec3>& points) {
 
 void classifyPoints(const Model& model, const std::vector<Vec3>& points, PointCells& out) {
   const PointLocator& locator = pointLocator(model);
-  out.start.clear();
-  out.cells.clear();
-  out.start.reserve(points.size() + 1);
-  out.cells.reserve(points.size());
+  // The lists are filled through vectors of this call's own, moved in and
+  // back out: callers keep one PointCells per thread side by side, and
+  // growing them in place would write their neighbours' cache line at every
+  // point.
+  std::vector<int> start = std::move(out.start), all = std::move(out.cells);
+  start.clear();
+  all.clear();
+  start.reserve(points.size() + 1);
+  all.reserve(points.size());
   std::vector<int> cells;
   for (const Vec3& p : points) {
-    out.start.push_back(static_cast<int>(out.cells.size()));
+    start.push_back(static_cast<int>(all.size()));
     locator.cellsAt(p, cells);
-    out.cells.insert(out.cells.end(), cells.begin(), cells.end());
+    all.insert(all.end(), cells.begin(), cells.end());
   }
-  out.start.push_back(static_cast<int>(out.cells.size()));
+  start.push_back(static_cast<int>(all.size()));
+  out.start = std::move(start);
+  out.cells = std::move(all);
 }
 
 } // namespace geometry

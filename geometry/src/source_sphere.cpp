@@ -144,8 +144,11 @@ Model withoutSourceSphere(const Model& model, int sourceCell) {
   return copy;
 }
 
-bool sphereBoxClear(const Model& model, const Sphere& sphere,
-                    const std::vector<int>& allowedCells) {
+SourceSphereSearch::SourceSphereSearch(const Model& model)
+    : model_(model), ownSurfaces_(ownSurfaces(model)) {}
+
+bool SourceSphereSearch::boxClear(const Sphere& sphere,
+                                  const std::vector<int>& allowedCells) const {
   const double reach = 2 * std::max(sphere.radius, 0.0);
   if (!std::isfinite(sphere.centre.x) || !std::isfinite(sphere.centre.y) ||
       !std::isfinite(sphere.centre.z) || !std::isfinite(reach))
@@ -153,23 +156,22 @@ bool sphereBoxClear(const Model& model, const Sphere& sphere,
   const Box box{sphere.centre - Vec3{reach, reach, reach},
                 sphere.centre + Vec3{reach, reach, reach}};
   // Every cell is classified, so that "#n" of an allowed cell is known too.
-  std::vector<int> all(model.cells.size());
+  std::vector<int> all(model_.cells.size());
   for (std::size_t c = 0; c < all.size(); ++c)
     all[c] = static_cast<int>(c);
-  std::vector<std::int8_t> signs(model.surfaces.size(), 0), values;
-  classifyBox(model, ownSurfaces(model), box, all, signs, values);
-  for (int c : otherCells(model, allowedCells))
+  std::vector<std::int8_t> signs(model_.surfaces.size(), 0), values;
+  classifyBox(model_, ownSurfaces_, box, all, signs, values);
+  for (int c : otherCells(model_, allowedCells))
     if (values[c] >= 0)
       return false;
   return true;
 }
 
-SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
-                              const std::vector<int>& allowedCells, bool boxTestFirst,
-                              const WorkBudget* budget) {
-  if (boxTestFirst && sphereBoxClear(model, sphere, allowedCells))
+SphereReach SourceSphereSearch::reach(const Sphere& sphere, const std::vector<int>& allowedCells,
+                                      bool boxTestFirst, const WorkBudget* budget) const {
+  if (boxTestFirst && boxClear(sphere, allowedCells))
     return {};
-  const std::vector<int> candidates = otherCells(model, allowedCells);
+  const std::vector<int> candidates = otherCells(model_, allowedCells);
   const Vec3 centre = sphere.centre;
   double radius = sphere.radius;
   SphereReach reach;
@@ -180,16 +182,27 @@ SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
   }
   if (!(radius > 0))
     radius = 0;
-  const std::vector<bool> reached = SphereSearch(model, centre, radius, budget).run(candidates);
+  const std::vector<bool> reached = SphereSearch(model_, centre, radius, budget).run(candidates);
   for (int c : candidates) {
     if (!reached[c])
       continue;
-    if (model.cells[c].importance == 0.0)
+    if (model_.cells[c].importance == 0.0)
       reach.leavesWorldBox = true;
     else
       reach.cells.push_back(c);
   }
   return reach;
+}
+
+bool sphereBoxClear(const Model& model, const Sphere& sphere,
+                    const std::vector<int>& allowedCells) {
+  return SourceSphereSearch(model).boxClear(sphere, allowedCells);
+}
+
+SphereReach sourceSphereReach(const Model& model, const Sphere& sphere,
+                              const std::vector<int>& allowedCells, bool boxTestFirst,
+                              const WorkBudget* budget) {
+  return SourceSphereSearch(model).reach(sphere, allowedCells, boxTestFirst, budget);
 }
 
 } // namespace geometry

@@ -8,9 +8,8 @@
 #include "workdir/output_state.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <tuple>
-#include <unordered_map>
 
 namespace mcnp {
 
@@ -104,6 +103,146 @@ constexpr const char* kDetectorTables[] = {
     "average tally per history",
 };
 
+// The distinct labels of one axis of a print, each kept once and numbered
+// in order of first appearance. Neighbouring bins mostly share a label or
+// run through the labels in their order again (the energies of the next
+// cell), so the last label and the one after it are tried first; then an
+// open-addressed table of the labels' numbers, which allocates nothing per
+// label (a long energy list is mostly labels seen once).
+class LabelTable {
+public:
+  std::uint32_t id(std::string_view name) {
+    if (!names_.empty()) {
+      if (names_[last_] == name)
+        return last_;
+      if (last_ + 1 < names_.size() && names_[last_ + 1] == name)
+        return ++last_;
+    }
+    if (2 * (names_.size() + 1) > slots_.size())
+      grow();
+    const std::uint64_t h = hash(name);
+    std::size_t slot = h & (slots_.size() - 1);
+    for (; slots_[slot] != kEmpty; slot = (slot + 1) & (slots_.size() - 1))
+      if (hashes_[slots_[slot]] == h && names_[slots_[slot]] == name)
+        return last_ = slots_[slot];
+    last_ = static_cast<std::uint32_t>(names_.size());
+    slots_[slot] = last_;
+    names_.emplace_back(name);
+    hashes_.push_back(h);
+    return last_;
+  }
+  const std::string& name(std::uint32_t id) const { return names_[id]; }
+  // Empty again, its room kept for the next print.
+  void clear() {
+    names_.clear();
+    hashes_.clear();
+    std::fill(slots_.begin(), slots_.end(), kEmpty);
+    last_ = 0;
+  }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(names_.size()); }
+
+private:
+  static constexpr std::uint32_t kEmpty = ~0u;
+  static std::uint64_t hash(std::string_view name) { // FNV-1a
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name)
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
+  void grow() {
+    slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), kEmpty);
+    for (std::uint32_t id = 0; id < names_.size(); ++id) {
+      std::size_t slot = hashes_[id] & (slots_.size() - 1);
+      while (slots_[slot] != kEmpty)
+        slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = id;
+    }
+  }
+  std::vector<std::string> names_;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> slots_; // numbers of names_, kEmpty where free
+  std::uint32_t last_ = 0;
+};
+
+// One bin as read: its labels as numbers of the print's label tables.
+struct ReadBin {
+  std::uint32_t place, middle, energy, time;
+  bool uncollided;
+  double mean, relativeError;
+};
+
+// The bins of one print as they are read, made into the tally's bins once
+// at its end.
+struct PrintBins {
+  LabelTable place, middle, energy, time;
+  std::vector<std::array<std::string, 4>> middleLabels; // user, segment, multiplier, cosine
+  std::array<std::string, 4> lastMiddle;
+  std::uint32_t lastMiddleId = 0;
+  std::vector<ReadBin> bins;
+
+  void clear() {
+    for (LabelTable* table : {&place, &middle, &energy, &time})
+      table->clear();
+    middleLabels.clear();
+    bins.clear();
+  }
+
+  std::uint32_t middleId(const TallyBin& at) {
+    const std::array<const std::string*, 4> now = {&at.user, &at.segment, &at.multiplier,
+                                                   &at.cosine};
+    if (!middleLabels.empty() && *now[0] == lastMiddle[0] && *now[1] == lastMiddle[1] &&
+        *now[2] == lastMiddle[2] && *now[3] == lastMiddle[3])
+      return lastMiddleId;
+    for (std::size_t k = 0; k < 4; ++k)
+      lastMiddle[k] = *now[k];
+    const std::string key =
+        lastMiddle[0] + '\n' + lastMiddle[1] + '\n' + lastMiddle[2] + '\n' + lastMiddle[3];
+    lastMiddleId = middle.id(key);
+    if (lastMiddleId == middleLabels.size())
+      middleLabels.push_back(lastMiddle);
+    return lastMiddleId;
+  }
+};
+
+// The order of the MCTAL file and of the other prints: time fastest, then
+// energy, the user, segment, multiplier and cosine bins, the uncollided
+// part, the place slowest, each axis in order of first appearance. An
+// energy by time print runs through the energies once per group of time
+// columns, and a detector print may give every detector's total before the
+// uncollided parts. Least significant axis first, each pass a stable
+// counting sort: linear in the bins however they are nested.
+std::vector<std::uint32_t> mctalOrder(const PrintBins& read) {
+  const std::size_t n = read.bins.size();
+  std::vector<std::uint32_t> order(n), next(n);
+  for (std::size_t i = 0; i < n; ++i)
+    order[i] = static_cast<std::uint32_t>(i);
+  const std::pair<std::uint32_t, std::uint32_t ReadBin::*> axes[] = {
+      {read.time.size(), &ReadBin::time},     {read.energy.size(), &ReadBin::energy},
+      {read.middle.size(), &ReadBin::middle}, {2, nullptr}, // the uncollided part
+      {read.place.size(), &ReadBin::place},
+  };
+  std::vector<std::size_t> start;
+  for (const auto& [labels, member] : axes) {
+    auto key = [&, member = member](std::uint32_t i) -> std::uint32_t {
+      const ReadBin& bin = read.bins[i];
+      return member ? bin.*member : (bin.uncollided ? 1 : 0);
+    };
+    if (labels <= 1)
+      continue;
+    start.assign(labels + 1, 0);
+    for (std::uint32_t i = 0; i < n; ++i)
+      ++start[key(i) + 1];
+    for (std::size_t k = 1; k <= labels; ++k)
+      start[k] += start[k - 1];
+    for (std::uint32_t i : order)
+      next[start[key(i)]++] = i;
+    order.swap(next);
+  }
+  return order;
+}
+
+constexpr std::uint32_t kNoId = ~0u;
+
 } // namespace
 
 // The reader's state between lines.
@@ -124,11 +263,13 @@ struct McnpOutputParser::State {
   workdir::OutputEnd end; // when a run finished: the working directory's one rule
   Mode mode = Mode::outside;
   Tally current;
+  PrintBins read;                       // the current print's bins as read
   TallyBin at;                          // the labels in effect
   bool awaitingValues = false;          // a place was read, its values not yet
   bool inEnergy = false;                // inside an energy table
   int energyLines = 0;                  // lines of the energy table so far
   std::vector<std::string> timeColumns; // of the last "time:" row
+  std::vector<std::uint32_t> timeIds;   // their numbers in read.time, kNoId before their first bin
   bool awaitingTimeValues = false;      // a "time:" row without energies, its values not yet
   int checksTally = 0;
   std::string codeLine;          // the code name and version the output gives
@@ -145,7 +286,9 @@ struct McnpOutputParser::State {
   void endTally();
   void warn(int tally, const std::string& problem);
   void breakTally(const std::string& problem);
-  void addBin(std::string_view& numbers);
+  void addBin(std::string_view& numbers, std::uint32_t time);
+  void keepBins();
+  std::uint32_t noTime();
   void lineEnds(std::string_view numbers);
   std::optional<double> number(std::string_view& text, const char* what);
   void timeRow(std::string_view t);
@@ -194,6 +337,7 @@ void McnpOutputParser::State::breakTally(const std::string& problem) {
                                       [&](const Tally& t) { return t.number == current.number; }),
                        output.tallies.end());
   current = Tally();
+  read.clear();
   mode = Mode::brokenTally;
 }
 
@@ -434,6 +578,7 @@ void McnpOutputParser::State::echoLine(std::string_view text, std::string_view t
 void McnpOutputParser::State::beginTally(std::string_view text) {
   std::string_view rest = text.substr(6);
   current = Tally();
+  read.clear();
   current.number = static_cast<int>(*parseInteger(cli::nextWord(rest)));
   current.line = output.lines;
   mode = Mode::tally;
@@ -454,56 +599,13 @@ void McnpOutputParser::State::beginTally(std::string_view text) {
   }
 }
 
-namespace {
-
-// The position of each distinct label of one axis, in order of appearance.
-template <class Label>
-std::vector<std::size_t> appearanceOrder(const std::vector<TallyBin>& bins, Label label) {
-  std::unordered_map<std::string, std::size_t> seen;
-  std::vector<std::size_t> order;
-  order.reserve(bins.size());
-  for (const TallyBin& bin : bins)
-    order.push_back(seen.emplace(label(bin), seen.size()).first->second);
-  return order;
-}
-
-// The bins in the order of the MCTAL file and of the other prints: time
-// fastest, then energy, the user, segment, multiplier and cosine bins, the
-// uncollided part, the place slowest. An energy by time print runs through
-// the energies once per group of time columns, and a detector print may
-// give every detector's total before the uncollided parts.
-void sortBins(std::vector<TallyBin>& bins) {
-  const auto place = appearanceOrder(bins, [](const TallyBin& b) { return b.label; });
-  const auto middle = appearanceOrder(bins, [](const TallyBin& b) {
-    return b.user + '\n' + b.segment + '\n' + b.multiplier + '\n' + b.cosine;
-  });
-  const auto energy = appearanceOrder(bins, [](const TallyBin& b) { return b.energy; });
-  const auto time = appearanceOrder(bins, [](const TallyBin& b) { return b.time; });
-  std::vector<std::size_t> index(bins.size());
-  for (std::size_t i = 0; i < index.size(); ++i)
-    index[i] = i;
-  std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-    return std::make_tuple(place[a], bins[a].uncollided, middle[a], energy[a], time[a]) <
-           std::make_tuple(place[b], bins[b].uncollided, middle[b], energy[b], time[b]);
-  });
-  std::vector<TallyBin> sorted;
-  sorted.reserve(bins.size());
-  for (std::size_t i : index)
-    sorted.push_back(std::move(bins[i]));
-  bins = std::move(sorted);
-}
-
-} // namespace
-
 void McnpOutputParser::State::endTally() {
   if (awaitingValues || (inEnergy && energyLines == 0) || awaitingTimeValues)
     throw BlockProblem{"bin " + cli::quoted(at.label) +
                        " ends without its mean and relative error"};
-  if (current.bins.empty())
+  if (read.bins.empty())
     throw BlockProblem{"the print (line " + std::to_string(current.line) + ") has no bin"};
-  if ((!current.bins.front().time.empty() && !current.bins.front().energy.empty()) ||
-      current.placeKind == "detector")
-    sortBins(current.bins);
+  keepBins();
   if (current.placeKind.empty())
     current.placeKind = current.type == 5 ? "detector" : "cell";
   if (Tally* earlier = findTally(current.number))
@@ -511,7 +613,43 @@ void McnpOutputParser::State::endTally() {
   else
     output.tallies.push_back(std::move(current));
   current = Tally();
+  read.clear();
   mode = Mode::outside;
+}
+
+// The bins read of the current print become its tally's, in the order of
+// the other prints where the print's own order differs.
+void McnpOutputParser::State::keepBins() {
+  const ReadBin& first = read.bins.front();
+  const bool reorder =
+      (!read.time.name(first.time).empty() && !read.energy.name(first.energy).empty()) ||
+      current.placeKind == "detector";
+  std::vector<std::uint32_t> order;
+  if (reorder)
+    order = mctalOrder(read);
+  current.bins.clear();
+  current.bins.reserve(read.bins.size());
+  for (std::size_t i = 0; i < read.bins.size(); ++i) {
+    const ReadBin& bin = read.bins[reorder ? order[i] : i];
+    TallyBin& kept = current.bins.emplace_back();
+    // Only labels in use are copied: most axes of a print are empty.
+    auto copy = [](std::string& to, const std::string& from) {
+      if (!from.empty())
+        to = from;
+    };
+    copy(kept.label, read.place.name(bin.place));
+    kept.uncollided = bin.uncollided;
+    const std::array<std::string, 4>& middle = read.middleLabels[bin.middle];
+    copy(kept.user, middle[0]);
+    copy(kept.segment, middle[1]);
+    copy(kept.multiplier, middle[2]);
+    copy(kept.cosine, middle[3]);
+    copy(kept.energy, read.energy.name(bin.energy));
+    copy(kept.time, read.time.name(bin.time));
+    kept.mean = bin.mean;
+    kept.relativeError = bin.relativeError;
+  }
+  read.bins.clear();
 }
 
 std::optional<double> McnpOutputParser::State::number(std::string_view& text, const char* what) {
@@ -526,20 +664,23 @@ std::optional<double> McnpOutputParser::State::number(std::string_view& text, co
   return value;
 }
 
-// Reads one bin's mean and relative error from the front of `numbers`.
-void McnpOutputParser::State::addBin(std::string_view& numbers) {
+// Reads one bin's mean and relative error from the front of `numbers`: a
+// bin of the labels in effect and the time bin of that number in read.time.
+void McnpOutputParser::State::addBin(std::string_view& numbers, std::uint32_t time) {
   const double mean = *number(numbers, "a mean and a relative error");
   const std::string_view before = numbers;
   const double error = *number(numbers, "a mean and a relative error");
   if (error < 0)
-    throw BlockProblem{"bin " + cli::quoted(at.label) + ": the relative error " +
-                       cli::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
-                       " is negative"};
-  if (current.bins.empty())
-    current.bins.reserve(16);
-  TallyBin& bin = current.bins.emplace_back(at);
-  bin.mean = mean;
-  bin.relativeError = error;
+    throw BlockProblem{
+        "bin " + cli::quoted(at.label) + ": the relative error " +
+        cli::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
+        " is negative"};
+  read.bins.push_back({read.place.id(at.label), read.middleId(at), read.energy.id(at.energy), time,
+                       at.uncollided, mean, error});
+}
+
+std::uint32_t McnpOutputParser::State::noTime() {
+  return read.time.id("");
 }
 
 // The rest of a line of values holds nothing more.
@@ -552,11 +693,11 @@ void McnpOutputParser::State::lineEnds(std::string_view numbers) {
 
 // One mean and relative error per time column of the last "time:" row.
 void McnpOutputParser::State::valuePairs(std::string_view numbers) {
-  for (const std::string& time : timeColumns) {
-    at.time = time;
-    addBin(numbers);
+  for (std::size_t column = 0; column < timeColumns.size(); ++column) {
+    if (timeIds[column] == kNoId)
+      timeIds[column] = read.time.id(timeColumns[column]);
+    addBin(numbers, timeIds[column]);
   }
-  at.time.clear();
   lineEnds(numbers);
 }
 
@@ -569,6 +710,7 @@ void McnpOutputParser::State::timeRow(std::string_view t) {
                          realProblem(word)};
     timeColumns.emplace_back(word);
   }
+  timeIds.assign(timeColumns.size(), kNoId);
   if (timeColumns.empty())
     throw BlockProblem{"bin " + cli::quoted(at.label) + ": a \"time:\" row without times"};
   inEnergy = false;
@@ -649,9 +791,9 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     if (!nextReal(rest, energy) && energy != "total")
       throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected an energy, " +
                          realProblem(energy)};
-    at.energy = std::string(energy);
+    at.energy.assign(energy);
     if (timeColumns.empty()) {
-      addBin(rest);
+      addBin(rest, noTime());
       lineEnds(rest);
     } else
       valuePairs(rest);
@@ -669,7 +811,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     }
     if (awaitingValues) {
       std::string_view rest = t;
-      addBin(rest);
+      addBin(rest, noTime());
       lineEnds(rest);
       awaitingValues = false;
       return;
@@ -765,8 +907,10 @@ McnpOutput McnpOutputParser::finish() {
                           std::to_string(s.current.number) + " (begun at line " +
                           std::to_string(s.current.line) + ")";
     // What was complete of the cut print is kept for listing.
-    if (!s.current.bins.empty() && !s.findTally(s.current.number))
+    if (!s.read.bins.empty() && !s.findTally(s.current.number)) {
+      s.keepBins();
       s.output.tallies.push_back(std::move(s.current));
+    }
   }
   s.mode = State::Mode::outside;
   s.output.producer = producerOf(s.codeLine, s.output.title);

@@ -283,6 +283,57 @@ TEST(TallyLayouts, EveryTallyTypeAndBinKindIsReadToTheExactValues) {
         "1 e=2.0000E+00 t=4.0000E+00 2.00000E-06 0.4000",
         "1 e=2.0000E+00 t=total 3.00000E-06 0.3000", "1 e=total t=2.0000E+00 1.00000E-06 0.5000",
         "1 e=total t=4.0000E+00 5.37684E-06 0.3500", "1 e=total t=total 6.37684E-06 0.3000"}},
+      {"energy tables of unequal length: every line keeps its own energy",
+       std::string("1tally       34        nps =        1000\n"
+                   "           tally type 4    track length estimate of particle flux.\n\n"
+                   " cell  5\n"
+                   "      energy\n"
+                   "    1.0000E+00   1.00000E-01 0.1000\n"
+                   "    2.0000E+00   2.00000E-01 0.2000\n"
+                   "      total      3.00000E-01 0.3000\n"
+                   " cell  6\n"
+                   "      energy\n"
+                   "    1.0000E+00   4.00000E-01 0.4000\n"
+                   "      total      5.00000E-01 0.5000\n") +
+           kRule,
+       34,
+       4,
+       "cell",
+       "",
+       {"5 e=1.0000E+00 1.00000E-01 0.1000", "5 e=2.0000E+00 2.00000E-01 0.2000",
+        "5 e=total 3.00000E-01 0.3000", "6 e=1.0000E+00 4.00000E-01 0.4000",
+        "6 e=total 5.00000E-01 0.5000"}},
+      {"energy by time tables of two surfaces: the labels come again, the place stays slowest",
+       std::string("1tally       21        nps =        1000\n"
+                   "           tally type 1    number of particles crossing a surface.\n\n"
+                   " surface  1\n"
+                   "         time:       1.0000E+00\n"
+                   "      energy\n"
+                   "    1.0000E+00   1.00000E-01 0.1000\n"
+                   "      total      2.00000E-01 0.2000\n\n"
+                   "         time:             total\n"
+                   "      energy\n"
+                   "    1.0000E+00   3.00000E-01 0.3000\n"
+                   "      total      4.00000E-01 0.4000\n"
+                   " surface  3\n"
+                   "         time:       1.0000E+00\n"
+                   "      energy\n"
+                   "    1.0000E+00   5.00000E-01 0.5000\n"
+                   "      total      6.00000E-01 0.6000\n\n"
+                   "         time:             total\n"
+                   "      energy\n"
+                   "    1.0000E+00   7.00000E-01 0.7000\n"
+                   "      total      8.00000E-01 0.8000\n") +
+           kRule,
+       21,
+       1,
+       "surface",
+       "",
+       {"1 e=1.0000E+00 t=1.0000E+00 1.00000E-01 0.1000",
+        "1 e=1.0000E+00 t=total 3.00000E-01 0.3000", "1 e=total t=1.0000E+00 2.00000E-01 0.2000",
+        "1 e=total t=total 4.00000E-01 0.4000", "3 e=1.0000E+00 t=1.0000E+00 5.00000E-01 0.5000",
+        "3 e=1.0000E+00 t=total 7.00000E-01 0.7000", "3 e=total t=1.0000E+00 6.00000E-01 0.6000",
+        "3 e=total t=total 8.00000E-01 0.8000"}},
   };
   for (const Layout& layout : layouts) {
     const McnpOutput output = parseMcnpOutput(finishedOutput(layout.print), "layout.o");

@@ -52,13 +52,37 @@ bool isPlainName(const std::string& name) {
 
 } // namespace
 
+Folder::Folder(std::string path)
+    : path_(std::move(path)), fd_(openDirectory(path_ + "/.")), pid_(std::to_string(::getpid())) {}
+
+Folder::~Folder() {
+  ::close(fd_);
+}
+
+std::string Folder::pathOf(const std::string& name) const {
+  return path_ == "." ? name : path_ + "/" + name;
+}
+
 AtomicFile::AtomicFile(std::string path, Sync sync)
     : path_(std::move(path)), directory_(directoryOf(path_)), name_(nameOf(path_)), sync_(sync) {
   if (!isPlainName(name_))
     throw FileError(path_, "is not a file name");
   directoryFd_ = openDirectory(path_);
+  create(std::to_string(::getpid()));
+}
+
+AtomicFile::AtomicFile(const Folder& folder, const std::string& name, Sync sync)
+    : path_(folder.pathOf(name)), directory_(folder.path()), name_(name), sync_(sync) {
+  if (!isPlainName(name_))
+    throw FileError(path_, "is not a file name");
+  directoryFd_ = folder.fd();
+  ownsDirectory_ = false;
+  create(folder.pid_);
+}
+
+void AtomicFile::create(const std::string& pid) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = "." + name_.substr(0, kNameInTemporary) + "." + std::to_string(::getpid()) + "." +
+    temporary_ = "." + name_.substr(0, kNameInTemporary) + "." + pid + "." +
                  std::to_string(temporaryCount++) + ".part";
     fd_ = ::openat(directoryFd_, temporary_.c_str(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -67,7 +91,8 @@ AtomicFile::AtomicFile(std::string path, Sync sync)
   }
   if (fd_ < 0) {
     const int error = errno;
-    ::close(directoryFd_);
+    if (ownsDirectory_)
+      ::close(directoryFd_);
     throw FileError(path_, "cannot be written: " + systemReason(error));
   }
 }
@@ -77,7 +102,8 @@ AtomicFile::~AtomicFile() {
     ::close(fd_);
   if (!temporary_.empty())
     ::unlinkat(directoryFd_, temporary_.c_str(), 0);
-  ::close(directoryFd_);
+  if (ownsDirectory_)
+    ::close(directoryFd_);
 }
 
 void AtomicFile::fail(const std::string& file, const char* what, int error) {
@@ -152,6 +178,13 @@ bool AtomicFile::commitIfAbsent(const std::string& name) {
 
 void writeFileAtomically(const std::string& path, std::string_view bytes, Sync sync) {
   AtomicFile file(path, sync);
+  file.write(bytes);
+  file.commit();
+}
+
+void writeFileAtomically(const Folder& folder, const std::string& name, std::string_view bytes,
+                         Sync sync) {
+  AtomicFile file(folder, name, sync);
   file.write(bytes);
   file.commit();
 }

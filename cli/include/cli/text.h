@@ -12,7 +12,9 @@ namespace cli {
 // A blank parts words: a space, tab, carriage return, line feed, form feed
 // or vertical tab. Every other byte, control bytes among them, belongs to a
 // word.
-bool isBlank(char c);
+inline bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // True when the text holds nothing but blanks (or nothing).
 bool isBlankLine(std::string_view text);

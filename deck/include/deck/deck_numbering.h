@@ -1,5 +1,8 @@
 #pragma once
 
+#include "workdir/atomic_file.h"
+
+#include <optional>
 #include <string_view>
 
 namespace deck {
@@ -18,9 +21,12 @@ public:
   // Gives `deckText` the next free deck number and returns it. Throws
   // workdir::FileError when all numbers are taken or the deck cannot be written.
   int claimNext(std::string_view deckText);
+  // The working directory, opened once for the run's decks and scripts.
+  const workdir::Folder& folder();
 
 private:
   int nextCandidate_ = 1;
+  std::optional<workdir::Folder> folder_;
 };
 
 // Stops with workdir::FileError when fewer than `decks` of the numbers 1 to 1001

@@ -25,11 +25,13 @@ std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType s
 struct WrittenDeck {
   int number;
   std::string scriptName;
+  std::string scriptText; // the run script's bytes, for showing it
   DeckInputs inputs;
 };
 
 // Writes the deck of one source position and its run script: reads the
-// deck's parameter files again (a file edited during the run is seen),
+// deck's parameter files again (a file edited during the run is seen; with
+// a watching ParameterFiles, only those its folder's notices name),
 // refuses values MCNP cannot read (and, given `spheres`, a source sphere
 // that a changed radius would put into the body), builds the deck, gives it the next free
 // number (it appears under its name complete) and then writes its run

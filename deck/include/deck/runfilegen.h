@@ -2,6 +2,8 @@
 
 #include "deck/deck_variant.h"
 
+#include "workdir/atomic_file.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +43,9 @@ std::string whyNotStartable(const std::string& program);
 // replacing an earlier one of that name, and returns its name.
 std::string runfilegen(int deckNumber, const std::string& deckName, const std::string& programLine,
                        const RunScriptForm& form);
+// The same into an open folder; `text`, when given, gets the script's bytes.
+std::string runfilegen(const workdir::Folder& folder, int deckNumber, const std::string& deckName,
+                       const std::string& programLine, const RunScriptForm& form,
+                       std::string* text = nullptr);
 
 } // namespace deck

@@ -29,4 +29,8 @@ void showRunScripts(const std::vector<std::string>& scripts, int pauseSeconds);
 // entries are refused with the same lines.
 void writeRunScripts(const std::vector<std::string>& scripts);
 
+// The same display from the bytes this run wrote into its run scripts
+// (`texts`, in order), without reading them back: one write of them all.
+void writeRunScriptTexts(const std::vector<std::string>& texts);
+
 } // namespace deck

@@ -7,7 +7,8 @@
 
 namespace geometry {
 struct Model;
-}
+class SourceSphereSearch;
+} // namespace geometry
 
 namespace deck {
 
@@ -32,9 +33,11 @@ public:
 
 private:
   const geometry::Model& model() const;
+  const geometry::SourceSphereSearch& search() const;
 
   CheckedRun run_;
-  mutable std::shared_ptr<const geometry::Model> model_; // read on first use
+  mutable std::shared_ptr<const geometry::Model> model_;               // read on first use
+  mutable std::shared_ptr<const geometry::SourceSphereSearch> search_; // of model_
 };
 
 } // namespace deck

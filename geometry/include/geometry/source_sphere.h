@@ -56,4 +56,19 @@ Model withoutSourceSphere(const Model& model, int sourceCell);
 // clears a ball far from the body.
 bool sphereBoxClear(const Model& model, const Sphere& sphere, const std::vector<int>& allowedCells);
 
+// The two above for many balls in one model (the positions of a path):
+// what the box test needs of the model, each cell's own surfaces, is made
+// once. The model must outlive it.
+class SourceSphereSearch {
+public:
+  explicit SourceSphereSearch(const Model& model);
+  SphereReach reach(const Sphere& sphere, const std::vector<int>& allowedCells,
+                    bool boxTestFirst = true, const WorkBudget* budget = nullptr) const;
+  bool boxClear(const Sphere& sphere, const std::vector<int>& allowedCells) const;
+
+private:
+  const Model& model_;
+  std::vector<std::vector<int>> ownSurfaces_;
+};
+
 } // namespace geometry

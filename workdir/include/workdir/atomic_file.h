@@ -36,12 +36,37 @@ enum class Sync {
   later, // by a syncFolder() of the caller's
 };
 
+// A folder held open for many files in a row (a generator's decks and run
+// scripts): opened once, without following a link at its last component,
+// and the process's id for the temporary names read once. One process's:
+// a child made by fork opens its own.
+class Folder {
+public:
+  explicit Folder(std::string path);
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+  // "NAME" in this folder, "folder/NAME" elsewhere: the name diagnostics give.
+  std::string pathOf(const std::string& name) const;
+
+private:
+  friend class AtomicFile;
+  std::string path_;
+  int fd_ = -1;
+  std::string pid_;
+};
+
 // A file being written, for text made in parts (big tables, pictures from a
 // drawing library).
 class AtomicFile {
 public:
   // Creates the temporary file for `path` ("doses.csv", ".deckrun/x").
   explicit AtomicFile(std::string path, Sync sync = Sync::now);
+  // The same for the file `name` of an open folder.
+  AtomicFile(const Folder& folder, const std::string& name, Sync sync = Sync::now);
   // Removes the temporary file unless it got its name.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -60,6 +85,7 @@ public:
   const std::string& path() const { return path_; }
 
 private:
+  void create(const std::string& pid);
   void syncFile();
   void syncDirectory();
   [[noreturn]] void fail(const std::string& file, const char* what, int error);
@@ -69,6 +95,7 @@ private:
   std::string name_;
   std::string temporary_;
   int directoryFd_ = -1;
+  bool ownsDirectory_ = true; // false: the Folder's handle
   int fd_ = -1;
   Sync sync_;
   bool synced_ = false;
@@ -76,6 +103,8 @@ private:
 
 // Replaces `path` with `bytes`.
 void writeFileAtomically(const std::string& path, std::string_view bytes, Sync sync = Sync::now);
+void writeFileAtomically(const Folder& folder, const std::string& name, std::string_view bytes,
+                         Sync sync = Sync::now);
 
 // Creates `path` with `bytes` only when nothing of that name exists; false
 // when something does (it is left as it was).
