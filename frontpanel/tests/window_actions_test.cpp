@@ -567,6 +567,9 @@ private slots:
     QTest::addColumn<QString>("terminal");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("outputs"); // the MCNP outputs afterwards
+    // The window offers the photon transport, built beside it, for a
+    // program that cannot be started: answered No.
+    QTest::addColumn<bool>("offered");
 
     // Three run scripts standing in for MCNP runs, each writing its output.
     const Files chain = {
@@ -576,32 +579,33 @@ private slots:
         {"fullrun.sh", "./0001.sh &&\n./0002.sh &&\n./0003.sh &&\necho run done!\n"}};
     QTest::newRow("every deck runs")
         << chain << QString("starting mcnp run...\nrun done!\n")
-        << QString("MCNP runs done: 3 decks") << QStringList{"0001.o", "0002.o", "0003.o"};
+        << QString("MCNP runs done: 3 decks") << QStringList{"0001.o", "0002.o", "0003.o"} << false;
     QTest::newRow("a deck fails, saying so")
         << with(chain, {{"0002.sh", "echo 'mcnp: 0002.i: fatal error' >&2; exit 1\n"}})
         << QString("starting mcnp run...\n")
         << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3\n"
                    "mcnp: 0002.i: fatal error")
-        << QStringList{"0001.o"};
+        << QStringList{"0001.o"} << false;
     QTest::newRow("a deck fails silently")
         << with(chain, {{"0002.sh", "exit 1\n"}}) << QString("starting mcnp run...\n")
         << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3")
-        << QStringList{"0001.o"};
+        << QStringList{"0001.o"} << false;
     // An output of an earlier run does not count as this run's.
     QTest::newRow("a deck with an old output fails silently")
         << with(chain, {{"0002.sh", "exit 1\n"}, {"0002.o", "old\n"}})
         << QString("starting mcnp run...\n")
         << QString("MCNP runs failed at deck 0002.i\ndecks done before it: 1 of 3")
-        << QStringList{"0001.o", "0002.o"};
+        << QStringList{"0001.o", "0002.o"} << false;
     // Nothing starts without a chain, or with a program its scripts cannot
     // start; the output area says why.
     QTest::newRow("before any generation")
-        << Files{} << QString() << QString("no decks yet: Generate first") << QStringList{};
+        << Files{} << QString() << QString("no decks yet: Generate first") << QStringList{}
+        << false;
     QTest::newRow("a program that is not installed")
         << with(chain, {{"0002.sh", "/no/such/mcnp5 i=0002.i o=0002.o\n"}}) << QString()
         << QString("cannot run: 0002.sh starts /no/such/mcnp5, which is not found; change the MCNP "
                    "path (mcnpath.tmp) and Generate again")
-        << QStringList{};
+        << QStringList{} << true;
   }
 
   // A run script whose program is missing, with the photon transport
@@ -717,9 +721,13 @@ private slots:
     QFETCH(QString, terminal);
     QFETCH(QString, output);
     QFETCH(QStringList, outputs);
+    QFETCH(bool, offered);
     fixture::WorkingDirectory dir;
     dir.put(before);
     auto window = fixture::openWindow();
+    if (offered) {
+      fixture::answerNextQuestion("&No");
+    }
     QString errors;
     const QString shown =
         fixture::terminalOf([&] { fixture::act(*window, {"pushButton_4"}); }, &errors);
