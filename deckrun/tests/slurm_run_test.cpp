@@ -113,6 +113,8 @@ TEST_F(SlurmRun, ATaskCancelledFromOutsideIsReported) {
 // says once a minute how long it has been gone and goes on waiting; on
 // SIGTERM it ends (within its 30 s) saying the array may still be queued
 // and how to cancel it, and leaves no Slurm command behind.
+// The controller is stopped for good, so the cluster is of no use after
+// this case: CTest runs it alone, in a program of its own.
 TEST_F(SlurmRun, AControllerGoneForGoodIsReportedAndAStopEndsTheFollower) {
   WorkDir dir;
   writeStudy(2);
@@ -139,6 +141,10 @@ TEST_F(SlurmRun, AControllerGoneForGoodIsReportedAndAStopEndsTheFollower) {
     for (const char* slurm : {"squeue", "scontrol", "scancel", "sbatch"})
       EXPECT_FALSE(contains(command, slurm)) << command << " outlived the follower";
   }
+  // Without a controller nothing can cancel the array: its tasks, still
+  // running in the study's folder, end with the test.
+  for (const int pid : processesIn(dir.path()))
+    ::kill(pid, SIGKILL);
 }
 
 // Submitted without waiting, the parts of a split deck end as tasks; the

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -187,10 +188,30 @@ private:
       kill(pid, SIGKILL);
   }
 
+  // Ends every process working in the cluster's folder: the step daemons
+  // of tasks that a stopped node leaves behind.
+  void endStepsLeft() const {
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr || folder_.empty())
+      return;
+    while (const dirent* entry = readdir(proc)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0 || pid == getpid())
+        continue;
+      char cwd[4096];
+      const std::string link = "/proc/" + std::string(entry->d_name) + "/cwd";
+      const ssize_t size = readlink(link.c_str(), cwd, sizeof cwd - 1);
+      if (size > 0 && std::string(cwd, static_cast<std::size_t>(size)).rfind(folder_ + "/", 0) == 0)
+        kill(pid, SIGKILL);
+    }
+    closedir(proc);
+  }
+
   void stop() {
     // The node first, so that no task outlives it; munged last, since the
     // others talk through it while they stop.
     stopDaemon(nodePid_);
+    endStepsLeft();
     stopDaemon(controllerPid_);
     stopDaemon(mungePid_);
     unsetenv("SLURM_CONF");
