@@ -1,7 +1,6 @@
 #include "cursor.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace pathpicker {
 
@@ -9,20 +8,10 @@ Cursor initialCursor(unsigned width, unsigned height) {
   return {static_cast<int>(width / 2.0 + 10), static_cast<int>(height / 2.0)};
 }
 
-Cursor moveCursorForFrame(Cursor cursor, const HeldKeys& held, const KeyPresses& presses) {
-  // Each press's step, as the editor makes it when the press comes.
-  const std::pair<bool HeldKeys::*, int> pressed[] = {{&HeldKeys::left, presses.left},
-                                                      {&HeldKeys::right, presses.right},
-                                                      {&HeldKeys::up, presses.up},
-                                                      {&HeldKeys::down, presses.down}};
-  for (const auto& [key, count] : pressed) {
-    HeldKeys one;
-    one.*key = true;
-    for (int i = 0; i < count; ++i) {
-      cursor = moveCursor(cursor, one);
-    }
-  }
-  return moveCursor(cursor, heldWithoutPresses(held, presses));
+Cursor pressStep(Cursor cursor, bool HeldKeys::*key) {
+  HeldKeys one;
+  one.*key = true;
+  return clampCursor(moveCursor(cursor, one));
 }
 
 HeldKeys heldWithoutPresses(const HeldKeys& held, const KeyPresses& presses) {

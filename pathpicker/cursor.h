@@ -41,16 +41,15 @@ struct KeyPresses {
   int down = 0;
 };
 
-// One frame's movement from the keys held at its end and the presses since
-// the last frame: each arrow moves one step per press, or one step for being
-// held, whichever is more. A key pressed and released between two frames
-// thus still moves one step, and quick taps are never lost.
-Cursor moveCursorForFrame(Cursor cursor, const HeldKeys& held, const KeyPresses& presses);
+// The step of one press of the arrow `key`, made as the press comes and
+// kept within the window: a key pressed and released between two frames
+// still moves one step, so quick taps are never lost.
+Cursor pressStep(Cursor cursor, bool HeldKeys::*key);
 
 // The arrow keys held at a frame's end that were not pressed during it: the
-// editor moves a step at each press as it comes, and one more at the frame's
-// end only for a key held without a press, which makes the same steps as
-// moveCursorForFrame.
+// editor moves a step at each press as it comes (pressStep), and one more at
+// the frame's end only for a key held without a press, so each arrow moves
+// one step per press or one for being held, whichever is more.
 HeldKeys heldWithoutPresses(const HeldKeys& held, const KeyPresses& presses);
 
 // One frame's movement: kStep per held arrow key; opposite keys cancel. The

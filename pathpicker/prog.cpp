@@ -82,14 +82,6 @@ template <class Times> HeldKeys heldLong(const HeldKeys& held, const Times& sinc
   return moving;
 }
 
-// One step of the arrow `key` alone, kept within the window: a press's own
-// step (moveCursorForFrame makes the same steps for a whole frame).
-Cursor stepFor(Cursor cursor, bool HeldKeys::*key) {
-  HeldKeys one;
-  one.*key = true;
-  return clampCursor(moveCursor(cursor, one));
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -205,7 +197,7 @@ int main(int argc, char* argv[]) {
           if (pressed) {
             ++presses.left;
             pressedAt.left = sinceStart.getElapsedTime();
-            cursor = stepFor(cursor, &HeldKeys::left);
+            cursor = pressStep(cursor, &HeldKeys::left);
             changed = true;
           }
           break;
@@ -214,7 +206,7 @@ int main(int argc, char* argv[]) {
           if (pressed) {
             ++presses.right;
             pressedAt.right = sinceStart.getElapsedTime();
-            cursor = stepFor(cursor, &HeldKeys::right);
+            cursor = pressStep(cursor, &HeldKeys::right);
             changed = true;
           }
           break;
@@ -223,7 +215,7 @@ int main(int argc, char* argv[]) {
           if (pressed) {
             ++presses.up;
             pressedAt.up = sinceStart.getElapsedTime();
-            cursor = stepFor(cursor, &HeldKeys::up);
+            cursor = pressStep(cursor, &HeldKeys::up);
             changed = true;
           }
           break;
@@ -232,7 +224,7 @@ int main(int argc, char* argv[]) {
           if (pressed) {
             ++presses.down;
             pressedAt.down = sinceStart.getElapsedTime();
-            cursor = stepFor(cursor, &HeldKeys::down);
+            cursor = pressStep(cursor, &HeldKeys::down);
             changed = true;
           }
           break;

@@ -23,6 +23,8 @@
 
 namespace {
 
+using test_outputs::csvFields;
+
 using testing_support::exists;
 using testing_support::linesOf;
 using testing_support::readFile;
@@ -118,20 +120,6 @@ TEST(DosetableFaults, AFullDiskKeepsTheEarlierFilesAndSaysWhy) {
   EXPECT_EQ(readFile("dose_along_path.png"), "earlier picture\n");
   EXPECT_EQ(temporaryFiles(), 0);
   EXPECT_EQ(run.out.find("written: doses.csv"), std::string::npos) << run.out;
-}
-
-std::vector<std::string> csvFields(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
 }
 
 // The absorbed and equivalent dose of one tissue in tissue_doses.csv.

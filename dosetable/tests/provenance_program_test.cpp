@@ -17,26 +17,14 @@
 
 namespace {
 
+using test_outputs::csvFields;
+
 using testing_support::linesOf;
 using testing_support::readFile;
 using testing_support::runCommand;
 using testing_support::writeFile;
 
 const std::string kDosetable = DOSETABLE_PATH;
-
-std::vector<std::string> csvFields(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
-}
 
 // The column named `name` of every data row of a CSV file, with its deck.
 std::vector<std::pair<std::string, std::string>> column(const std::string& file,

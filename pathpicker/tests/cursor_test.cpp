@@ -97,10 +97,11 @@ TEST(ClampCursor, HoldingRightFromTheStartStopsAtTheEdge) {
   EXPECT_EQ(cursor, (Cursor{0, 450}));
 }
 
-// A key pressed and released between two frames still moves one step; ten
-// such taps move ten steps, also when several fall into one frame; a key
-// held, and pressed once, moves one step a frame.
-TEST(MoveCursorForFrame, QuickTapsMoveOneStepEach) {
+// Frames as the editor makes them: a step at each press, then one for a key
+// held without a press. A key pressed and released between two frames still
+// moves one step; ten such taps move ten steps, also when several fall into
+// one frame; a key held, and pressed once, moves one step a frame.
+TEST(CursorFrames, QuickTapsMoveOneStepEach) {
   struct Case {
     const char* name;
     bool heldLeft;
@@ -122,7 +123,11 @@ TEST(MoveCursorForFrame, QuickTapsMoveOneStepEach) {
     pathpicker::KeyPresses presses;
     presses.left = c.leftPresses;
     for (int frame = 0; frame < c.frames; ++frame) {
-      cursor = pathpicker::moveCursorForFrame(cursor, held, presses);
+      for (int press = 0; press < presses.left; ++press) {
+        cursor = pathpicker::pressStep(cursor, &HeldKeys::left);
+      }
+      cursor = pathpicker::clampCursor(
+          pathpicker::moveCursor(cursor, pathpicker::heldWithoutPresses(held, presses)));
     }
     EXPECT_EQ(cursor, c.expected) << c.name;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace test_outputs {
 
@@ -44,6 +45,22 @@ inline void writeRunDeck(const std::string& goldenDir, int number, double x, dou
     testing_support::writeFile(numberText(number) + ".o",
                                outputText(organTallies(static_cast<double>(number)),
                                           Ending::finished, 1000000, sdefEcho(x, y, z)));
+}
+
+// The fields of a table line, split by the test itself (a quoted field may
+// hold commas), not by the program's reader.
+inline std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
 }
 
 } // namespace test_outputs
