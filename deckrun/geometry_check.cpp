@@ -5,10 +5,15 @@
 #include "deck/phantom.h"
 #include "geometry/deck_check.h"
 #include "geometry/deck_reader.h"
+#include "geometry/particle_check.h"
+#include "geometry/source_sphere.h"
 #include "workdir/deck_numbers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 namespace deckrun {
@@ -58,29 +63,114 @@ std::optional<CheckFailure> geometryCheckOf(const Deck& deck, geometry::SurveyCa
   return failure;
 }
 
+// A check that cannot be made (out of memory, say) fails its deck.
+std::optional<CheckFailure> guardedCheckOf(const Deck& deck, geometry::SurveyCache& surveys) {
+  try {
+    return geometryCheckOf(deck, surveys);
+  } catch (const std::exception& error) {
+    return CheckFailure{"geometry check: " + workdir::deckName(deck.number) + ": " + error.what(),
+                        {}};
+  }
+}
+
+// Whether the deck passes every part of its check that is its own, without
+// the survey of its fixed geometry: it reads, names nothing undefined, its
+// particles agree, and its source sphere lies clear of every cell it may not
+// reach by the box test, which needs no point locator. Such a deck fails its
+// whole check only when the survey finds its fixed geometry wrong.
+bool ownCheckPasses(const Deck& deck) {
+  try {
+    const geometry::Model model =
+        geometry::readDeck(workdir::deckName(deck.number), geometry::ReadMode::lenient);
+    if (!model.undefinedReferences.empty())
+      return false;
+    for (const geometry::Finding& finding : geometry::checkParticles(model))
+      if (finding.severity == geometry::Severity::error)
+        return false;
+    const auto source = geometry::sourceSphereOf(model, deck::kSourceCell);
+    return !source ||
+           geometry::sphereBoxClear(geometry::withoutSourceSphere(model, deck::kSourceCell),
+                                    source->sphere, deck::sourceSphereCells());
+  } catch (const std::exception&) {
+    return false; // the whole check says why
+  }
+}
+
 } // namespace
+
+void checkDecks(const std::vector<Deck>& decks, int threads,
+                const std::function<void(const CheckNews&)>& told) {
+  using Kind = CheckNews::Kind;
+  std::mutex mutex;
+  std::condition_variable surveyMade;
+  bool surveyed = false;
+  std::atomic<bool> surveyDone{false};
+  const auto tell = [&](const CheckNews& news) {
+    std::lock_guard<std::mutex> lock(mutex);
+    told(news);
+  };
+  geometry::SurveyCache surveys;
+  std::atomic<std::size_t> nextWhole{0}, nextOwn{0};
+  const auto checkWhole = [&](std::size_t k) {
+    std::optional<CheckFailure> failure = guardedCheckOf(decks[k], surveys);
+    if (failure)
+      tell({k, Kind::failed, std::move(*failure)});
+    else
+      tell({k, Kind::passed});
+  };
+  const auto checkRest = [&]() {
+    for (std::size_t k = nextWhole++; k < decks.size(); k = nextWhole++)
+      checkWhole(k);
+  };
+  // One deck at a time until the phantom is surveyed (the survey uses every
+  // core itself); then the rest side by side.
+  const auto surveyFirst = [&]() {
+    while (surveys.size() == 0) {
+      const std::size_t k = nextWhole++;
+      if (k >= decks.size())
+        break;
+      checkWhole(k);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      surveyed = true;
+      surveyDone = true;
+    }
+    surveyMade.notify_all();
+    checkRest();
+  };
+  // Meanwhile each deck by itself, so that those that are sound can start
+  // before the survey ends.
+  const auto lookAhead = [&]() {
+    for (std::size_t k = nextOwn++; k < decks.size() && !surveyDone; k = nextOwn++)
+      if (ownCheckPasses(decks[k]))
+        tell({k, Kind::ownPassed});
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      surveyMade.wait(lock, [&] { return surveyed; });
+    }
+    checkRest();
+  };
+
+  if (decks.empty())
+    return;
+  std::vector<std::thread> workers;
+  const int others =
+      std::max(1, static_cast<int>(std::min<std::size_t>(threads, decks.size())) - 1);
+  for (int k = 0; k < others; ++k)
+    workers.emplace_back(lookAhead);
+  surveyFirst();
+  for (std::thread& worker : workers)
+    worker.join();
+}
 
 std::vector<std::optional<CheckFailure>> geometryChecksOf(const std::vector<Deck>& decks,
                                                           int threads) {
   std::vector<std::optional<CheckFailure>> results(decks.size());
-  geometry::SurveyCache surveys;
-  // One deck at a time until the phantom is surveyed (the survey uses every
-  // core itself); then the rest side by side.
-  std::size_t first = 0;
-  for (; first < decks.size() && surveys.size() == 0; ++first)
-    results[first] = geometryCheckOf(decks[first], surveys);
-  std::atomic<std::size_t> next{first};
-  const auto work = [&]() {
-    for (std::size_t k = next++; k < decks.size(); k = next++)
-      results[k] = geometryCheckOf(decks[k], surveys);
-  };
-  std::vector<std::thread> workers;
-  const std::size_t count = std::min<std::size_t>(std::max(threads, 1), decks.size());
-  for (std::size_t k = 1; k < count; ++k)
-    workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers)
-    worker.join();
+  checkDecks(decks, threads, [&](const CheckNews& news) {
+    if (news.kind == CheckNews::Kind::failed)
+      results[news.deck] = news.failure;
+  });
   return results;
 }
 

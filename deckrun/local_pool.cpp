@@ -29,15 +29,24 @@ double secondsSince(Clock::time_point start) {
 struct Child {
   Deck deck;
   Clock::time_point start;
+  bool withdrawn = false; // refused by the gate after it started: killed
 };
 
-// Kills every child of the runner that is not a keeper of a running deck:
-// what is left of a deck whose keeper was killed comes to the runner, its
-// subreaper. Returns whether there were any.
-bool killStrays(const std::map<pid_t, Child>& running) {
+// A deck that ended before the gate's verdict on it.
+struct Held {
+  Deck deck;
+  int waitStatus = 0;
+  double seconds = 0;
+};
+
+// Kills every child of the runner that is not a keeper of a running deck
+// (nor `helper`): what is left of a deck whose keeper was killed comes to
+// the runner, its subreaper. Returns whether there were any.
+bool killStrays(const std::map<pid_t, Child>& running, pid_t helper) {
   bool found = false;
   for (const workdir::ProcessEntry& process : workdir::processTable())
-    if (process.parent == getpid() && !process.ended && running.count(process.pid) == 0) {
+    if (process.parent == getpid() && !process.ended && running.count(process.pid) == 0 &&
+        process.pid != helper) {
       kill(process.pid, SIGKILL);
       found = true;
     }
@@ -47,11 +56,13 @@ bool killStrays(const std::map<pid_t, Child>& running) {
 } // namespace
 
 PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::string& workDir,
-                      StopSignals& signals, ProgressDisplay& display) {
+                      StopSignals& signals, ProgressDisplay& display, StartGate* gate) {
+  using Verdict = StartGate::Verdict;
   // Orphans of the decks come to the runner, not to init.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   PoolResult result;
   std::map<pid_t, Child> running;
+  std::vector<Held> held;
   std::size_t next = 0;
   Tally tally;
   tally.queued = static_cast<int>(decks.size());
@@ -82,13 +93,56 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
     ++tally.running;
   };
 
+  const auto verdictOf = [&](const Deck& deck) {
+    return gate != nullptr ? gate->verdictOf(deck) : Verdict::go;
+  };
+  // A deck the gate refused once it had started: nothing of it is kept, and
+  // it is reported by whoever refused it. What cannot be removed stays
+  // without its record, so that no later run takes it as done.
+  const auto withdraw = [&](const Deck& deck) {
+    try {
+      withdrawRun(deck);
+    } catch (const RunError&) {
+    }
+  };
+  // Decks that ended ahead of their verdict are judged once it is known,
+  // after a stop too: they ended before it.
+  const auto judgeHeld = [&]() {
+    for (auto it = held.begin(); it != held.end();) {
+      const Verdict verdict = verdictOf(it->deck);
+      if (verdict == Verdict::go)
+        record(finishRun(it->deck, it->waitStatus, it->seconds));
+      else if (verdict == Verdict::refused)
+        withdraw(it->deck);
+      else {
+        ++it;
+        continue;
+      }
+      it = held.erase(it);
+    }
+  };
+  const pid_t helper = gate != nullptr ? gate->helper() : 0;
+
   bool strays = false;
-  while (running.size() > 0 || strays || (next < decks.size() && result.stopSignal == 0)) {
-    while (result.stopSignal == 0 && next < decks.size() && running.size() < std::size_t(jobs))
+  while (running.size() > 0 || strays || !held.empty() ||
+         (next < decks.size() && result.stopSignal == 0)) {
+    while (result.stopSignal == 0 && next < decks.size() && running.size() < std::size_t(jobs)) {
+      const Verdict verdict = verdictOf(decks[next]);
+      if (verdict == Verdict::wait)
+        break;
+      if (verdict == Verdict::refused) {
+        ++next;
+        --tally.queued;
+        continue;
+      }
       startNext();
+    }
     display.show(tally, secondsSince(runStart));
 
-    const StopSignals::Events events = signals.wait(kRefreshMilliseconds);
+    const StopSignals::Events events =
+        signals.wait(kRefreshMilliseconds, gate != nullptr ? gate->readyFd() : -1);
+    if (gate != nullptr)
+      gate->update();
     // Decks that ended before a stop arrived are finished as usual.
     int status = 0;
     pid_t pid;
@@ -102,11 +156,41 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
       running.erase(it);
       --tally.running;
       const double seconds = secondsSince(child.start);
-      record(result.stopSignal != 0 ? stoppedRun(child.deck, seconds)
-                                    : finishRun(child.deck, status, seconds));
+      if (result.stopSignal != 0) {
+        record(stoppedRun(child.deck, seconds));
+        continue;
+      }
+      switch (child.withdrawn ? Verdict::refused : verdictOf(child.deck)) {
+      case Verdict::go:
+        record(finishRun(child.deck, status, seconds));
+        break;
+      case Verdict::refused:
+        withdraw(child.deck);
+        break;
+      case Verdict::wait:
+      case Verdict::startAhead:
+        try {
+          holdEndedRun(child.deck);
+          held.push_back({child.deck, status, seconds});
+        } catch (const RunError& error) {
+          record({child.deck,
+                  DeckOutcome::Result::failed,
+                  error.what(),
+                  scratchDirOf(child.deck),
+                  {},
+                  seconds});
+        }
+        break;
+      }
     }
+    judgeHeld();
+    for (auto& [keeper, child] : running)
+      if (!child.withdrawn && verdictOf(child.deck) == Verdict::refused) {
+        kill(keeper, SIGHUP); // at once: nothing of it is kept
+        child.withdrawn = true;
+      }
     if (keeperEnded || strays || (running.empty() && next >= decks.size()))
-      strays = killStrays(running);
+      strays = killStrays(running, helper);
     if (events.stopSignal != 0 && result.stopSignal == 0) {
       result.stopSignal = events.stopSignal;
       stopTime = Clock::now();

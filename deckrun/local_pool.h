@@ -7,6 +7,7 @@
 
 #include "deck_outcome.h"
 #include "progress_display.h"
+#include "start_gate.h"
 #include "stop_signals.h"
 
 #include <string>
@@ -20,7 +21,11 @@ struct PoolResult {
   int stopSignal = 0;                // the signal that stopped the run, or 0
 };
 
+// Decks start in their order. With a `gate`, each waits for its verdict: a
+// refused deck is left out (one started ahead is killed and withdrawn), and
+// one that ended ahead of its verdict is judged once the verdict is go. The
+// outcomes hold no deck the gate refused.
 PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::string& workDir,
-                      StopSignals& signals, ProgressDisplay& display);
+                      StopSignals& signals, ProgressDisplay& display, StartGate* gate = nullptr);
 
 } // namespace deckrun

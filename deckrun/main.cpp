@@ -2,8 +2,8 @@
 // machine or as one Slurm job array, each in its own scratch directory;
 // resumable, since a deck with a complete output is not run again.
 
+#include "background_checks.h"
 #include "deck_selection.h"
-#include "geometry/threads.h"
 #include "local_pool.h"
 #include "options.h"
 #include "run_error.h"
@@ -23,6 +23,7 @@
 #include "workdir/run_list.h"
 #include "workdir/runner_lock.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <exception>
@@ -98,19 +99,30 @@ int runDecks(const Options& options) {
                    "(deckrun --status reports on it, scancel " + *job + " stops it)");
 
   RunPlan plan = planRun(options.deckNumbers, options.force, options.split);
+  // The geometry checks go on while the first decks run.
+  BackgroundChecks checks(plan.checked, geometry::usableThreads());
+  std::vector<int> refused;
+  const auto settle = [&]() {
+    if (!plan.checked.empty())
+      refused = settleChecks(plan, checks.results());
+  };
   // The program of every script must be one the shell can start, or the
-  // one given in its place is run.
+  // one given in its place is run. Only the scripts of decks that pass
+  // their check are judged.
   if (!options.mcnp.empty()) {
     for (std::vector<Deck>* decks : {&plan.toRun, &plan.splitDecks})
       for (Deck& deck : *decks)
         deck.program = options.mcnp;
-  } else if (const auto problem = unstartableProgram(plan.toRun, workingDirectory())) {
-    throw RunError(*problem);
+  } else if (unstartableProgram(plan.toRun, workingDirectory())) {
+    settle();
+    if (const auto problem = unstartableProgram(plan.toRun, workingDirectory()))
+      throw RunError(*problem);
   }
   for (const Deck& deck : plan.broughtBack)
     std::printf("deckrun: %s: the complete output of an earlier run brought back\n",
                 stemOf(deck).c_str());
-  if (plan.toRun.empty() && plan.notStarted.empty() && plan.splitDecks.empty()) {
+  if (plan.toRun.empty() && plan.notStarted.empty() && plan.splitDecks.empty() &&
+      plan.checked.empty()) {
     std::printf("deckrun: all %d decks are done, nothing to run (--force runs them again)\n",
                 plan.alreadyDone);
     return 0;
@@ -124,6 +136,9 @@ int runDecks(const Options& options) {
   ProgressDisplay display(stdout, isatty(STDOUT_FILENO) == 1 ? ProgressDisplay::Style::bar
                                                              : ProgressDisplay::Style::lines);
   PoolResult result;
+  // An array is submitted once every deck of it has passed its check.
+  if (options.slurm)
+    settle();
   if (options.slurm && !plan.toRun.empty()) {
     const ArrayRecord record = submitArray(plan.toRun, options.slurmOptions, workDir, runnerPath(),
                                            signals.originalMask());
@@ -137,7 +152,23 @@ int runDecks(const Options& options) {
     std::fflush(stdout);
     result = followArray(record, signals, display);
   } else if (!options.slurm) {
-    result = runLocally(plan.toRun, options.jobs, workDir, signals, display);
+    result = runLocally(plan.toRun, options.jobs, workDir, signals, display, &checks);
+    settle();
+    // A deck refused after a stop ended it is reported as refused, and
+    // nothing of it is kept.
+    const auto isRefused = [&](const DeckOutcome& outcome) {
+      return std::find(refused.begin(), refused.end(), outcome.deck.number) != refused.end();
+    };
+    for (const DeckOutcome& outcome : result.outcomes)
+      if (isRefused(outcome)) {
+        try {
+          withdrawRun(outcome.deck);
+        } catch (const RunError&) {
+          // What cannot be removed stays, and is not taken as done.
+        }
+      }
+    result.outcomes.erase(std::remove_if(result.outcomes.begin(), result.outcomes.end(), isRefused),
+                          result.outcomes.end());
   }
   return finish(deckOutcomes(plan, options.split, result), result);
 }

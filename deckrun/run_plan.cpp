@@ -9,7 +9,6 @@
 #include "split_deck.h"
 #include "split_merge.h"
 
-#include "geometry/threads.h"
 #include "workdir/deck_numbers.h"
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
@@ -134,14 +133,9 @@ RunPlan planRun(const std::vector<int>& numbers, bool force, int split) {
     }
   }
 
-  const auto checks = geometryChecksOf(candidates, geometry::usableThreads());
-  for (std::size_t k = 0; k < candidates.size(); ++k) {
-    const Deck& deck = candidates[k];
-    if (const auto& failure = checks[k]) {
-      plan.notStarted.push_back(
-          {deck, DeckOutcome::Result::notStarted, failure->reason, "", failure->lines, 0});
-      continue;
-    }
+  for (const Deck& deck : candidates) {
+    plan.checked.push_back(deck);
+    plan.refusals.emplace_back();
     if (split <= 1) {
       plan.toRun.push_back(deck);
       continue;
@@ -164,10 +158,33 @@ RunPlan planRun(const std::vector<int>& numbers, bool force, int split) {
           plan.toRun.push_back(part);
       plan.splitDecks.push_back(deck);
     } catch (const RunError& error) {
-      plan.notStarted.push_back(notStarted(deck, error.what()));
+      plan.refusals.back() = error.what();
     }
   }
   return plan;
+}
+
+std::vector<int> settleChecks(RunPlan& plan,
+                              const std::vector<std::optional<CheckFailure>>& checks) {
+  std::vector<int> refused;
+  for (std::size_t k = 0; k < plan.checked.size(); ++k) {
+    const Deck& deck = plan.checked[k];
+    if (const auto& failure = checks[k]) {
+      plan.notStarted.push_back(
+          {deck, DeckOutcome::Result::notStarted, failure->reason, "", failure->lines, 0});
+      refused.push_back(deck.number);
+    } else if (!plan.refusals[k].empty()) {
+      plan.notStarted.push_back(notStarted(deck, plan.refusals[k]));
+    }
+  }
+  const auto isRefused = [&](const Deck& deck) {
+    return std::find(refused.begin(), refused.end(), deck.number) != refused.end();
+  };
+  for (std::vector<Deck>* decks : {&plan.toRun, &plan.splitDecks})
+    decks->erase(std::remove_if(decks->begin(), decks->end(), isRefused), decks->end());
+  plan.checked.clear();
+  plan.refusals.clear();
+  return refused;
 }
 
 } // namespace deckrun

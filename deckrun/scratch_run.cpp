@@ -254,6 +254,17 @@ DeckOutcome stoppedRun(const Deck& deck, double seconds) {
   return {deck, DeckOutcome::Result::interrupted, "stopped", scratchDirOf(deck), {}, seconds};
 }
 
+void holdEndedRun(const Deck& deck) {
+  forgetRunning(openRunnerDir().get(), deck);
+}
+
+void withdrawRun(const Deck& deck) {
+  const Descriptor runner = openRunnerDir();
+  forgetRunning(runner.get(), deck);
+  removeTreeIn(runner.get(), stemOf(deck), scratchDirOf(deck));
+  removeTreeIn(runner.get(), stemOf(deck) + ".log", runLogOf(deck));
+}
+
 DeckOutcome endedElsewhere(const Deck& deck, const std::string& reason, double seconds) {
   // Judged by the one rule a plain run uses, so that both always agree; the
   // task ran the deck itself and noted how it ended. A part of a split deck

@@ -54,6 +54,14 @@ std::optional<bool> bringBackEarlierOutput(const Deck& deck);
 // complete.
 DeckOutcome stoppedRun(const Deck& deck, double seconds);
 
+// A deck that ended before its geometry check was known: its record goes,
+// so that no later run brings its output back unchecked. Throws RunError.
+void holdEndedRun(const Deck& deck);
+
+// A deck its geometry check refused after it had started: its record, its
+// scratch directory and its log go, and nothing comes back. Throws RunError.
+void withdrawRun(const Deck& deck);
+
 // A deck that ended outside this process (a Slurm task): judged by what it
 // left, with `reason` when it failed.
 DeckOutcome endedElsewhere(const Deck& deck, const std::string& reason, double seconds);

@@ -39,10 +39,10 @@ StopSignals::~StopSignals() {
   sigaction(SIGPIPE, &originalPipe_, nullptr);
 }
 
-StopSignals::Events StopSignals::wait(int milliseconds) {
+StopSignals::Events StopSignals::wait(int milliseconds, int alsoWatched) {
   Events events;
-  pollfd watched{fd_, POLLIN, 0};
-  if (poll(&watched, 1, milliseconds) <= 0)
+  pollfd watched[2] = {{fd_, POLLIN, 0}, {alsoWatched, POLLIN, 0}};
+  if (poll(watched, alsoWatched >= 0 ? 2 : 1, milliseconds) <= 0 || watched[0].revents == 0)
     return events;
   signalfd_siginfo info;
   while (read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {

@@ -19,8 +19,9 @@ public:
     int stopSignal = 0; // SIGINT, SIGTERM or SIGHUP once one arrived
   };
 
-  // Waits up to `milliseconds` for signals and returns those that came.
-  Events wait(int milliseconds);
+  // Waits up to `milliseconds` for signals and returns those that came; the
+  // wait ends early too when `alsoWatched` (unless -1) becomes readable.
+  Events wait(int milliseconds, int alsoWatched = -1);
 
   const sigset_t& originalMask() const { return original_; }
 

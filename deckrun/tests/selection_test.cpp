@@ -3,6 +3,7 @@
 #include "deck/phantommaker.h"
 #include "deck/world_box.h"
 #include "deck_selection.h"
+#include "geometry_check.h"
 #include "options.h"
 #include "parameter_set.h"
 #include "run_error.h"
@@ -98,7 +99,12 @@ TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
                           " imp:p=1\n2 0 1 imp:p=0\n\n1 so 1\n\nmode p\n");
   writeFile("0007.sh", "");
 
-  const deckrun::RunPlan plan = deckrun::planRun({}, false);
+  deckrun::RunPlan plan = deckrun::planRun({}, false);
+  // The decks to check wait in the plan until their checks are in.
+  EXPECT_EQ(numbersOf(plan.checked), (std::vector<int>{2, 5, 7}));
+  EXPECT_EQ(deckrun::settleChecks(plan, deckrun::geometryChecksOf(plan.checked, 2)),
+            (std::vector<int>{5, 7}));
+  EXPECT_TRUE(plan.checked.empty());
   EXPECT_EQ(plan.alreadyDone, 2);
   EXPECT_EQ(numbersOf(plan.toRun), std::vector<int>{2});
   ASSERT_EQ(plan.notStarted.size(), 4u);
@@ -113,8 +119,10 @@ TEST(RunPlan, SkipsDoneDecksAndHoldsBackDecksThatCannotRun) {
       << plan.notStarted[3].reason;
 
   // Forced, a done deck is planned again, and checked again.
-  const deckrun::RunPlan forced = deckrun::planRun({6}, true);
+  deckrun::RunPlan forced = deckrun::planRun({6}, true);
+  deckrun::settleChecks(forced, deckrun::geometryChecksOf(forced.checked, 2));
   EXPECT_EQ(forced.alreadyDone, 0);
+  EXPECT_TRUE(forced.toRun.empty());
   ASSERT_EQ(forced.notStarted.size(), 1u);
   EXPECT_EQ(forced.notStarted[0].reason.rfind("geometry check: 0006.i", 0), 0u)
       << forced.notStarted[0].reason;
