@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,12 @@ int finish(const std::vector<DeckOutcome>& outcomes, const PoolResult& result) {
 // split deck's from its parts (merged when all are complete). Parts left
 // unstarted by a stop count in their deck's outcome, not in `left`.
 std::vector<DeckOutcome> deckOutcomes(const RunPlan& plan, int split, PoolResult& result) {
+  // In deck order, whatever order the decks ended in.
+  std::stable_sort(result.outcomes.begin(), result.outcomes.end(),
+                   [](const DeckOutcome& a, const DeckOutcome& b) {
+                     return std::make_pair(a.deck.number, a.deck.part) <
+                            std::make_pair(b.deck.number, b.deck.part);
+                   });
   std::vector<DeckOutcome> outcomes = plan.notStarted;
   std::size_t wholeRan = 0;
   for (const DeckOutcome& outcome : result.outcomes)

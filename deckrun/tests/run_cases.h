@@ -123,6 +123,44 @@ TEST_P(RunCases, DeckFailingTheGeometryCheckIsNotStarted) {
   EXPECT_TRUE(contains(run.out, "2 done, 0 failed, 1 not started")) << run.out;
 }
 
+// Decks whose fixed geometry has an overlap pass every check of their own,
+// so they may start while the survey is made; once it finds the overlap
+// they are not started, or killed, and leave nothing, as if they had
+// waited. A deck of another geometry runs.
+TEST_P(RunCases, DecksOfAGeometryTheSurveyRefusesLeaveNothing) {
+  writeStudy(4);
+  const std::string testes = "\n15 3 -1.04 (-43):(-44)  imp:p=1";
+  for (int number = 1; number <= 3; ++number) {
+    const std::string name = workdir::numberText(number) + ".i";
+    std::string deck = readFile(name);
+    ASSERT_NE(deck.find(testes), std::string::npos) << deck;
+    // The testes cell made the brain's sphere: an overlap of 1400 cm3.
+    deck.replace(deck.find(testes), testes.size(), "\n15 3 -1.04 -45  imp:p=1");
+    writeFile(name, deck);
+  }
+
+  const ProgramRun run = runDeckrun(options(), standin());
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_TRUE(complete(4));
+  for (int number = 1; number <= 3; ++number) {
+    const std::string deck = workdir::numberText(number);
+    EXPECT_FALSE(exists(deck + ".o")) << deck;
+    EXPECT_FALSE(exists(".deckrun/" + deck)) << deck;
+    EXPECT_FALSE(exists(".deckrun/" + deck + ".log")) << deck;
+    EXPECT_FALSE(contains(readFile("outputs.tsv"), "\t" + deck + "\t")) << deck;
+  }
+  // In deck order, each with the check's first error.
+  const std::size_t first = run.out.find("0001 not started: geometry check: 0001.i:");
+  const std::size_t second = run.out.find("0002 not started: geometry check: 0002.i:");
+  const std::size_t third = run.out.find("0003 not started: geometry check: 0003.i:");
+  EXPECT_TRUE(first != std::string::npos && first < second && second < third &&
+              third != std::string::npos)
+      << run.out;
+  EXPECT_TRUE(contains(run.out, "overlap of about 1.4e+03 cm3 of cells 15 (testes), 17 (brain)"))
+      << run.out;
+  EXPECT_TRUE(contains(run.out, "1 done, 0 failed, 3 not started")) << run.out;
+}
+
 // Stopped in the middle: no run of it goes on, no output it left counts as
 // done, and the next run does exactly the decks not done.
 TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
