@@ -4,10 +4,10 @@
 // per deck: 100 quick decks one at a time through the runner, beside the
 // same run scripts started directly, one after another, in a prepared
 // directory. And the geometry check of the decks alone, which the runner
-// makes of every deck before it starts any.
+// makes beside the first runs.
 //
-// Targets: --jobs 15 within 1.1x of 2 s (the decks checked before); the Slurm array within 2x of
-// the local run; the runner's overhead under 5 ms a deck.
+// Targets: --jobs 15 within 1.05x of 2 s in a fresh directory as after a check; the Slurm
+// array within 2x of the local run; the runner's overhead under 5 ms a deck.
 
 #include "bench_dir.h"
 #include "geometry/threads.h"
@@ -155,7 +155,7 @@ void BM_ScriptsDirectly(benchmark::State& state) {
       kQuickDecks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The geometry check the runner makes of every deck before it starts any:
+// The geometry check the runner makes of every deck (beside the first runs):
 // `decks` decks, on all cores, as the runner does it; in a fresh directory,
 // or (`kept`) after an earlier check kept its survey there.
 void BM_GeometryChecks(benchmark::State& state, bool kept) {

@@ -93,7 +93,7 @@ bool writeAll(int fd, const std::string& bytes) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != runner)
     _exit(1);
-  checkDecks(decks, threads, [out](const CheckNews& news) {
+  checkDecks(decks, threads, true, [out](const CheckNews& news) {
     if (!writeAll(out, newsBytes(news)))
       _exit(1);
   });
@@ -125,7 +125,7 @@ BackgroundChecks::BackgroundChecks(const std::vector<Deck>& decks, int threads)
     close(ends[0]);
     checker_ = 0;
   }
-  checkDecks(decks, threads, [this](const CheckNews& news) { take(news); });
+  checkDecks(decks, threads, false, [this](const CheckNews& news) { take(news); });
 }
 
 BackgroundChecks::~BackgroundChecks() {

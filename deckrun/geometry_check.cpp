@@ -98,13 +98,12 @@ bool ownCheckPasses(const Deck& deck) {
 
 } // namespace
 
-void checkDecks(const std::vector<Deck>& decks, int threads,
+void checkDecks(const std::vector<Deck>& decks, int threads, bool lookAhead,
                 const std::function<void(const CheckNews&)>& told) {
   using Kind = CheckNews::Kind;
   std::mutex mutex;
   std::condition_variable surveyMade;
-  bool surveyed = false;
-  std::atomic<bool> surveyDone{false};
+  std::atomic<bool> surveyed{false};
   const auto tell = [&](const CheckNews& news) {
     std::lock_guard<std::mutex> lock(mutex);
     told(news);
@@ -134,20 +133,19 @@ void checkDecks(const std::vector<Deck>& decks, int threads,
     {
       std::lock_guard<std::mutex> lock(mutex);
       surveyed = true;
-      surveyDone = true;
     }
     surveyMade.notify_all();
     checkRest();
   };
   // Meanwhile each deck by itself, so that those that are sound can start
   // before the survey ends.
-  const auto lookAhead = [&]() {
-    for (std::size_t k = nextOwn++; k < decks.size() && !surveyDone; k = nextOwn++)
+  const auto otherThread = [&]() {
+    for (std::size_t k = nextOwn++; lookAhead && k < decks.size() && !surveyed; k = nextOwn++)
       if (ownCheckPasses(decks[k]))
         tell({k, Kind::ownPassed});
     {
       std::unique_lock<std::mutex> lock(mutex);
-      surveyMade.wait(lock, [&] { return surveyed; });
+      surveyMade.wait(lock, [&] { return surveyed.load(); });
     }
     checkRest();
   };
@@ -158,7 +156,7 @@ void checkDecks(const std::vector<Deck>& decks, int threads,
   const int others =
       std::max(1, static_cast<int>(std::min<std::size_t>(threads, decks.size())) - 1);
   for (int k = 0; k < others; ++k)
-    workers.emplace_back(lookAhead);
+    workers.emplace_back(otherThread);
   surveyFirst();
   for (std::thread& worker : workers)
     worker.join();
@@ -167,7 +165,7 @@ void checkDecks(const std::vector<Deck>& decks, int threads,
 std::vector<std::optional<CheckFailure>> geometryChecksOf(const std::vector<Deck>& decks,
                                                           int threads) {
   std::vector<std::optional<CheckFailure>> results(decks.size());
-  checkDecks(decks, threads, [&](const CheckNews& news) {
+  checkDecks(decks, threads, false, [&](const CheckNews& news) {
     if (news.kind == CheckNews::Kind::failed)
       results[news.deck] = news.failure;
   });

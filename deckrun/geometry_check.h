@@ -36,10 +36,10 @@ struct CheckNews {
 // The checks of many decks, each deck's news handed to `told` as it comes
 // (from several threads, one call at a time). The decks of a run share their
 // phantom, so its survey for gaps and overlaps is made once, with the first
-// deck, and the others are checked `threads` at a time afterwards; while the
-// survey is made, the other threads look at each deck by itself. Every deck
-// ends passed or failed; warnings do not hold a deck back.
-void checkDecks(const std::vector<Deck>& decks, int threads,
+// deck, and the others are checked `threads` at a time afterwards; with
+// `lookAhead`, while the survey is made another thread looks at each deck by
+// itself. Every deck ends passed or failed; warnings do not hold a deck back.
+void checkDecks(const std::vector<Deck>& decks, int threads, bool lookAhead,
                 const std::function<void(const CheckNews&)>& told);
 
 // The same, waited for: nothing for a deck that passes.
