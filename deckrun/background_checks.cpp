@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,12 +88,20 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// How much lower the checker runs than the runner: starting the decks is
+// the run's critical path, the checks beside it are not.
+constexpr int kCheckerNice = 5;
+
 // The checker: tells each piece of news as it comes, and ends with the
 // runner (its end closes the pipe, which ends the writes).
 [[noreturn]] void checkerMain(const std::vector<Deck>& decks, int threads, pid_t runner, int out) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != runner)
     _exit(1);
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0)
+    setpriority(PRIO_PROCESS, 0, nice + kCheckerNice);
   checkDecks(decks, threads, true, [out](const CheckNews& news) {
     if (!writeAll(out, newsBytes(news)))
       _exit(1);
