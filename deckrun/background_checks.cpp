@@ -191,17 +191,23 @@ void BackgroundChecks::readNews(bool block) {
 void BackgroundChecks::end() {
   close(pipe_);
   pipe_ = -1;
-  int status = 0;
-  std::string how = "it ended";
-  if (checker_ > 0 && waitpid(checker_, &status, 0) == checker_ && WIFSIGNALED(status))
-    how = std::string("it was killed by signal ") + std::to_string(WTERMSIG(status)) + " (" +
-          strsignal(WTERMSIG(status)) + ")";
-  checker_ = 0;
+  if (checker_ > 0 && waitpid(checker_, &checkerStatus_, 0) == checker_)
+    checker_ = 0;
+  const std::string how = WIFSIGNALED(checkerStatus_)
+                              ? "it was killed by signal " +
+                                    std::to_string(WTERMSIG(checkerStatus_)) + " (" +
+                                    strsignal(WTERMSIG(checkerStatus_)) + ")"
+                              : std::string("it ended");
   for (Check& check : checks_)
     if (!check.ended) {
       check.ended = true;
       check.failure = CheckFailure{"geometry check: not made, " + how + " first", {}};
     }
+}
+
+void BackgroundChecks::helperEnded(int waitStatus) {
+  checker_ = 0;
+  checkerStatus_ = waitStatus;
 }
 
 void BackgroundChecks::update() {

@@ -30,6 +30,7 @@ public:
   int readyFd() const override { return pipe_; }
   void update() override;
   pid_t helper() const override { return checker_; }
+  void helperEnded(int waitStatus) override;
 
   // Every deck's check in the decks' order: waits for those still going.
   std::vector<std::optional<CheckFailure>> results();
@@ -47,8 +48,9 @@ private:
   std::vector<Check> checks_;
   std::map<int, std::size_t> indexOf_; // by deck number
   int pipe_ = -1;                      // the read end, until the checker closed its own
-  pid_t checker_ = 0;
-  std::string received_; // bytes of news not yet whole
+  pid_t checker_ = 0;                  // until reaped
+  int checkerStatus_ = 0;              // its wait status once reaped
+  std::string received_;               // bytes of news not yet whole
 };
 
 } // namespace deckrun

@@ -121,7 +121,8 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
       it = held.erase(it);
     }
   };
-  const pid_t helper = gate != nullptr ? gate->helper() : 0;
+  // Asked each time: once it has ended and been reaped, its number is free.
+  const auto helper = [&]() { return gate != nullptr ? gate->helper() : 0; };
 
   bool strays = false;
   while (running.size() > 0 || strays || !held.empty() ||
@@ -148,6 +149,10 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
     pid_t pid;
     bool keeperEnded = false;
     while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+      if (pid == helper()) {
+        gate->helperEnded(status);
+        continue;
+      }
       const auto it = running.find(pid);
       if (it == running.end())
         continue; // a stray, reaped
@@ -190,7 +195,7 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
         child.withdrawn = true;
       }
     if (keeperEnded || strays || (running.empty() && next >= decks.size()))
-      strays = killStrays(running, helper);
+      strays = killStrays(running, helper());
     if (events.stopSignal != 0 && result.stopSignal == 0) {
       result.stopSignal = events.stopSignal;
       stopTime = Clock::now();

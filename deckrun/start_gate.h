@@ -24,8 +24,10 @@ public:
   // A descriptor readable when news came (then update() takes it in), or -1.
   virtual int readyFd() const = 0;
   virtual void update() = 0;
-  // A child process of the runner that runs no deck (0 none): left alone.
+  // A child process of the runner that runs no deck (0 none): left alone,
+  // and its end, when the pool reaps it, handed back.
   virtual pid_t helper() const = 0;
+  virtual void helperEnded(int waitStatus) = 0;
 };
 
 } // namespace deckrun

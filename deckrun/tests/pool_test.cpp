@@ -35,6 +35,7 @@ public:
   int readyFd() const override { return -1; }
   void update() override {}
   pid_t helper() const override { return 0; }
+  void helperEnded(int) override {}
 
 private:
   std::function<Verdict(int)> rule_;
