@@ -1,5 +1,7 @@
 #include "background_checks.h"
 
+#include "runner_dir.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +100,9 @@ constexpr int kCheckerNice = 5;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != runner)
     _exit(1);
+  // Killed with the runner, it must not hold the runner's lock a moment
+  // longer than the runner does.
+  closeAllBut({out});
   errno = 0;
   const int nice = getpriority(PRIO_PROCESS, 0);
   if (errno == 0)

@@ -1,6 +1,7 @@
 #include "deck_keeper.h"
 
 #include "run_error.h"
+#include "runner_dir.h"
 #include "workdir/file_error.h"
 #include "workdir/process_table.h"
 
@@ -27,23 +28,6 @@ using Clock = std::chrono::steady_clock;
 // How long a deck gets to end on SIGTERM before it is killed.
 constexpr auto kStopGrace = std::chrono::seconds(3);
 constexpr int kNotStarted = 126;
-
-// Closes every descriptor but the standard three and `keep`.
-void closeAllBut(const std::vector<int>& keep) {
-  std::vector<int> open;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    const int own = dirfd(fds);
-    while (const dirent* entry = readdir(fds)) {
-      const int fd = std::atoi(entry->d_name);
-      if (fd > 2 && fd != own)
-        open.push_back(fd);
-    }
-    closedir(fds);
-  }
-  for (int fd : open)
-    if (std::find(keep.begin(), keep.end(), fd) == keep.end())
-      close(fd);
-}
 
 void writeText(int fd, const std::string& text) {
   if (write(fd, text.data(), text.size()) < 0) {

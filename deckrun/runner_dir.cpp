@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,6 +65,22 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     fd_ = other.release();
   }
   return *this;
+}
+
+void closeAllBut(const std::vector<int>& keep) {
+  std::vector<int> open;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    const int own = dirfd(fds);
+    while (const dirent* entry = readdir(fds)) {
+      const int fd = std::atoi(entry->d_name);
+      if (fd > 2 && fd != own)
+        open.push_back(fd);
+    }
+    closedir(fds);
+  }
+  for (int fd : open)
+    if (std::find(keep.begin(), keep.end(), fd) == keep.end())
+      close(fd);
 }
 
 EntryKind entryKindIn(int dir, const std::string& name) {

@@ -36,6 +36,11 @@ private:
   int fd_;
 };
 
+// Closes every descriptor but the standard three and `keep`: in a process
+// forked from the runner, which must hold none of the runner's (its lock
+// above all) once it goes its own way.
+void closeAllBut(const std::vector<int>& keep);
+
 // What lies under a name, links not followed.
 enum class EntryKind { missing, file, folder, other };
 EntryKind entryKindIn(int dir, const std::string& name);
