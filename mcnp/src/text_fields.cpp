@@ -16,11 +16,13 @@ namespace mcnp {
 
 namespace {
 
-// A number read on the fast path, or nothing.
+// A number read on the fast path and the end of what was read; no end when
+// the path takes no number there.
 struct FastReal {
-  std::optional<double> value;
-  const char* end; // after what was read
+  double value;
+  const char* end;
 };
+constexpr FastReal kNoFastReal = {0, nullptr};
 
 unsigned digitValue(char c) {
   return static_cast<unsigned>(c - '0');
@@ -71,11 +73,11 @@ FastReal mcnpForm(const char* p, const char* const end) {
   const bool negative = p != end && *p == '-';
   p += negative ? 1 : 0;
   if (end - p < 3 || digitValue(p[0]) > 9 || p[1] != '.')
-    return {std::nullopt, p};
+    return kNoFastReal;
   const std::uint64_t values = wordAt(p + 2, end) - 0x3030303030303030u;
   const int decimals = leadingDigits(values);
   if (decimals == 0 || decimals == 8)
-    return {std::nullopt, p};
+    return kNoFastReal;
   const double mantissa =
       static_cast<double>(digitValue(p[0]) * kScale[decimals] + digitsValue(values, decimals));
   p += 2 + decimals;
@@ -83,12 +85,12 @@ FastReal mcnpForm(const char* p, const char* const end) {
   if (p != end && (*p == 'E' || *p == 'e')) {
     if (end - p < 4 || (p[1] != '-' && p[1] != '+') || digitValue(p[2]) > 9 ||
         digitValue(p[3]) > 9 || (end - p > 4 && digitValue(p[4]) <= 9))
-      return {std::nullopt, p};
+      return kNoFastReal;
     const long exponent = static_cast<long>(digitValue(p[2]) * 10 + digitValue(p[3]));
     power += p[1] == '-' ? -exponent : exponent;
     p += 4;
     if (power < -22 || power > 22)
-      return {std::nullopt, p};
+      return kNoFastReal;
   }
   const double value = power < 0 ? mantissa / kPowers[-power] : mantissa * kPowers[power];
   return {negative ? -value : value, p};
@@ -97,11 +99,8 @@ FastReal mcnpForm(const char* p, const char* const end) {
 // Reads decimal digits, a decimal point and an exponent from p on, as far as
 // they go, when the value is exact in one step (Clinger's fast path: at
 // most 15 digits, a power of ten up to 22); nothing otherwise, and the slow
-// path rounds it. MCNP's own forms (2.7613E-05, 0.0474) take one or two
-// words of digits.
-FastReal fastReal(const char* p, const char* const end) {
-  if (const FastReal fixed = mcnpForm(p, end); fixed.value)
-    return fixed;
+// path rounds it. The digits are read a word at a time.
+FastReal exactReal(const char* p, const char* const end) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -118,7 +117,7 @@ FastReal fastReal(const char* p, const char* const end) {
     const int run = leadingDigits(values);
     digits += run;
     if (digits > 15)
-      return {std::nullopt, p + run};
+      return kNoFastReal;
     if (run > 0)
       mantissa = mantissa * kScale[run] + digitsValue(values, run);
     fraction += point ? run : 0;
@@ -131,7 +130,7 @@ FastReal fastReal(const char* p, const char* const end) {
     ++p;
   }
   if (digits == 0)
-    return {std::nullopt, p};
+    return kNoFastReal;
   long exponent = 0;
   if (p != end && (*p == 'e' || *p == 'E' || *p == '-' || *p == '+')) {
     if (*p == 'e' || *p == 'E')
@@ -144,15 +143,21 @@ FastReal fastReal(const char* p, const char* const end) {
     for (; p != end && digitValue(*p) < 10 && p - exponentDigits < 4; ++p)
       exponent = exponent * 10 + digitValue(*p);
     if (p == exponentDigits || p - exponentDigits > 3)
-      return {std::nullopt, p};
+      return kNoFastReal;
     exponent = down ? -exponent : exponent;
   }
   const long power = exponent - fraction;
   if (power < -22 || power > 22)
-    return {std::nullopt, p};
+    return kNoFastReal;
   const double value = power < 0 ? static_cast<double>(mantissa) / kPowers[-power]
                                  : static_cast<double>(mantissa) * kPowers[power];
   return {negative ? -value : value, p};
+}
+
+// MCNP's own form first, then any other exact one.
+inline FastReal fastReal(const char* p, const char* const end) {
+  const FastReal fixed = mcnpForm(p, end);
+  return fixed.end ? fixed : exactReal(p, end);
 }
 
 // The decimal exponent of the first significant digit of a mantissa and
@@ -236,7 +241,7 @@ std::optional<double> slowReal(std::string_view word, bool* overflow = nullptr) 
 
 std::optional<double> parseReal(std::string_view word) {
   const char* const end = word.data() + word.size();
-  if (const FastReal fast = fastReal(word.data(), end); fast.value && fast.end == end)
+  if (const FastReal fast = fastReal(word.data(), end); fast.end != nullptr && fast.end == end)
     return fast.value;
   return slowReal(word);
 }
@@ -247,10 +252,13 @@ std::optional<double> nextReal(std::string_view& text, std::string_view& word) {
   while (begin != end && cli::isBlank(*begin))
     ++begin;
   const FastReal fast = fastReal(begin, end);
-  std::optional<double> value = fast.value;
   const char* p = fast.end;
-  if (!value || (p != end && !cli::isBlank(*p))) {
-    while (p != end && !cli::isBlank(*p))
+  std::optional<double> value;
+  if (p != nullptr && (p == end || cli::isBlank(*p))) {
+    value = fast.value;
+  } else {
+    // The fast path reads no blank: the word runs to the next one.
+    for (p = begin; p != end && !cli::isBlank(*p);)
       ++p;
     value = slowReal(std::string_view(begin, static_cast<std::size_t>(p - begin)));
   }

@@ -47,11 +47,14 @@ void OutputEnd::line(std::string_view text) {
   if (complete_)
     return;
   // Most lines begin with neither letter: told without a comparison.
-  const std::string_view t = cli::trimmed(text);
+  std::size_t first = 0;
+  while (first < text.size() && cli::isBlank(text[first]))
+    ++first;
+  const char letter = first < text.size() ? text[first] : ' ';
   if (!terminated_)
-    terminated_ = !t.empty() && t[0] == 'r' && cli::startsWith(t, "run terminated when");
+    terminated_ = letter == 'r' && cli::startsWith(cli::trimmed(text), "run terminated when");
   else
-    complete_ = !t.empty() && t[0] == 'c' && cli::startsWith(t, "computer time =");
+    complete_ = letter == 'c' && cli::startsWith(cli::trimmed(text), "computer time =");
 }
 
 bool isCompleteOutput(const std::string& path) {
