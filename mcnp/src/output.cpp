@@ -224,9 +224,14 @@ std::vector<std::uint32_t> mctalOrder(const PrintBins& read) {
   std::vector<std::uint32_t> order(n), next(n);
   for (std::size_t i = 0; i < n; ++i)
     order[i] = static_cast<std::uint32_t>(i);
+  const bool uncollided = std::any_of(read.bins.begin(), read.bins.end(),
+                                      [](const ReadBin& bin) { return bin.uncollided; });
+  // An axis of one label is in order already: no pass of its own.
   const std::pair<std::uint32_t, std::uint32_t ReadBin::*> axes[] = {
-      {read.time.size(), &ReadBin::time},     {read.energy.size(), &ReadBin::energy},
-      {read.middle.size(), &ReadBin::middle}, {2, nullptr}, // the uncollided part
+      {read.time.size(), &ReadBin::time},
+      {read.energy.size(), &ReadBin::energy},
+      {read.middle.size(), &ReadBin::middle},
+      {uncollided ? 2u : 1u, nullptr}, // the uncollided part
       {read.place.size(), &ReadBin::place},
   };
   std::vector<std::size_t> start;
