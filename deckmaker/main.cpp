@@ -50,7 +50,7 @@ void printWarnings(const std::vector<std::string>& warnings) {
 }
 
 void run(bool pause) {
-  deck::ParameterFiles files(deck::ParameterFiles::Watch::folder);
+  deck::ParameterFiles files(deck::ParameterFiles::Reading::oncePerRun);
   const deck::DeckVariant variant = deck::fileDrivenVariant();
   workdir::checkReplaceable(workdir::kRunList);
   workdir::checkReplaceable(workdir::kMasterScript);

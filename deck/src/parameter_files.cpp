@@ -13,9 +13,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -220,7 +218,6 @@ float ValueReader::readReal() {
 }
 
 ParameterFiles::~ParameterFiles() {
-  stopWatch();
   if (directory_ >= 0) {
     ::close(directory_);
   }
@@ -233,127 +230,14 @@ int ParameterFiles::directory() {
       throw InputError(".",
                        "the working directory cannot be opened: " + workdir::systemReason(errno));
     }
-    if (watchWanted_) {
-      startWatch();
-    }
   }
   return directory_;
-}
-
-namespace {
-
-// File systems whose change notices miss changes made elsewhere.
-bool isNetworkFileSystem(int folder) {
-  constexpr unsigned long kNetworked[] = {
-      0x6969,     // NFS
-      0x517B,     // SMB
-      0xFF534D42, // CIFS
-      0xFE534D42, // SMB2
-      0x65735546, // FUSE
-      0x00C36400, // Ceph
-      0x01021997, // 9P
-      0x013111A8, // IBM GPFS
-      0x0BD00BD0, // Lustre
-  };
-  struct statfs info {};
-  if (::fstatfs(folder, &info) != 0) {
-    return true; // not known: as one
-  }
-  for (unsigned long type : kNetworked) {
-    if (static_cast<unsigned long>(info.f_type) == type) {
-      return true;
-    }
-  }
-  return false;
-}
-
-constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
-                                   IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-
-} // namespace
-
-void ParameterFiles::startWatch() {
-  if (isNetworkFileSystem(directory_)) {
-    return;
-  }
-  watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch_ < 0) {
-    return;
-  }
-  // The folder just opened by the same name: the process does not change
-  // its working directory in between.
-  if (::inotify_add_watch(watch_, ".", kChanges | IN_ONLYDIR) < 0) {
-    stopWatch();
-  }
-}
-
-void ParameterFiles::stopWatch() {
-  if (watch_ >= 0) {
-    ::close(watch_);
-  }
-  watch_ = -1;
-  current_ = false;
-}
-
-void ParameterFiles::lookForChanges() {
-  if (!watchWanted_) {
-    return;
-  }
-  directory();
-  if (watch_ < 0) {
-    return;
-  }
-  alignas(inotify_event) char buffer[64 * 1024];
-  constexpr std::size_t kLongestNotice = sizeof(inotify_event) + NAME_MAX + 1;
-  for (;;) {
-    const ssize_t got = ::read(watch_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      current_ = errno == EAGAIN;
-      if (!current_) {
-        stopWatch();
-      }
-      return;
-    }
-    for (ssize_t at = 0; at < got;) {
-      const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
-      if (notice->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-        // Notices were lost, or the folder is gone from under its name:
-        // every file is read again, and checked by stat from now on.
-        for (auto& [name, known] : files_) {
-          known.watched = false;
-          known.settled = false;
-        }
-        absent_.clear();
-        stopWatch();
-        return;
-      }
-      if (notice->len > 0) {
-        // Read again at its next read; the text kept so far stays valid
-        // until then.
-        const std::string name(notice->name);
-        if (const auto known = files_.find(name); known != files_.end()) {
-          known->second.watched = false;
-          known->second.settled = false;
-        }
-        absent_.erase(name);
-      }
-    }
-    // A read that left room for another notice emptied the queue.
-    if (static_cast<std::size_t>(got) + kLongestNotice <= sizeof buffer) {
-      current_ = true;
-      return;
-    }
-  }
 }
 
 const std::string& ParameterFiles::text(const std::string& file) {
   const int folder = directory();
   const auto known = files_.find(file);
-  if (current_ && known != files_.end() && known->second.watched) {
+  if (oncePerRun_ && known != files_.end()) {
     return known->second.text;
   }
   struct stat now {};
@@ -371,13 +255,6 @@ const std::string& ParameterFiles::text(const std::string& file) {
     read.text = workdir::readInputFile(input);
     read.status = input.status();
     read.settled = settledBefore(read.status, readStart);
-    // The folder's notices follow a plain file of one link, not a link's
-    // target nor the file under its other names.
-    struct stat name {};
-    read.watched = watch_ >= 0 && read.status.st_nlink == 1 &&
-                   ::fstatat(folder, file.c_str(), &name, AT_SYMLINK_NOFOLLOW) == 0 &&
-                   S_ISREG(name.st_mode) && name.st_ino == read.status.st_ino &&
-                   name.st_dev == read.status.st_dev;
     KnownFile& kept = files_[file];
     kept = std::move(read);
     return kept.text;
@@ -388,18 +265,13 @@ const std::string& ParameterFiles::text(const std::string& file) {
 }
 
 std::string ParameterFiles::optionalLine(const std::string& file) {
-  if (current_) {
-    const auto known = files_.find(file);
-    if (known != files_.end() && known->second.watched) {
-      return std::string(cli::trimmed(known->second.text.substr(0, known->second.text.find('\n'))));
-    }
-    if (absent_.count(file) != 0) {
-      return "";
-    }
+  if (absent_.count(file) != 0) {
+    return "";
   }
   struct stat status {};
-  if (::lstat(file.c_str(), &status) != 0 && errno == ENOENT) {
-    if (watch_ >= 0) {
+  if ((!oncePerRun_ || files_.count(file) == 0) && ::lstat(file.c_str(), &status) != 0 &&
+      errno == ENOENT) {
+    if (oncePerRun_) {
       absent_.insert(file);
     }
     return "";

@@ -34,7 +34,6 @@ std::string deckText(const SourcePoint& point, const WorldBox& box, SourceType s
 WrittenDeck phantommaker(const SourcePoint& point, const WorldBox& box, SourceType sourceType,
                          float energy, const DeckVariant& variant, DeckNumbering& numbering,
                          ParameterFiles& files, const SourceSphereCheck* spheres) {
-  files.lookForChanges();
   DeckInputs inputs = readDeckInputs(files, sourceType, variant);
   checkDeckValues(inputs, sourceType);
   checkParticleOptions(inputs.transport);

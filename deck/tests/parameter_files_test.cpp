@@ -256,71 +256,82 @@ TEST(ParameterFiles, SeesEveryChangeOfAFile) {
   EXPECT_FLOAT_EQ(files.real("r.tmp"), 4.5f);
 }
 
-// A watching reader takes a file as kept between the folder's change
-// notices; every way of changing it must still be seen at the first read
-// after the next look for changes, the ways the folder gives no notice of
-// (a link's target elsewhere, another name of the same file) among them.
-struct WatchedChange {
+// Every way of changing a parameter file: a reader of the files as they
+// stand sees the change at its next read, the ways that leave the folder
+// itself alone (a link's target elsewhere, another name of the same file)
+// among them; a reader of one run keeps what it read first, and the next
+// run's reader sees the change.
+struct FileChange {
   const char* name;
   void (*prepare)(); // makes r.tmp holding "1"
   void (*change)();  // makes r.tmp read "2"
 };
 
-class WatchedChanges : public testing::TestWithParam<WatchedChange> {};
+class FileChanges : public testing::TestWithParam<FileChange> {};
 
-TEST_P(WatchedChanges, AreSeenAtTheNextLook) {
+TEST_P(FileChanges, AreSeenAsTheyStandAndKeptWithinARun) {
   WorkDir dir;
   ASSERT_EQ(mkdir("elsewhere", 0755), 0);
   GetParam().prepare();
-  deck::ParameterFiles files(deck::ParameterFiles::Watch::folder);
-  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
-  files.lookForChanges();
-  EXPECT_FLOAT_EQ(files.real("r.tmp"), 1);
+  deck::ParameterFiles asTheyStand;
+  deck::ParameterFiles oneRun(deck::ParameterFiles::Reading::oncePerRun);
+  EXPECT_FLOAT_EQ(asTheyStand.real("r.tmp"), 1);
+  EXPECT_FLOAT_EQ(oneRun.real("r.tmp"), 1);
   GetParam().change();
-  files.lookForChanges();
-  EXPECT_FLOAT_EQ(files.real("r.tmp"), 2);
-  EXPECT_EQ(files.textLine("r.tmp")[0], '2');
+  EXPECT_FLOAT_EQ(asTheyStand.real("r.tmp"), 2);
+  EXPECT_EQ(asTheyStand.textLine("r.tmp")[0], '2');
+  EXPECT_FLOAT_EQ(oneRun.real("r.tmp"), 1);
+  EXPECT_EQ(oneRun.textLine("r.tmp")[0], '1');
+  deck::ParameterFiles nextRun(deck::ParameterFiles::Reading::oncePerRun);
+  EXPECT_FLOAT_EQ(nextRun.real("r.tmp"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ParameterFiles, WatchedChanges,
-    testing::Values(WatchedChange{"RewrittenInPlace", [] { writeFile("r.tmp", "1"); },
-                                  [] { writeFile("r.tmp", "2"); }},
-                    WatchedChange{"ReplacedByRename", [] { writeFile("r.tmp", "1"); },
-                                  [] {
-                                    writeFile("new.tmp", "2");
-                                    ASSERT_EQ(std::rename("new.tmp", "r.tmp"), 0);
-                                  }},
-                    WatchedChange{"RemovedAndWrittenAgain", [] { writeFile("r.tmp", "1"); },
-                                  [] {
-                                    std::remove("r.tmp");
-                                    writeFile("r.tmp", "2");
-                                  }},
-                    WatchedChange{"LinkTargetInAnotherFolder",
-                                  [] {
-                                    writeFile("elsewhere/r", "1");
-                                    ASSERT_EQ(symlink("elsewhere/r", "r.tmp"), 0);
-                                  },
-                                  [] { writeFile("elsewhere/r", "2"); }},
-                    WatchedChange{"HardLinkInAnotherFolder",
-                                  [] {
-                                    writeFile("r.tmp", "1");
-                                    ASSERT_EQ(link("r.tmp", "elsewhere/r"), 0);
-                                  },
-                                  [] { writeFile("elsewhere/r", "2"); }}),
-    [](const testing::TestParamInfo<WatchedChange>& info) { return info.param.name; });
+    ParameterFiles, FileChanges,
+    testing::Values(FileChange{"RewrittenInPlace", [] { writeFile("r.tmp", "1"); },
+                               [] { writeFile("r.tmp", "2"); }},
+                    FileChange{"ReplacedByRename", [] { writeFile("r.tmp", "1"); },
+                               [] {
+                                 writeFile("new.tmp", "2");
+                                 ASSERT_EQ(std::rename("new.tmp", "r.tmp"), 0);
+                               }},
+                    FileChange{"RemovedAndWrittenAgain", [] { writeFile("r.tmp", "1"); },
+                               [] {
+                                 std::remove("r.tmp");
+                                 writeFile("r.tmp", "2");
+                               }},
+                    FileChange{"LinkTargetInAnotherFolder",
+                               [] {
+                                 writeFile("elsewhere/r", "1");
+                                 ASSERT_EQ(symlink("elsewhere/r", "r.tmp"), 0);
+                               },
+                               [] { writeFile("elsewhere/r", "2"); }},
+                    FileChange{"HardLinkInAnotherFolder",
+                               [] {
+                                 writeFile("r.tmp", "1");
+                                 ASSERT_EQ(link("r.tmp", "elsewhere/r"), 0);
+                               },
+                               [] { writeFile("elsewhere/r", "2"); }}),
+    [](const testing::TestParamInfo<FileChange>& info) { return info.param.name; });
 
-// An optional file found absent is seen once it is made.
-TEST(ParameterFiles, WatchedOptionalFileSeenOnceMade) {
+// An optional file absent at a run's first look stays absent for that run,
+// and one present stays as read even when it is removed; a reader of the
+// files as they stand sees both changes.
+TEST(ParameterFiles, OptionalFileWithinARunAndAsItStands) {
   WorkDir dir;
-  deck::ParameterFiles files(deck::ParameterFiles::Watch::folder);
-  files.lookForChanges();
-  EXPECT_EQ(files.optionalLine("organs.tmp"), "");
-  files.lookForChanges();
-  EXPECT_EQ(files.optionalLine("organs.tmp"), "");
+  deck::ParameterFiles asTheyStand;
+  deck::ParameterFiles oneRun(deck::ParameterFiles::Reading::oncePerRun);
+  EXPECT_EQ(asTheyStand.optionalLine("organs.tmp"), "");
+  EXPECT_EQ(oneRun.optionalLine("organs.tmp"), "");
   writeFile("organs.tmp", " all \n");
-  files.lookForChanges();
-  EXPECT_EQ(files.optionalLine("organs.tmp"), "all");
+  EXPECT_EQ(asTheyStand.optionalLine("organs.tmp"), "all");
+  EXPECT_EQ(oneRun.optionalLine("organs.tmp"), "");
+
+  deck::ParameterFiles nextRun(deck::ParameterFiles::Reading::oncePerRun);
+  EXPECT_EQ(nextRun.optionalLine("organs.tmp"), "all");
+  std::remove("organs.tmp");
+  EXPECT_EQ(nextRun.optionalLine("organs.tmp"), "all");
+  EXPECT_EQ(asTheyStand.optionalLine("organs.tmp"), "");
 }
 
 // A file read a while after its last change is kept; a rewrite of the same

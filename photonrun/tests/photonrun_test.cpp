@@ -154,18 +154,24 @@ TEST(Photonrun, RefusesWithOneLineAndNoOutput) {
 // A geometry with a gap: every photon is lost there; the run stops after
 // its first blocks (not after all of its hundred million histories), fails
 // naming where, and writes no output.
+// Every history of the gap deck loses its photon; the limit of 100 million
+// histories is 500 lost, so the run stops after its first block of 1000
+// histories, on any number of threads.
 TEST(Photonrun, TooManyLostParticlesStopTheRun) {
   testing_support::WorkDir dir;
   writeFile("gap.i", "gap\n1 0 -1 imp:p=1\n2 0 2 imp:p=0\n\n1 so 5\n2 so 10\n\n"
                      "mode p\nsdef par=2 pos 0 0 0 erg 1\nf4:p 1\nnps 100000000\n");
-  const auto run = runCommand(kProgram + " i=gap.i o=gap.o --threads 2");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("gap.i: history 1 lost leaving cell 1 at x,y,z = "), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("particles lost in the first 8000 histories (at most 500 allowed"),
-            std::string::npos)
-      << run.err;
-  EXPECT_FALSE(exists("gap.o"));
+  for (const char* threads : {"1", "2", "5"}) {
+    SCOPED_TRACE(threads);
+    const auto run = runCommand(kProgram + " i=gap.i o=gap.o --threads " + threads);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("gap.i: history 1 lost leaving cell 1 at x,y,z = "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("1000 particles lost in the first 1000 histories (at most 500 allowed"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(exists("gap.o"));
+  }
 }
 
 } // namespace

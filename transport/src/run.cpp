@@ -5,9 +5,12 @@
 #include "transport/collision.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <omp.h>
 
 namespace transport {
@@ -29,7 +32,10 @@ struct Photon {
 // The sums of one block of histories: only the bins scored are kept.
 struct BlockResult {
   std::vector<std::pair<std::size_t, BinSums>> bins; // by increasing bin
-  std::vector<ScoreHistogram> histogram;             // per tally
+  // Each nonzero score of a chart bin: tally * ScoreHistogram::kBins + its
+  // histogram bin (a whole histogram per tally and block would be most of
+  // a block's memory).
+  std::vector<std::uint32_t> histogramHits;
   std::vector<CellActivity> cells;
   long long lostCount = 0;
   std::vector<LostParticle> lost;
@@ -65,7 +71,6 @@ public:
     const double started = threadSeconds();
     BlockResult block;
     block.cells.assign(problem_.model.cells.size(), CellActivity{});
-    block.histogram.resize(tallies_.definitions().size());
     cells_ = &block.cells;
     result_ = &block;
     for (long long h = first; h < first + count; ++h)
@@ -118,7 +123,8 @@ private:
       sums_[bin].add(score);
       const int tally = chartOf_[bin];
       if (tally >= 0 && score > 0)
-        result_->histogram[tally].add(score);
+        result_->histogramHits.push_back(static_cast<std::uint32_t>(tally * ScoreHistogram::kBins +
+                                                                    ScoreHistogram::binOf(score)));
     });
     EnergyBalance& total = result_->energy;
     total.source += balance_.source;
@@ -276,6 +282,32 @@ void CellActivity::add(const CellActivity& other) {
   fluxMfp += other.fluxMfp;
 }
 
+namespace {
+
+// Adds one block's sums to the run's, blocks taken in history order.
+void addBlock(RunResult& result, const BlockResult& block) {
+  for (const auto& [bin, sums] : block.bins)
+    result.bins[bin].add(sums);
+  for (const std::uint32_t hit : block.histogramHits)
+    result.scoreHistogram[hit / ScoreHistogram::kBins].addToBin(hit % ScoreHistogram::kBins);
+  for (std::size_t c = 0; c < block.cells.size(); ++c)
+    result.cells[c].add(block.cells[c]);
+  result.lostCount += block.lostCount;
+  for (const LostParticle& lost : block.lost)
+    if (result.lost.size() < 10)
+      result.lost.push_back(lost);
+  EnergyBalance& energy = result.energy;
+  energy.source += block.energy.source;
+  energy.deposited += block.energy.deposited;
+  energy.escaped += block.energy.escaped;
+  energy.cutoff += block.energy.cutoff;
+  energy.lost += block.energy.lost;
+  energy.largestImbalance = std::max(energy.largestImbalance, block.energy.largestImbalance);
+  result.threadSeconds += block.seconds;
+}
+
+} // namespace
+
 long long allowedLost(long long histories) {
   return std::max<long long>(5, histories / 200000);
 }
@@ -304,50 +336,40 @@ RunResult runHistories(const Problem& problem, long long first, long long count,
   // The chart's points: about twenty, each at the end of a block.
   const long long chartEvery = std::max<long long>(1, (blocks + 19) / 20);
   std::vector<std::unique_ptr<Worker>> workers(threads);
-  const long long wave = static_cast<long long>(threads) * 4;
-  std::vector<BlockResult> results;
-  for (long long waveStart = 0; waveStart < blocks && !result.stopped; waveStart += wave) {
-    const long long waveEnd = std::min(blocks, waveStart + wave);
-    results.assign(static_cast<std::size_t>(waveEnd - waveStart), BlockResult{});
+  // Blocks are handed out in order and added to the result in order, by
+  // whichever thread finishes the block next due, so the sums are the same
+  // on any number of threads and no thread waits for the others' blocks.
+  std::mutex merging;
+  std::map<long long, BlockResult> finished; // done, waiting for an earlier block
+  long long nextDue = 0;
+  std::atomic<bool> stopping{false};
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-    for (long long b = waveStart; b < waveEnd; ++b) {
-      std::unique_ptr<Worker>& worker = workers[omp_get_thread_num()];
-      if (!worker)
-        worker = std::make_unique<Worker>(problem, tracker);
-      const long long start = first + b * kBlockHistories;
-      const long long size = std::min(kBlockHistories, first + count - start);
-      results[static_cast<std::size_t>(b - waveStart)] = worker->runBlock(start, size);
-    }
-    // In history order.
-    for (long long b = waveStart; b < waveEnd; ++b) {
-      const BlockResult& block = results[static_cast<std::size_t>(b - waveStart)];
-      for (const auto& [bin, sums] : block.bins)
-        result.bins[bin].add(sums);
-      for (std::size_t t = 0; t < tallyCount; ++t)
-        result.scoreHistogram[t].add(block.histogram[t]);
-      for (std::size_t c = 0; c < block.cells.size(); ++c)
-        result.cells[c].add(block.cells[c]);
-      result.lostCount += block.lostCount;
-      for (const LostParticle& lost : block.lost)
-        if (result.lost.size() < 10)
-          result.lost.push_back(lost);
-      EnergyBalance& energy = result.energy;
-      energy.source += block.energy.source;
-      energy.deposited += block.energy.deposited;
-      energy.escaped += block.energy.escaped;
-      energy.cutoff += block.energy.cutoff;
-      energy.lost += block.energy.lost;
-      energy.largestImbalance = std::max(energy.largestImbalance, block.energy.largestImbalance);
-      result.threadSeconds += block.seconds;
-      if ((b + 1) % chartEvery == 0 || b + 1 == blocks) {
-        const long long done = std::min(count, (b + 1) * kBlockHistories);
+  for (long long b = 0; b < blocks; ++b) {
+    if (stopping.load(std::memory_order_relaxed))
+      continue;
+    std::unique_ptr<Worker>& worker = workers[omp_get_thread_num()];
+    if (!worker)
+      worker = std::make_unique<Worker>(problem, tracker);
+    const long long start = first + b * kBlockHistories;
+    const long long size = std::min(kBlockHistories, first + count - start);
+    BlockResult block = worker->runBlock(start, size);
+
+    const std::lock_guard<std::mutex> lock(merging);
+    finished.emplace(b, std::move(block));
+    while (!result.stopped && !finished.empty() && finished.begin()->first == nextDue) {
+      addBlock(result, finished.begin()->second);
+      finished.erase(finished.begin());
+      ++nextDue;
+      if (nextDue % chartEvery == 0 || nextDue == blocks) {
+        const long long done = std::min(count, nextDue * kBlockHistories);
         for (std::size_t t = 0; t < tallyCount; ++t)
           result.chart[t].push_back({done, result.bins[result.chartBin[t]]});
       }
-    }
-    if (lostLimit >= 0 && result.lostCount > lostLimit) {
-      result.stopped = true;
-      result.histories = std::min(count, waveEnd * kBlockHistories);
+      if (lostLimit >= 0 && result.lostCount > lostLimit) {
+        result.stopped = true;
+        result.histories = std::min(count, nextDue * kBlockHistories);
+        stopping = true;
+      }
     }
   }
   result.seconds =

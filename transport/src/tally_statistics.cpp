@@ -40,18 +40,18 @@ namespace {
 
 constexpr int kFirstBin = ScoreHistogram::kLowestDecade * ScoreHistogram::kBinsPerDecade;
 
-int histogramBin(double score) {
-  const double k = std::floor(ScoreHistogram::kBinsPerDecade * std::log10(std::abs(score)));
+} // namespace
+
+int ScoreHistogram::binOf(double score) {
+  const double k = std::floor(kBinsPerDecade * std::log10(std::abs(score)));
   if (!(k >= kFirstBin)) // also NaN
     return 0;
-  return static_cast<int>(std::min<double>(k - kFirstBin, ScoreHistogram::kBins - 1));
+  return static_cast<int>(std::min<double>(k - kFirstBin, kBins - 1));
 }
-
-} // namespace
 
 void ScoreHistogram::add(double score) {
   if (score != 0)
-    ++counts_[histogramBin(score)];
+    ++counts_[binOf(score)];
 }
 
 void ScoreHistogram::add(const ScoreHistogram& other) {

@@ -58,20 +58,17 @@ private:
 // system's timestamps. A parameter file must be a regular file of at most
 // 1 MiB; anything else is refused without being read.
 //
-// A generator reading the same files for deck after deck asks for
-// Watch::folder: the folder's changes are then followed through the
-// kernel's change notices (inotify) from before the first read, and
-// lookForChanges(), called once per deck, reads the notices; until the next
-// call a file read before and not named in them is taken as kept, with no
-// system call. Files that the notices of the folder may miss are checked
-// by stat at every read as without the watch: a symbolic link, a file of
-// several hard links, every file on a network file system (NFS, SMB, FUSE
-// and the like, where changes made on another machine give no notice),
-// and all of them when the notices cannot be had or overflowed.
+// A generator writing deck after deck asks for Reading::oncePerRun: each
+// file is then read at its first read and kept for the reader's lifetime,
+// an optional file found absent stays absent, and no later read makes a
+// system call. The decks of one run so share the values its checks before
+// the first deck accepted, and a file edited while the run writes cannot
+// stop it halfway with some decks written.
 class ParameterFiles {
 public:
-  enum class Watch { none, folder };
-  explicit ParameterFiles(Watch watch = Watch::none) : watchWanted_(watch == Watch::folder) {}
+  enum class Reading { asTheyStand, oncePerRun };
+  explicit ParameterFiles(Reading reading = Reading::asTheyStand)
+      : oncePerRun_(reading == Reading::oncePerRun) {}
   ~ParameterFiles();
   ParameterFiles(const ParameterFiles&) = delete;
   ParameterFiles& operator=(const ParameterFiles&) = delete;
@@ -101,28 +98,18 @@ public:
   // is read as text() reads it.
   std::string optionalLine(const std::string& file);
 
-  // With Watch::folder: reads the change notices that came since the last
-  // call; the files they name are read again at their next read. Without,
-  // nothing.
-  void lookForChanges();
-
 private:
   struct KnownFile {
     std::string text;
     struct stat status {}; // of the open file the text was read from
     bool settled = false;  // no later change can leave `status` as it is
-    bool watched = false;  // a change of it gives a notice of the folder
   };
   int directory();
-  void startWatch();
-  void stopWatch();
 
   std::map<std::string, KnownFile> files_;
-  std::set<std::string> absent_; // optional files found absent while watched
+  std::set<std::string> absent_; // optional files found absent, read once per run
   int directory_ = -1;
-  bool watchWanted_ = false;
-  int watch_ = -1;       // the inotify descriptor, -1: none
-  bool current_ = false; // lookForChanges() read every notice, files_ may be trusted
+  bool oncePerRun_ = false;
 };
 
 // Trailing blanks dropped.

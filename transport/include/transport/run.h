@@ -77,8 +77,10 @@ struct RunResult {
 };
 
 // Runs `count` histories from history number `first` on `threads` threads.
-// With `lostLimit` of 0 or more the run stops early, after the blocks under
-// way, once more particles than that are lost (RunResult::stopped).
+// With `lostLimit` of 0 or more the run stops early once more particles
+// than that are lost, counted block by block in history order: the result
+// holds the blocks up to the one that passed the limit, whatever the
+// number of threads (RunResult::stopped).
 RunResult runHistories(const Problem& problem, long long first, long long count, int threads,
                        long long lostLimit = -1);
 

@@ -61,6 +61,10 @@ public:
 
   void add(double score); // zero scores are not counted
   void add(const ScoreHistogram& other);
+  // The bin a nonzero score falls in, and one more count in bin k: a block
+  // of histories can keep the bins it hit instead of a whole histogram.
+  static int binOf(double score);
+  void addToBin(int k) { ++counts_[k]; }
   void clear() { counts_.fill(0); }
 
   // Bin k spans [lowerEdge(k), lowerEdge(k + 1)).
