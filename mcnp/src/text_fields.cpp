@@ -24,6 +24,21 @@ struct FastReal {
 };
 constexpr FastReal kNoFastReal = {0, nullptr};
 
+// The powers of ten a double holds exactly, and those of a run of digits.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kDigitScale[] = {1,      10,      100,      1000,     10000,
+                                         100000, 1000000, 10000000, 100000000};
+
+// A mantissa below 2^53 times ten to a power within 22 either way, rounded
+// once: exact as written (Clinger's fast path).
+double exactValue(std::uint64_t mantissa, long power, bool negative) {
+  const double value = power < 0 ? static_cast<double>(mantissa) / kExactPowers[-power]
+                                 : static_cast<double>(mantissa) * kExactPowers[power];
+  return negative ? -value : value;
+}
+
 unsigned digitValue(char c) {
   return static_cast<unsigned>(c - '0');
 }
@@ -66,10 +81,6 @@ std::uint64_t digitsValue(std::uint64_t values, int run) {
 // exact in one division or product. Nothing for any other form, which the
 // general reader takes.
 FastReal mcnpForm(const char* p, const char* const end) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const bool negative = p != end && *p == '-';
   p += negative ? 1 : 0;
   if (end - p < 3 || digitValue(p[0]) > 9 || p[1] != '.')
@@ -78,8 +89,8 @@ FastReal mcnpForm(const char* p, const char* const end) {
   const int decimals = leadingDigits(values);
   if (decimals == 0 || decimals == 8)
     return kNoFastReal;
-  const double mantissa =
-      static_cast<double>(digitValue(p[0]) * kScale[decimals] + digitsValue(values, decimals));
+  const std::uint64_t mantissa =
+      digitValue(p[0]) * kDigitScale[decimals] + digitsValue(values, decimals);
   p += 2 + decimals;
   long power = -decimals;
   if (p != end && (*p == 'E' || *p == 'e')) {
@@ -92,8 +103,7 @@ FastReal mcnpForm(const char* p, const char* const end) {
     if (power < -22 || power > 22)
       return kNoFastReal;
   }
-  const double value = power < 0 ? mantissa / kPowers[-power] : mantissa * kPowers[power];
-  return {negative ? -value : value, p};
+  return {exactValue(mantissa, power, negative), p};
 }
 
 // Reads decimal digits, a decimal point and an exponent from p on, as far as
@@ -101,11 +111,6 @@ FastReal mcnpForm(const char* p, const char* const end) {
 // most 15 digits, a power of ten up to 22); nothing otherwise, and the slow
 // path rounds it. The digits are read a word at a time.
 FastReal exactReal(const char* p, const char* const end) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
-                                             100000, 1000000, 10000000, 100000000};
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+'))
     ++p;
@@ -119,7 +124,7 @@ FastReal exactReal(const char* p, const char* const end) {
     if (digits > 15)
       return kNoFastReal;
     if (run > 0)
-      mantissa = mantissa * kScale[run] + digitsValue(values, run);
+      mantissa = mantissa * kDigitScale[run] + digitsValue(values, run);
     fraction += point ? run : 0;
     p += run;
     if (run == 8)
@@ -149,9 +154,7 @@ FastReal exactReal(const char* p, const char* const end) {
   const long power = exponent - fraction;
   if (power < -22 || power > 22)
     return kNoFastReal;
-  const double value = power < 0 ? static_cast<double>(mantissa) / kPowers[-power]
-                                 : static_cast<double>(mantissa) * kPowers[power];
-  return {negative ? -value : value, p};
+  return {exactValue(mantissa, power, negative), p};
 }
 
 // MCNP's own form first, then any other exact one.
