@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 namespace mcnp {
 
@@ -149,7 +148,12 @@ private:
   static bool same(const std::string& a, std::string_view b) {
     return a.size() == b.size() && (b.empty() || (a[0] == b[0] && a.back() == b.back() && a == b));
   }
-  static std::uint64_t hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  static std::uint64_t hash(std::string_view name) { // FNV-1a: labels are short
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name)
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
   void grow() {
     slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), kEmpty);
     for (std::uint32_t id = 0; id < names_.size(); ++id) {
