@@ -1,6 +1,8 @@
 #include "cli/text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace cli {
 
@@ -13,6 +15,19 @@ bool isBlankLine(std::string_view text) {
 
 std::string_view trimmed(std::string_view text) {
   std::size_t begin = 0, end = text.size();
+  // Runs of spaces (the indent of most lines of a printed table) eight at a
+  // time: the bytes of a word that are spaces become zero.
+  while (end - begin >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + begin, sizeof word);
+    word ^= 0x2020202020202020u;
+    if (word != 0) {
+      if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+        begin += static_cast<std::size_t>(__builtin_ctzll(word) / 8);
+      break;
+    }
+    begin += 8;
+  }
   while (begin < end && isBlank(text[begin]))
     ++begin;
   while (end > begin && isBlank(text[end - 1]))

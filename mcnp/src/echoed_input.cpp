@@ -4,19 +4,30 @@
 #include "cli/text.h"
 #include "mcnp/text_fields.h"
 
+#include <functional>
+
 namespace mcnp {
 
 namespace {
 
-// FNV-1a, 64 bits: enough to tell decks apart, not a guard against forgery.
-std::uint64_t hashed(std::uint64_t hash, std::string_view text) {
+// The hash of the lines so far and one more line: the standard library's
+// hash of the line (eight bytes a step), folded in FNV-1a's way, so that
+// every line and their order count. Enough to tell decks apart within a
+// run of the programs, not a guard against forgery; never stored.
+std::uint64_t withLine(std::uint64_t hash, std::uint64_t line) {
   if (hash == 0)
     hash = 14695981039346656037ull;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
+  return (hash ^ line) * 1099511628211ull;
+}
+
+// Whether a card's first word is `name` (lower case) in any case.
+bool isCardName(std::string_view word, std::string_view name) {
+  if (word.size() != name.size())
+    return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if ((word[i] | 0x20) != name[i])
+      return false;
+  return true;
 }
 
 // The value after "key=" in the card's words ("hist=33335"), "" when absent.
@@ -38,13 +49,14 @@ void addInputLine(EchoedInput& input, std::string_view line) {
   if (cli::isBlankLine(line))
     return;
   ++input.lines;
-  input.whole = hashed(hashed(input.whole, line), "\n");
+  const std::uint64_t lineHash = std::hash<std::string_view>()(line);
+  input.whole = withLine(input.whole, lineHash);
   // A card begins in the first five columns; a continuation or a comment
   // line is part of the deck's text.
   const std::size_t first = line.find_first_not_of(' ');
   std::string_view rest = line;
-  const std::string name = first < 5 ? cli::lower(cli::nextWord(rest)) : "";
-  if (name == "rand") {
+  const std::string_view name = first < 5 ? cli::nextWord(rest) : "";
+  if (isCardName(name, "rand")) {
     // A seed is a whole number; anything else is kept as a diagnostic
     // quotes it.
     if (const std::string_view seed = keyValue(rest, "seed"); !seed.empty())
@@ -55,12 +67,12 @@ void addInputLine(EchoedInput& input, std::string_view line) {
       input.firstHistory = *first;
     return;
   }
-  if (name == "nps") {
+  if (isCardName(name, "nps")) {
     if (const auto count = parseInteger(cli::nextWord(rest)))
       input.histories = *count;
     return;
   }
-  input.deck = hashed(hashed(input.deck, line), "\n");
+  input.deck = withLine(input.deck, lineHash);
 }
 
 EchoedInput inputOfDeck(std::string_view deck) {

@@ -78,6 +78,7 @@ private:
   std::string makeLabel(int axis, long long index) const;
   TallyBin binAt(long long position);
   std::vector<std::string> labels_[8]; // of the current tally's axes, as made
+  AxisBins labelled_[8];               // the axes labels_ were made of
   void endTally();
   void giveUp(const std::string& problem);
 
@@ -383,8 +384,18 @@ void MctalParser::makeBins() {
         current_.cells.push_back(std::to_string(static_cast<long long>(cell)));
   current_.bins.clear();
   current_.bins.reserve(static_cast<std::size_t>(std::min<long long>(total, 1 << 16)));
-  for (auto& labels : labels_)
-    labels.clear();
+  // The labels of an axis the tally before had alike (most tallies of a
+  // file share their energy and time bins) are kept; a place's label also
+  // depends on the tally's kind, so the places are labelled again.
+  for (int a = 0; a < 8; ++a) {
+    const AxisBins& axis = axes_[a];
+    AxisBins& labelled = labelled_[a];
+    if (a == 0 || axis.count != labelled.count || axis.total != labelled.total ||
+        axis.bounds != labelled.bounds) {
+      labels_[a].clear();
+      labelled = axis;
+    }
+  }
   binCount_ = total;
   valuesLeft_ = total;
   valsHeader_ = true;
@@ -430,14 +441,19 @@ TallyBin MctalParser::binAt(long long n) {
     n /= axes_[a].bins();
   }
   TallyBin bin;
+  // Only labels in use are copied: most axes of a tally have no bins.
+  auto label = [&](std::string& to, int a) {
+    if (axes_[a].count != 0)
+      to = axisLabel(a, index[a]);
+  };
   bin.label = axisLabel(0, index[0]);
   bin.uncollided = axes_[1].count == 2 && index[1] == 1;
-  bin.user = axisLabel(2, index[2]);
-  bin.segment = axisLabel(3, index[3]);
-  bin.multiplier = axisLabel(4, index[4]);
-  bin.cosine = axisLabel(5, index[5]);
-  bin.energy = axisLabel(6, index[6]);
-  bin.time = axisLabel(7, index[7]);
+  label(bin.user, 2);
+  label(bin.segment, 3);
+  label(bin.multiplier, 4);
+  label(bin.cosine, 5);
+  label(bin.energy, 6);
+  label(bin.time, 7);
   return bin;
 }
 

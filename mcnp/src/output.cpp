@@ -113,9 +113,9 @@ class LabelTable {
 public:
   std::uint32_t id(std::string_view name) {
     if (!names_.empty()) {
-      if (names_[last_] == name)
+      if (same(names_[last_], name))
         return last_;
-      if (last_ + 1 < names_.size() && names_[last_ + 1] == name)
+      if (last_ + 1 < names_.size() && same(names_[last_ + 1], name))
         return ++last_;
     }
     if (2 * (names_.size() + 1) > slots_.size())
@@ -143,7 +143,12 @@ public:
 
 private:
   static constexpr std::uint32_t kEmpty = ~0u;
-  static std::uint64_t hash(std::string_view name) { // FNV-1a
+  // Labels of one axis mostly differ in their first bytes, told apart
+  // without a call.
+  static bool same(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && (b.empty() || (a[0] == b[0] && a.back() == b.back() && a == b));
+  }
+  static std::uint64_t hash(std::string_view name) { // FNV-1a: labels are short
     std::uint64_t h = 14695981039346656037ull;
     for (char c : name)
       h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -164,6 +169,8 @@ private:
   std::uint32_t last_ = 0;
 };
 
+constexpr std::uint32_t kNoId = ~0u;
+
 // One bin as read: its labels as numbers of the print's label tables.
 struct ReadBin {
   std::uint32_t place, middle, energy, time;
@@ -179,13 +186,18 @@ struct PrintBins {
   std::array<std::string, 4> lastMiddle;
   std::uint32_t lastMiddleId = 0;
   std::vector<ReadBin> bins;
+  // The numbers of the place and of the other labels in effect, looked up
+  // at their first bin (kNoId before).
+  std::uint32_t placeOfAt = kNoId, middleOfAt = kNoId;
 
   void clear() {
     for (LabelTable* table : {&place, &middle, &energy, &time})
       table->clear();
     middleLabels.clear();
     bins.clear();
+    labelsChanged();
   }
+  void labelsChanged() { placeOfAt = middleOfAt = kNoId; }
 
   std::uint32_t middleId(const TallyBin& at) {
     const std::array<const std::string*, 4> now = {&at.user, &at.segment, &at.multiplier,
@@ -216,9 +228,14 @@ std::vector<std::uint32_t> mctalOrder(const PrintBins& read) {
   std::vector<std::uint32_t> order(n), next(n);
   for (std::size_t i = 0; i < n; ++i)
     order[i] = static_cast<std::uint32_t>(i);
+  const bool uncollided = std::any_of(read.bins.begin(), read.bins.end(),
+                                      [](const ReadBin& bin) { return bin.uncollided; });
+  // An axis of one label is in order already: no pass of its own.
   const std::pair<std::uint32_t, std::uint32_t ReadBin::*> axes[] = {
-      {read.time.size(), &ReadBin::time},     {read.energy.size(), &ReadBin::energy},
-      {read.middle.size(), &ReadBin::middle}, {2, nullptr}, // the uncollided part
+      {read.time.size(), &ReadBin::time},
+      {read.energy.size(), &ReadBin::energy},
+      {read.middle.size(), &ReadBin::middle},
+      {uncollided ? 2u : 1u, nullptr}, // the uncollided part
       {read.place.size(), &ReadBin::place},
   };
   std::vector<std::size_t> start;
@@ -240,8 +257,6 @@ std::vector<std::uint32_t> mctalOrder(const PrintBins& read) {
   }
   return order;
 }
-
-constexpr std::uint32_t kNoId = ~0u;
 
 } // namespace
 
@@ -286,13 +301,14 @@ struct McnpOutputParser::State {
   void endTally();
   void warn(int tally, const std::string& problem);
   void breakTally(const std::string& problem);
-  void addBin(std::string_view& numbers, std::uint32_t time);
+  void addBin(std::string_view& numbers, std::uint32_t energy, std::uint32_t time);
   void keepBins();
-  std::uint32_t noTime();
   void lineEnds(std::string_view numbers);
   std::optional<double> number(std::string_view& text, const char* what);
   void timeRow(std::string_view t);
-  void valuePairs(std::string_view numbers);
+  void valuesLine(std::string_view t);
+  void energyRow(std::string_view t);
+  void valuePairs(std::string_view numbers, std::uint32_t energy);
   Tally* findTally(int number);
   bool endsMessage(std::string_view t);
 };
@@ -345,10 +361,10 @@ void McnpOutputParser::State::line(std::string_view text) {
   ++output.lines;
   if (!text.empty() && text.back() == '\r')
     text.remove_suffix(1);
-  end.line(text);
+  const std::string_view t = cli::trimmed(text);
+  end.line(t);
   output.terminated = end.terminated();
   output.computerTime = end.complete();
-  const std::string_view t = cli::trimmed(text);
   if (t.empty())
     return;
   switch (mode) {
@@ -665,40 +681,75 @@ std::optional<double> McnpOutputParser::State::number(std::string_view& text, co
 }
 
 // Reads one bin's mean and relative error from the front of `numbers`: a
-// bin of the labels in effect and the time bin of that number in read.time.
-void McnpOutputParser::State::addBin(std::string_view& numbers, std::uint32_t time) {
+// bin of the labels in effect and the energy and time bins of those numbers
+// in read.energy and read.time.
+void McnpOutputParser::State::addBin(std::string_view& numbers, std::uint32_t energy,
+                                     std::uint32_t time) {
   const double mean = *number(numbers, "a mean and a relative error");
   const std::string_view before = numbers;
   const double error = *number(numbers, "a mean and a relative error");
   if (error < 0)
-    throw BlockProblem{
-        "bin " + cli::quoted(at.label) + ": the relative error " +
-        cli::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
-        " is negative"};
-  read.bins.push_back({read.place.id(at.label), read.middleId(at), read.energy.id(at.energy), time,
-                       at.uncollided, mean, error});
-}
-
-std::uint32_t McnpOutputParser::State::noTime() {
-  return read.time.id("");
+    throw BlockProblem{"bin " + cli::quoted(at.label) + ": the relative error " +
+                       cli::quoted(cli::trimmed(before.substr(0, before.size() - numbers.size()))) +
+                       " is negative"};
+  if (read.placeOfAt == kNoId) {
+    read.placeOfAt = read.place.id(at.label);
+    read.middleOfAt = read.middleId(at);
+  }
+  read.bins.push_back({read.placeOfAt, read.middleOfAt, energy, time, at.uncollided, mean, error});
 }
 
 // The rest of a line of values holds nothing more.
 void McnpOutputParser::State::lineEnds(std::string_view numbers) {
-  if (!cli::trimmed(numbers).empty())
+  if (!cli::isBlankLine(numbers))
     throw BlockProblem{
         "bin " + cli::quoted(at.label) +
         ": more numbers than the bins of the line: " + cli::quoted(cli::trimmed(numbers))};
 }
 
 // One mean and relative error per time column of the last "time:" row.
-void McnpOutputParser::State::valuePairs(std::string_view numbers) {
+void McnpOutputParser::State::valuePairs(std::string_view numbers, std::uint32_t energy) {
   for (std::size_t column = 0; column < timeColumns.size(); ++column) {
     if (timeIds[column] == kNoId)
       timeIds[column] = read.time.id(timeColumns[column]);
-    addBin(numbers, timeIds[column]);
+    addBin(numbers, energy, timeIds[column]);
   }
   lineEnds(numbers);
+}
+
+// A line of numbers inside a print: an energy row, the values of a bin or
+// of a "time:" row, or numbers of no bin (a table of the print's header).
+void McnpOutputParser::State::valuesLine(std::string_view t) {
+  if (mode == Mode::detectorTables)
+    return;
+  if (inEnergy) {
+    energyRow(t);
+  } else if (awaitingTimeValues) {
+    valuePairs(t, read.energy.id(""));
+    awaitingTimeValues = false;
+  } else if (awaitingValues) {
+    addBin(t, read.energy.id(""), read.time.id(""));
+    lineEnds(t);
+    awaitingValues = false;
+  }
+}
+
+// A row of an energy table: the energy bin's upper bound (or "total") and
+// its values, one pair per time column when the table has them.
+void McnpOutputParser::State::energyRow(std::string_view t) {
+  std::string_view rest = t, energy;
+  if (!nextReal(rest, energy) && energy != "total")
+    throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected an energy, " +
+                       realProblem(energy)};
+  const std::uint32_t energyId = read.energy.id(energy);
+  if (timeColumns.empty()) {
+    addBin(rest, energyId, read.time.id(""));
+    lineEnds(rest);
+  } else
+    valuePairs(rest, energyId);
+  ++energyLines;
+  if (energy == "total")
+    inEnergy = false;
 }
 
 void McnpOutputParser::State::timeRow(std::string_view t) {
@@ -730,6 +781,13 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     mode = Mode::tally;
     return;
   }
+  // Most lines of a print are numbers (a bin's values, an energy row), and
+  // none of the headers below begins with a digit, a sign or a point.
+  const bool numeric = (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.';
+  if (numeric && !isPageLine(text)) {
+    valuesLine(t);
+    return;
+  }
   if (isPageLine(text) || isRuleLine(t) || cli::startsWith(t, "results of 10 statistical checks")) {
     if (inEnergy && energyLines > 0)
       inEnergy = false;
@@ -740,7 +798,6 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   }
   if (endsMessage(t))
     return;
-  const bool numeric = (t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '+' || t[0] == '.';
   if (cli::startsWith(t, "detector located at")) {
     if (awaitingValues || awaitingTimeValues)
       throw BlockProblem{"bin " + cli::quoted(at.label) +
@@ -760,6 +817,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
       current.detectors.push_back(place);
     at = TallyBin();
     at.label = std::to_string(ordinal + 1);
+    read.labelsChanged();
     current.placeKind = "detector";
     awaitingValues = true;
     inEnergy = false;
@@ -770,53 +828,23 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
   }
   if (mode == Mode::detectorTables)
     return;
-  if (!numeric) {
-    for (const char* table : kDetectorTables)
-      if (cli::startsWith(t, table)) {
-        if (awaitingValues)
-          throw BlockProblem{"bin " + cli::quoted(at.label) +
-                             " ends without its mean and relative error"};
-        mode = Mode::detectorTables;
-        return;
-      }
-  }
-  if (inEnergy && !numeric && t != "total" && !cli::startsWith(t, "total ")) {
+  for (const char* table : kDetectorTables)
+    if (cli::startsWith(t, table)) {
+      if (awaitingValues)
+        throw BlockProblem{"bin " + cli::quoted(at.label) +
+                           " ends without its mean and relative error"};
+      mode = Mode::detectorTables;
+      return;
+    }
+  if (inEnergy && t != "total" && !cli::startsWith(t, "total ")) {
     // An energy table without a total line ends at the next header.
     if (energyLines == 0)
       throw BlockProblem{"bin " + cli::quoted(at.label) + ": an energy table without lines"};
     inEnergy = false;
   }
   if (inEnergy) {
-    std::string_view rest = t, energy;
-    if (!nextReal(rest, energy) && energy != "total")
-      throw BlockProblem{"bin " + cli::quoted(at.label) + ": expected an energy, " +
-                         realProblem(energy)};
-    at.energy.assign(energy);
-    if (timeColumns.empty()) {
-      addBin(rest, noTime());
-      lineEnds(rest);
-    } else
-      valuePairs(rest);
-    ++energyLines;
-    if (energy == "total")
-      inEnergy = false;
-    at.energy.clear();
+    energyRow(t); // its total row
     return;
-  }
-  if (numeric) {
-    if (awaitingTimeValues) {
-      valuePairs(t);
-      awaitingTimeValues = false;
-      return;
-    }
-    if (awaitingValues) {
-      std::string_view rest = t;
-      addBin(rest, noTime());
-      lineEnds(rest);
-      awaitingValues = false;
-      return;
-    }
-    return; // numbers of no bin (a table of the print's header)
   }
   if (t == "energy" || cli::startsWith(t, "energy ")) {
     if (!awaitingValues && !awaitingTimeValues && at.label.empty())
@@ -840,6 +868,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
                          " ends without its mean and relative error"};
     at = TallyBin();
     at.label = std::string(*label);
+    read.labelsChanged();
     if (!kind.empty())
       current.placeKind = std::string(kind);
     awaitingValues = true;
@@ -864,8 +893,7 @@ void McnpOutputParser::State::tallyLine(std::string_view text, std::string_view 
     axisLabel(at, header.axis) = std::string(cli::trimmed(rest));
     for (int lower = header.axis + 1; lower <= cosine; ++lower)
       axisLabel(at, static_cast<Axis>(lower)).clear();
-    at.energy.clear();
-    at.time.clear();
+    read.labelsChanged();
     awaitingValues = true;
     timeColumns.clear();
     return;

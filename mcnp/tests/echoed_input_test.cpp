@@ -67,6 +67,12 @@ TEST(EchoedInput, OnlyTheRandAndNpsCardsPartTwoRunsOfOneDeck) {
        kDefaultSeed},
       {"an nps as a continuation is no card", replaced(kDeck, "f4:p 1\n", "f4:p 1\n      nps 5\n"),
        false, false, 1, 1000, kDefaultSeed},
+      {"two cards in the other order",
+       replaced(kDeck, "mode p\nsdef pos 0 0 0 erg 0.662 par 2\n",
+                "sdef pos 0 0 0 erg 0.662 par 2\nmode p\n"),
+       false, false, 1, 1000, kDefaultSeed},
+      {"a card split at another blank", replaced(kDeck, "mode p\nsdef pos", "mode p sdef\npos"),
+       false, false, 1, 1000, kDefaultSeed},
   };
   for (const Case& c : cases) {
     const EchoedInput other = inputOfDeck(c.deck);

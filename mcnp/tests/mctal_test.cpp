@@ -193,6 +193,39 @@ TEST(Mctal, ItsValuesGoIntoTheOutputOfTheSameRunOnly) {
   }
 }
 
+// Each tally's bins are labelled by its own axis lines, whether the tally
+// before had the same energy bins, others, or as many others.
+TEST(Mctal, EveryTallyIsLabelledByItsOwnBins) {
+  auto tally = [](int number, const std::string& energyAxis) {
+    return "tally " + std::to_string(number) + " 2 0\nf 1\n 1\nd 1\nu 0\ns 0\nm 0\nc 0\n" +
+           energyAxis +
+           "t 0\nvals\n 1.00000E-04 0.1000 2.00000E-04 0.2000 3.00000E-04 0.3000\n"
+           "tfc 1 1 1 1 1 1 1 1 1\n 10000 1.00000E-04 0.1000 1.00000E+03\n";
+  };
+  const std::string energies = "et 3\n 2.00000E-01 2.00000E+00\n";
+  const std::string text = "mcnp6 6 12/26/26 02:00:00 1 10000 1234567\n labels\nntal 4\n"
+                           " 4 14 24 34\n" +
+                           tally(4, energies) + tally(14, "et 3\n 5.00000E-01 5.00000E+00\n") +
+                           tally(24, energies) + tally(34, "e 3\n 2.00000E-01 3.0E+00 4.0E+00\n");
+  const McnpOutput mctal = parseMctal(text, "labels.mctal");
+  ASSERT_TRUE(mctal.warnings.empty()) << mctal.warnings.front().problem;
+  const std::pair<int, std::vector<std::string>> expected[] = {
+      {4, {"2.0000E-01", "2.0000E+00", "total"}},
+      {14, {"5.0000E-01", "5.0000E+00", "total"}},
+      {24, {"2.0000E-01", "2.0000E+00", "total"}},
+      {34, {"2.0000E-01", "3.0000E+00", "4.0000E+00"}},
+  };
+  for (const auto& [number, labels] : expected) {
+    const Tally* read = mctal.tally(number);
+    ASSERT_NE(read, nullptr) << number;
+    std::vector<std::string> energyLabels;
+    for (const TallyBin& bin : read->bins)
+      energyLabels.push_back(bin.energy);
+    EXPECT_EQ(energyLabels, labels) << number;
+    EXPECT_EQ(read->bins[2].mean, 3e-4) << number;
+  }
+}
+
 TEST(Mctal, ToldApartFromAnOutputByItsFirstLines) {
   EXPECT_TRUE(looksLikeMctal(testing_support::readFile(kMctal)));
   EXPECT_FALSE(looksLikeMctal(testing_support::readFile(kOutput)));

@@ -12,10 +12,6 @@ namespace workdir {
 
 namespace {
 
-bool beginsWith(std::string_view text, std::string_view start) {
-  return cli::startsWith(cli::trimmed(text), start);
-}
-
 // Feeds every line of the file to `end`.
 void readEnd(const std::string& path, OutputEnd& end) {
   InputFile file(path, kOutputLimit);
@@ -48,10 +44,17 @@ void readEnd(const std::string& path, OutputEnd& end) {
 } // namespace
 
 void OutputEnd::line(std::string_view text) {
+  if (complete_)
+    return;
+  // Most lines begin with neither letter: told without a comparison.
+  std::size_t first = 0;
+  while (first < text.size() && cli::isBlank(text[first]))
+    ++first;
+  const char letter = first < text.size() ? text[first] : ' ';
   if (!terminated_)
-    terminated_ = beginsWith(text, "run terminated when");
-  else if (!complete_)
-    complete_ = beginsWith(text, "computer time =");
+    terminated_ = letter == 'r' && cli::startsWith(cli::trimmed(text), "run terminated when");
+  else
+    complete_ = letter == 'c' && cli::startsWith(cli::trimmed(text), "computer time =");
 }
 
 bool isCompleteOutput(const std::string& path) {

@@ -13,7 +13,8 @@ namespace cli {
 // or vertical tab. Every other byte, control bytes among them, belongs to a
 // word.
 inline bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
 // True when the text holds nothing but blanks (or nothing).
