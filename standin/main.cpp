@@ -13,6 +13,8 @@
 //                                  output without its closing lines
 //   MCNP_STANDIN_SLEEP=SECONDS     every run takes this long (fractions allowed;
 //                                  at least the model's own time)
+//   MCNP_STANDIN_LONG=DECKS        these runs take at least two minutes: runs
+//                                  that a test stops while they go on
 //   MCNP_STANDIN_LOG=FILE          where to add the output's name (default:
 //                                  mcnp-runs.log in the current directory)
 
@@ -25,6 +27,7 @@
 #include "workdir/file_error.h"
 #include "workdir/input_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,11 +59,14 @@ const cli::ProgramInfo kProgram{
     "  MCNP_STANDIN_FAIL=DECKS        the run on these decks fails (status 1)\n"
     "  MCNP_STANDIN_INCOMPLETE=DECKS  these runs leave an output without its end\n"
     "  MCNP_STANDIN_SLEEP=SECONDS     every run takes at least this long\n"
+    "  MCNP_STANDIN_LONG=DECKS        these runs take at least two minutes\n"
     "  MCNP_STANDIN_LOG=FILE          where to add the output's name\n"
     "\n"
     "Exit status: 0 the output was written; 1 the deck or a file failed; 2 a\n"
     "bad command line.\n",
     true};
+
+constexpr double kLongRunSeconds = 120;
 
 int fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "mcnp-standin: %s\n", message.c_str());
@@ -170,10 +176,15 @@ int main(int argc, char** argv) {
   if (!writeText(out, text.substr(0, closing), "w"))
     return fail(out + ": cannot be written: " + std::strerror(errno));
   // The run takes as long as asked, the model's own time included.
+  double seconds = 0;
   if (const char* sleep = std::getenv("MCNP_STANDIN_SLEEP"); sleep && *sleep)
+    seconds = std::atof(sleep);
+  if (listed(deck, "MCNP_STANDIN_LONG"))
+    seconds = std::max(seconds, kLongRunSeconds);
+  if (seconds > 0)
     std::this_thread::sleep_until(started +
                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(std::atof(sleep))));
+                                      std::chrono::duration<double>(seconds)));
   if (!listed(deck, "MCNP_STANDIN_INCOMPLETE")) {
     if (!mctal.empty()) {
       const std::string name = exists("mctal") ? freeName("mcta", 'm') : "mctal";

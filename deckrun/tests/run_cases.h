@@ -162,14 +162,15 @@ TEST_P(RunCases, DecksOfAGeometryTheSurveyRefusesLeaveNothing) {
 }
 
 // Stopped in the middle: no run of it goes on, no output it left counts as
-// done, and the next run does exactly the decks not done.
+// done, and the next run does exactly the decks not done. The decks after
+// the first two run for minutes, so the stop comes while they run however
+// slowly the machine brings the first two home.
 TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
   writeStudy(6);
   {
     Deckrun run(options({GetParam().options[0] == "--slurm" ? "--max-running" : "--jobs", "2"}),
-                standin({{"MCNP_STANDIN_SLEEP", "0.6"}}));
-    // Stopped while the second pair of decks runs.
-    ASSERT_TRUE(waitFor(30, [] { return exists("0001.o") && exists("0002.o"); }));
+                standin({{"MCNP_STANDIN_LONG", "0003.i 0004.i 0005.i 0006.i"}}));
+    ASSERT_TRUE(waitFor(60, [] { return exists("0001.o") && exists("0002.o"); }));
     run.signal(SIGINT);
     const ProgramRun stopped = run.wait(40);
     EXPECT_EQ(stopped.status, 130) << stopped.out << stopped.err;
@@ -177,8 +178,9 @@ TEST_P(RunCases, StoppedRunLeavesNothingRunningAndResumes) {
   }
   EXPECT_TRUE(waitFor(10, [this] { return processesIn(dir_.path()).empty(); }))
       << processesIn(dir_.path()).size() << " processes left";
+  // The first two ended; the long ones were stopped.
   const std::vector<std::string> firstRuns = linesOf(readFile(runLog()));
-  EXPECT_LT(firstRuns.size(), 6u);
+  EXPECT_EQ(firstRuns.size(), 2u) << readFile(runLog());
   for (int number = 1; number <= 6; ++number) {
     const bool listed = contains(readFile(runLog()), workdir::numberText(number) + ".o");
     EXPECT_EQ(exists(workdir::numberText(number) + ".o"), listed) << number;
