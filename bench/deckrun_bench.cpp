@@ -63,10 +63,15 @@ int run(const std::vector<std::string>& arguments, const std::string& sleep,
   argv.push_back(nullptr);
   std::vector<std::string> settings;
   for (char** entry = environ; *entry != nullptr; ++entry)
-    if (std::string(*entry).rfind("MCNP_STANDIN_SLEEP=", 0) != 0)
+    if (std::string(*entry).rfind("MCNP_STANDIN_SLEEP=", 0) != 0 &&
+        std::string(*entry).rfind("OMP_NUM_THREADS=", 0) != 0)
       settings.push_back(*entry);
   if (!sleep.empty())
     settings.push_back("MCNP_STANDIN_SLEEP=" + sleep);
+  // Each stand-in on one thread: fifteen of them side by side would each
+  // spread their model over every core, and a half-second deck would take
+  // longer than half a second whatever the runner does.
+  settings.push_back("OMP_NUM_THREADS=1");
   std::vector<char*> envp;
   for (std::string& setting : settings)
     envp.push_back(setting.data());

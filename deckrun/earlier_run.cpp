@@ -39,9 +39,12 @@ void recordRunning(int runnerDir, const Deck& deck, pid_t keeper) {
   const unsigned long long startTime = entry ? entry->startTime : 0;
   refuseUnlessFileOrMissing(runnerDir, recordNameOf(deck), shownRecordOf(deck));
   try {
-    workdir::writeFileAtomically(shownRecordOf(deck), std::to_string(keeper) + " " +
-                                                          std::to_string(startTime) + " " +
-                                                          bootId() + "\n");
+    // It names a process of this boot, which no crash of the machine
+    // leaves running: not synced.
+    workdir::writeFileAtomically(shownRecordOf(deck),
+                                 std::to_string(keeper) + " " + std::to_string(startTime) + " " +
+                                     bootId() + "\n",
+                                 workdir::Sync::none);
   } catch (const workdir::FileError& error) {
     throw RunError(error.what());
   }
@@ -62,6 +65,12 @@ EarlierRun earlierRunOf(int runnerDir, const Deck& deck) {
     text = workdir::readInputFile(shownRecordOf(deck), workdir::kRunListLimit);
   } catch (const workdir::FileError& error) {
     throw RunError(error.what());
+  }
+  // Records are not synced: one left empty by a crash of the machine named
+  // a process of the boot before.
+  if (text.empty()) {
+    earlier.recorded = true;
+    return earlier;
   }
   std::istringstream fields(text);
   long long keeper = 0;

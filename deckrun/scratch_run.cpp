@@ -183,13 +183,14 @@ void prepareScratch(const Deck& deck) {
     throw RunError(directory, "cannot be created: " + workdir::systemReason(errno));
   openFolderIn(runner.get(), stem, directory); // made just now, and no link
   try {
-    workdir::writeFileAtomically(directory + "/" + deckName, text);
+    // The scratch copies are made again by any later run: not synced.
+    workdir::writeFileAtomically(directory + "/" + deckName, text, workdir::Sync::none);
     // With another program the script runs as a copy that starts it.
     if (!deck.program.empty())
       workdir::writeFileAtomically(
           directory + "/" + deck.script,
-          scriptWithProgram(workdir::readInputFile(deck.script, workdir::kDeckLimit),
-                            deck.program));
+          scriptWithProgram(workdir::readInputFile(deck.script, workdir::kDeckLimit), deck.program),
+          workdir::Sync::none);
   } catch (const workdir::FileError& error) {
     throw RunError(error.what());
   }

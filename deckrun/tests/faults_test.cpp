@@ -374,6 +374,31 @@ TEST(RunnerFaults, ADeckWhoseEarlierRunLivesIsNotStartedAgain) {
   EXPECT_TRUE(complete(1));
 }
 
+// The record of a running deck is not synced, so a crash of the machine can
+// leave it empty: such a record names no process and the deck runs. A
+// record with other bytes than a record's is still refused.
+TEST(RunnerFaults, ARecordLeftEmptyByACrashNamesNoProcess) {
+  const struct {
+    const char* record;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"", 0, "0001 done"},
+      {"not a record\n", 1, ".deckrun/0001.pid: is not a record of a running deck: refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    WorkDir dir;
+    writeStudy(1);
+    mkdir(".deckrun", 0755);
+    writeFile(".deckrun/0001.pid", c.record);
+    const ProgramRun run = runDeckrun({}, {});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_TRUE(contains(run.out + run.err, c.said)) << run.out << run.err;
+    EXPECT_EQ(complete(1), c.status == 0);
+  }
+}
+
 // A split deck's parts are merged only when each is its share of this
 // deck: another deck's part (of another source position), a whole run, a
 // part twice, a part that ran fewer histories, a MCTAL file of another part

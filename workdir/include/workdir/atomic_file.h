@@ -24,7 +24,9 @@
 // program, and cost a disk flush each (milliseconds). A program writing many
 // small files in a row (the generators' decks and run scripts) asks for
 // Sync::later and calls syncFolder() once after them, before it writes the
-// files that name them (the run list).
+// files that name them (the run list). Files no crash of the machine need
+// keep take Sync::none: they are still whole or absent after a crash of the
+// program.
 
 #include <string>
 #include <string_view>
@@ -34,6 +36,8 @@ namespace workdir {
 enum class Sync {
   now,   // the file and its folder are synced before the call returns
   later, // by a syncFolder() of the caller's
+  none,  // never: a file that a crash of the machine makes worthless anyway
+         // (a run's scratch copy, the record of a process of this boot)
 };
 
 // A folder held open for many files in a row (a generator's decks and run
