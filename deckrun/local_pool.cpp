@@ -96,15 +96,6 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
   const auto verdictOf = [&](const Deck& deck) {
     return gate != nullptr ? gate->verdictOf(deck) : Verdict::go;
   };
-  // A deck the gate refused once it had started: nothing of it is kept, and
-  // it is reported by whoever refused it. What cannot be removed stays
-  // without its record, so that no later run takes it as done.
-  const auto withdraw = [&](const Deck& deck) {
-    try {
-      withdrawRun(deck);
-    } catch (const RunError&) {
-    }
-  };
   // Decks that ended ahead of their verdict are judged once it is known,
   // after a stop too: they ended before it.
   const auto judgeHeld = [&]() {
@@ -113,7 +104,7 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
       if (verdict == Verdict::go)
         record(finishRun(it->deck, it->waitStatus, it->seconds));
       else if (verdict == Verdict::refused)
-        withdraw(it->deck);
+        withdrawRun(it->deck);
       else {
         ++it;
         continue;
@@ -170,7 +161,7 @@ PoolResult runLocally(const std::vector<Deck>& decks, int jobs, const std::strin
         record(finishRun(child.deck, status, seconds));
         break;
       case Verdict::refused:
-        withdraw(child.deck);
+        withdrawRun(child.deck);
         break;
       case Verdict::wait:
       case Verdict::startAhead:

@@ -167,13 +167,8 @@ int runDecks(const Options& options) {
       return std::find(refused.begin(), refused.end(), outcome.deck.number) != refused.end();
     };
     for (const DeckOutcome& outcome : result.outcomes)
-      if (isRefused(outcome)) {
-        try {
-          withdrawRun(outcome.deck);
-        } catch (const RunError&) {
-          // What cannot be removed stays, and is not taken as done.
-        }
-      }
+      if (isRefused(outcome))
+        withdrawRun(outcome.deck);
     result.outcomes.erase(std::remove_if(result.outcomes.begin(), result.outcomes.end(), isRefused),
                           result.outcomes.end());
   }

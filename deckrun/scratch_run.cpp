@@ -260,10 +260,15 @@ void holdEndedRun(const Deck& deck) {
 }
 
 void withdrawRun(const Deck& deck) {
-  const Descriptor runner = openRunnerDir();
-  forgetRunning(runner.get(), deck);
-  removeTreeIn(runner.get(), stemOf(deck), scratchDirOf(deck));
-  removeTreeIn(runner.get(), stemOf(deck) + ".log", runLogOf(deck));
+  try {
+    const Descriptor runner = openRunnerDir();
+    forgetRunning(runner.get(), deck);
+    removeTreeIn(runner.get(), stemOf(deck), scratchDirOf(deck));
+    removeTreeIn(runner.get(), stemOf(deck) + ".log", runLogOf(deck));
+  } catch (const RunError&) {
+    // What cannot be removed stays; without its record (removed first) no
+    // later run takes it as done.
+  }
 }
 
 DeckOutcome endedElsewhere(const Deck& deck, const std::string& reason, double seconds) {

@@ -59,7 +59,8 @@ DeckOutcome stoppedRun(const Deck& deck, double seconds);
 void holdEndedRun(const Deck& deck);
 
 // A deck its geometry check refused after it had started: its record, its
-// scratch directory and its log go, and nothing comes back. Throws RunError.
+// scratch directory and its log go, and nothing comes back. What cannot be
+// removed stays, without its record, so that no later run takes it as done.
 void withdrawRun(const Deck& deck);
 
 // A deck that ended outside this process (a Slurm task): judged by what it

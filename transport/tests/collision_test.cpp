@@ -89,30 +89,29 @@ constexpr int bins = 20;
 constexpr int samples = 20000;
 constexpr double chiSquareLimit = 50;
 
-TEST(CollisionSampling, IncoherentAnglesFollowKleinNishinaTimesS) {
+// Samples every angular case's scattering cosine and tests it against the
+// equal-probability bins of xraylib's differential cross section.
+void expectAnglesFollow(double (*crossSection)(int z, double kev, double theta, xrl_error**),
+                        double (*sample)(const ElementData&, double, RandomStream&),
+                        std::uint64_t seed) {
   for (const AngularCase& c : angularCases) {
     const ElementData element(c.z);
     const auto bounds = equalProbabilityBounds(
-        [&](double theta) { return DCS_Compt(c.z, c.energy * 1e3, theta, nullptr); }, bins);
-    RandomStream random(12345, 1);
+        [&](double theta) { return crossSection(c.z, c.energy * 1e3, theta, nullptr); }, bins);
+    RandomStream random(seed, 1);
     std::vector<double> mu;
     for (int i = 0; i < samples; ++i)
-      mu.push_back(transport::sampleIncoherentCosine(element, c.energy, random));
+      mu.push_back(sample(element, c.energy, random));
     EXPECT_LT(chiSquare(bounds, mu), chiSquareLimit) << "Z " << c.z << " at " << c.energy;
   }
 }
 
+TEST(CollisionSampling, IncoherentAnglesFollowKleinNishinaTimesS) {
+  expectAnglesFollow(DCS_Compt, transport::sampleIncoherentCosine, 12345);
+}
+
 TEST(CollisionSampling, CoherentAnglesFollowThomsonTimesFSquared) {
-  for (const AngularCase& c : angularCases) {
-    const ElementData element(c.z);
-    const auto bounds = equalProbabilityBounds(
-        [&](double theta) { return DCS_Rayl(c.z, c.energy * 1e3, theta, nullptr); }, bins);
-    RandomStream random(54321, 1);
-    std::vector<double> mu;
-    for (int i = 0; i < samples; ++i)
-      mu.push_back(transport::sampleCoherentCosine(element, c.energy, random));
-    EXPECT_LT(chiSquare(bounds, mu), chiSquareLimit) << "Z " << c.z << " at " << c.energy;
-  }
+  expectAnglesFollow(DCS_Rayl, transport::sampleCoherentCosine, 54321);
 }
 
 std::unique_ptr<CrossSectionTable> tableOf(std::vector<transport::Constituent> pairs,

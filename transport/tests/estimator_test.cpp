@@ -40,20 +40,24 @@ double shellVolume(double inner, double outer) {
   return 4.0 / 3 * M_PI * (outer * outer * outer - inner * inner * inner);
 }
 
+// A point source at the centre of three void spheres (radii 10, 10.1 and
+// 100 cm; the thin shell's volume on the vol card) with `tallies`.
+std::string voidShellsDeck(const std::string& tallies) {
+  char vol[64];
+  std::snprintf(vol, sizeof vol, "vol j %.10g j j\n", shellVolume(10, 10.1));
+  return deckText("1 0 -1 imp:p=1\n2 0 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
+                  "1 so 10\n2 so 10.1\n3 so 100\n",
+                  std::string("mode p\n") + vol + "sdef par=2 pos 0 0 0 erg 1\n" + tallies);
+}
+
 // A point source in void: the surface flux, the cell flux (a thin shell's,
 // and a thick cell's whose volume is measured), the point detector and the
 // current, each equal to what 1 / (4 pi r^2) gives; and the pulse-height
 // tally's zero bin, where every history passes and leaves nothing.
 TEST(Estimators, PointSourceInVoidGivesTheInverseSquareFlux) {
   const double v2 = shellVolume(10, 10.1);
-  char vol[64];
-  std::snprintf(vol, sizeof vol, "vol j %.10g j j\n", v2);
-  const std::string text = deckText(
-      "1 0 -1 imp:p=1\n2 0 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
-      "1 so 10\n2 so 10.1\n3 so 100\n",
-      std::string("mode p\n") + vol +
-          "sdef par=2 pos 0 0 0 erg 1\n"
-          "f1:p 1\nf2:p 1\nf4:p 2\nf14:p 3\nf5:p 0 0 30 0\nf8:p 2\ne8 0 1e-5 2\nnps 2000\n");
+  const std::string text = voidShellsDeck(
+      "f1:p 1\nf2:p 1\nf4:p 2\nf14:p 3\nf5:p 0 0 30 0\nf8:p 2\ne8 0 1e-5 2\nnps 2000\n");
   const Problem problem = problemOf(text);
   const RunResult run = runHistories(problem, 1, 2000, 2);
   struct Case {
@@ -87,13 +91,7 @@ TEST(Estimators, PointSourceInVoidGivesTheInverseSquareFlux) {
 // 0.056949 cm after; the total bins hold the sums.
 TEST(Estimators, TimeBinsSplitTracksAtTheSpeedOfLight) {
   const double v2 = shellVolume(10, 10.1);
-  char vol[64];
-  std::snprintf(vol, sizeof vol, "vol j %.10g j j\n", v2);
-  const std::string text = deckText(
-      "1 0 -1 imp:p=1\n2 0 1 -2 imp:p=1\n3 0 2 -3 imp:p=1\n4 0 3 imp:p=0\n",
-      "1 so 10\n2 so 10.1\n3 so 100\n",
-      std::string("mode p\n") + vol +
-          "sdef par=2 pos 0 0 0 erg 1\nf1:p 1\nt1 0.03 0.04\nf4:p 2\nt4 0.0335 1\nnps 100\n");
+  const std::string text = voidShellsDeck("f1:p 1\nt1 0.03 0.04\nf4:p 2\nt4 0.0335 1\nnps 100\n");
   const Problem problem = problemOf(text);
   const RunResult run = runHistories(problem, 1, 100, 1);
   auto timeBin = [&](int number, std::size_t time) {
